@@ -1,0 +1,109 @@
+// The argument walk, the command echo and the input-name table.
+#include "cmdline/arguments.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmdline/help.h"
+#include "cmdline/response_file.h"
+#include "cmdline/switch_table.h"
+#include "driver/output.h"
+#include "driver/work.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t kEchoLimit = 2048;
+constexpr size_t kEchoSize = sizeof(WorkRec::gcCmdEcho);
+
+void append_echo(char* echo, const char* arg) {
+  size_t len = std::strlen(echo);
+  if (len >= kEchoLimit) return;
+  // The echo may be cut at its field; an argument never runs past it.
+  if (echo_width(echo) + static_cast<int>(std::strlen(arg)) >= 68)
+    std::snprintf(echo + len, kEchoSize - len, "\n\t");
+  len = std::strlen(echo);
+  std::snprintf(echo + len, kEchoSize - len, "%s ", arg);
+}
+
+// On POSIX a '/' also begins paths: such an argument is a name when it names
+// something that exists or holds another '/' after its first character.
+bool is_switch(const char* arg) {
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  if (std::strchr(arg + 1, '/') != nullptr) return false;
+  std::vector<plat::DirEntry> found;
+  return !plat::find_entries(arg, found);
+}
+
+void read_switch(const char* arg) {
+  const char* p = arg + 1;
+  if (*p == '-') ++p;  // --v2 is -v2
+  SwitchArg a;
+  a.arg = arg;
+  a.sw = p - 1;
+  a.word = p;
+  a.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  a.rest = *p ? p + 1 : p;
+  handle_switch(a);
+}
+
+}  // namespace
+
+int digits_only(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  for (const char* p = text; *p; ++p)
+    if (*p != ' ' && (*p < '0' || *p > '9')) return 0;
+  return 1;
+}
+
+uint32_t read_ulong(const char* text) {
+  unsigned long v = 0;
+  if (text == nullptr || std::sscanf(text, "%lu", &v) != 1) return 0;
+  return static_cast<uint32_t>(v);
+}
+
+int echo_width(const char* text) {
+  int w = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p == '\n')
+      w = 0;
+    else if (*p == '\t')
+      w += 6;
+    else if (*p >= 0x20 && *p < 0x80)
+      ++w;
+  }
+  return w;
+}
+
+void add_input_name(const char* name) {
+  if (name == nullptr || *name == '\0') return;
+  WorkRec* w = gpWork;
+  char* copy = strdup(name);
+  if (copy == nullptr) {
+    out_text("ERROR: Memory allocation FAILED!\r\n");
+    usage_exit_error();
+  }
+  w->gpInputNames[w->giInputCount++] = copy;
+  if (w->giInputCount >= kMaxInputNames) {
+    out_text("ERROR: Too many INPUT file names!\r\n");
+    usage_exit_error();
+  }
+}
+
+int read_arguments(int count, char** args, char* echo) {
+  for (int i = 1; i < count; ++i) {
+    const char* arg = args[i];
+    if (arg == nullptr) continue;
+    if (echo != nullptr) append_echo(echo, arg);
+    if (is_switch(arg))
+      read_switch(arg);
+    else if (arg[0] == '@')
+      read_response_file(arg + 1, echo);
+    else
+      add_input_name(arg);
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// A response file holds one argument per line; ';' at the start of an argument
+// begins a comment, double quotes hold an argument with blanks or line ends.
+// Files may name further response files; the nesting is bounded and a file
+// that names itself, directly or through others, ends the run.
+#include "cmdline/response_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cmdline/arguments.h"
+#include "cmdline/help.h"
+#include "driver/output.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kMaxArgs = 256;
+constexpr int kMaxDepth = 16;
+
+std::vector<plat::FileIdentity> g_open;  // the chain of files being read
+
+// Holds a file's place in the chain while its arguments are handled.
+class ChainLink {
+ public:
+  explicit ChainLink(const plat::FileIdentity& id) { g_open.push_back(id); }
+  ~ChainLink() { g_open.pop_back(); }
+  ChainLink(const ChainLink&) = delete;
+  ChainLink& operator=(const ChainLink&) = delete;
+};
+
+bool is_space_or_control(unsigned char c) { return c <= 0x20 || c >= 0x80; }
+bool ends_line(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x80; }
+bool ends_plain(unsigned char c) { return c < 0x20 || c >= 0x80 || c == ';'; }
+
+// Splits the bytes in place into arguments; slot 0 stays empty.
+int split_arguments(char* b, size_t n, char** table, const char* name) {
+  int count = 1;
+  table[0] = nullptr;
+  auto add = [&](char* arg) {
+    table[count++] = arg;
+    if (count >= kMaxArgs) {
+      out_message("ERROR: WOW! Too many arguments in file [%s]!\nSplit into multiple files!\r\n", name);
+      exit_program(1);
+    }
+  };
+  size_t i = 0;
+  while (i < n) {
+    auto c = static_cast<unsigned char>(b[i]);
+    if (c == ';') {
+      while (i < n && !ends_line(static_cast<unsigned char>(b[i]))) ++i;
+      ++i;
+    } else if (is_space_or_control(c)) {
+      ++i;
+    } else if (c == '"') {
+      size_t start = i + 1;
+      char* close = static_cast<char*>(std::memchr(b + start, '"', n - start));
+      size_t j = close ? static_cast<size_t>(close - b) : n;
+      b[j] = '\0';  // the block has zero bytes past the file's end
+      add(b + start);
+      i = j + 1;
+    } else {
+      size_t start = i;
+      size_t j = i;
+      while (j < n && !ends_plain(static_cast<unsigned char>(b[j]))) ++j;
+      b[j] = '\0';
+      for (size_t k = j; k > start && static_cast<unsigned char>(b[k - 1]) <= 0x20; --k) b[k - 1] = '\0';
+      add(b + start);
+      i = j + 1;
+    }
+  }
+  return count;
+}
+
+void refuse_nesting(const char* fmt, const char* name) {
+  out_message(fmt, name);
+  exit_program(1);
+}
+
+}  // namespace
+
+void read_response_file(const char* name, char* echo) {
+  int fd = plat::open_existing(name, false);
+  plat::FileGuard guard(fd);
+  if (fd == plat::kNoHandle) {
+    out_message("ERROR: Unable to open INPUT file [%s]!\r\n", name);
+    exit_program(1);
+  }
+  uint64_t size = 0;
+  if (!plat::file_size(fd, &size) || size == 0) {
+    out_text("ERROR: Unable to get file size!\r\n");
+    usage_exit_error();
+  }
+  plat::FileIdentity id = plat::file_identity(fd);
+  for (const plat::FileIdentity& open : g_open)
+    if (open == id) refuse_nesting("ERROR: Response file [%s] names itself, directly or through others!\r\n", name);
+  if (static_cast<int>(g_open.size()) >= kMaxDepth)
+    refuse_nesting("ERROR: Response files nested too deep at [%s]!\r\n", name);
+
+  // The bytes, followed by zero bytes that end the last argument.
+  std::unique_ptr<char, decltype(&std::free)> bytes(
+      size < SIZE_MAX - 16 ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + 16, 1)) : nullptr,
+      &std::free);
+  if (bytes == nullptr) {
+    out_text("ERROR: Memory allocation FAILED!\r\n");
+    usage_exit_error();
+  }
+  if (plat::read_file(fd, bytes.get(), static_cast<size_t>(size)) != static_cast<long>(size)) {
+    out_text("ERROR: Read File FAILED!\r\n");
+    usage_exit_error();
+  }
+  char* table[kMaxArgs];
+  int count = split_arguments(bytes.get(), static_cast<size_t>(size), table, name);
+  ChainLink link(id);
+  if (count > 1) read_arguments(count, table, echo);
+}

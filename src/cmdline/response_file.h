@@ -1,0 +1,5 @@
+// Response files: '@name' arguments whose lines are read as further arguments.
+#pragma once
+
+// Reads the file and hands its arguments to read_arguments with the same echo.
+void read_response_file(const char* name, char* echo);

@@ -1,0 +1,164 @@
+// From an input name to mapped files handed to the dispatcher.
+#include "driver/input.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/formatters.h"
+#include "driver/output.h"
+#include "platform/platform.h"
+
+void expand_input_at(const char* name, int depth);
+
+namespace {
+
+bool exists(const std::string& path) {
+  std::vector<plat::DirEntry> found;
+  return plat::find_entries(path.c_str(), found);
+}
+
+// The walk up a path that does not open: the first prefix that exists, and
+// the part of the name after it.
+void walk_up(const char* name) {
+  std::string path(name);
+  for (;;) {
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return;
+    path.resize(cut);
+    if (!path.empty() && exists(path)) {
+      out_message("ADVICE: Did find [%s]!\r\n   Appears an error in [%s]?\r\n", path.c_str(), name + cut + 1);
+      return;
+    }
+  }
+}
+
+void expand_matches(const char* pattern, int depth) {
+  const int v = gpWork->verbosity;
+  std::string prefix(std::strlen(pattern) + 1, '\0');
+  prefix.resize(path_dir(prefix.data(), prefix.size(), pattern));
+  if (v > 8) out_text("ADVICE: Trying FindFirstFile...\r\n");
+  std::vector<plat::DirEntry> matches;
+  if (!plat::find_entries(pattern, matches)) {
+    if (v > 8) out_message("WARNING: Unable to OPEN/FIND file(s)\nlike [%s]!\r\n", pattern);
+    return;
+  }
+  static unsigned searches = 0;
+  if (v > 8) out_message("ADVICE: Got FIND Handle %X...\r\n", ++searches);
+  int count = 0;
+  for (const plat::DirEntry& e : matches) {
+    if (e.is_dir) continue;
+    std::string full = prefix + e.name;
+    expand_input_at(full.c_str(), depth + 1);
+    ++count;
+  }
+  if (count == 0 && gpWork->verbosity >= 1)
+    out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
+}
+
+}  // namespace
+
+// depth is 1 for a wildcard's match: a match is opened like any name, but its
+// own name (which may hold '*' or '?' on POSIX) is never expanded again.
+void expand_input_at(const char* name, int depth) {
+  WorkRec* w = gpWork;
+  {
+    std::vector<plat::DirEntry> found;
+    if (!plat::find_entries(name, found) && w->verbosity >= 1) out_message("Processing File [%s]...\r\n", name);
+  }
+  Handle h = kNoHandle;
+  if (open_read(name, &h, 0) != kNoHandle) {
+    process_file(name, h);
+    plat::close_file(h);
+    w->fv.hFile = kNoHandle;
+    return;
+  }
+  const bool wild = has_wildcard(name) && depth == 0;
+  w->gbWildcard = has_wildcard(name);
+  if (wild) {
+    if (w->verbosity >= 1) out_message("ADVICE: Using [%s] for searching ...\r\n", name);
+    expand_matches(name, depth);
+    return;
+  }
+  if (w->verbosity >= 1) {
+    out_message("WARNING: Open file [%s] FAILED!\r\n", name);
+    // A name that exists but does not open (a directory, a file without read
+    // permission) has no wrong part in its path; there are no share locks here.
+    if (!exists(name)) walk_up(name);
+    out_message("WARNING: Unable to OPEN file [%s]!\r\n", name);
+  }
+}
+
+void expand_input(const char* name) { expand_input_at(name, 0); }
+
+void process_file(const char* name, Handle file) {
+  WorkRec* w = gpWork;
+  FileView& fv = w->fv;
+  fv.pszName = name;
+  fv.pText = w->gcLineBuf;
+  if (file == kNoHandle) {
+    if (w->verbosity >= 1) out_message("ERROR: Unable to OPEN file [%s]!\r\n", name);
+    return;
+  }
+  fv.hFile = file;
+  uint64_t size = 0;
+  plat::file_size(file, &size);
+  fv.qwSize = size;
+  fv.dwSizeLow = static_cast<uint32_t>(size);
+  fv.dwSizeHigh = static_cast<uint32_t>(size >> 32);
+  fv.dwSize = fv.dwSizeHigh == 0 ? fv.dwSizeLow : 0xFFFFFFFFu;
+  fv.dwLength = fv.dwSize;
+  if (size == 0) {
+    if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", name);
+    return;
+  }
+  const uint8_t* view = plat::map_whole(file, size);
+  if (view == nullptr) {
+    if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", name);
+    return;
+  }
+  fv.pData = fv.pView = view;
+  fv.hMapping = 1;
+  if (w->verbosity == 1)
+    out_message("File [%s], %" PRIu64 " bytes.\r\n", name, size);
+  else if (w->verbosity >= 2)
+    out_message("File [%s], %" PRIu64 " bytes (map at %#x).\r\n", name, size,
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
+  dispatch_file(&fv);
+  if (w->verbosity >= 1) {
+    if (w->gdwEnd != 0 && w->gdwEnd < fv.dwSizeLow)
+      out_message("Done [%s] Ended after %s byte offset.\r\n", name, commas_u32(w->gdwEnd));
+    else
+      out_message("Completed [%s] = %u Bytes.\r\n", name, fv.dwSizeLow);
+  }
+  plat::unmap_whole(view, size);
+  fv.pData = fv.pView = nullptr;
+  fv.hMapping = 0;
+}
+
+Handle open_read(const char* name, Handle* slot, int read_write) {
+  Handle h = plat::open_existing(name, read_write != 0);
+  if (slot != nullptr) *slot = h;
+  return h;
+}
+
+long read_bytes(Handle file, void* buf, size_t count) {
+  if (file == kNoHandle || buf == nullptr || count == 0) return 0;
+  long n = plat::read_file(file, buf, count);
+  return n < 0 ? 0 : n;
+}
+
+int has_wildcard(const char* name) { return plat::has_wildcard(name) ? 1 : 0; }
+
+size_t path_dir(char* dest, size_t size, const char* name) {
+  if (size == 0) return 0;
+  dest[0] = '\0';
+  size_t cut = 0;
+  for (size_t i = 1; name[i] != '\0'; ++i)
+    if (name[i] == '/' || name[i] == '\\') cut = i + 1;
+  if (cut == 0 || cut >= size) return 0;
+  std::memcpy(dest, name, cut);
+  dest[cut] = '\0';
+  return cut;
+}

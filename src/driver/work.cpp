@@ -1,0 +1,42 @@
+// Life of the work record.
+#include "driver/work.h"
+
+#include <cstdlib>
+#include <cstring>
+
+WorkRec* gpWork = nullptr;
+
+bool alloc_work() {
+  gpWork = static_cast<WorkRec*>(std::calloc(1, sizeof(WorkRec)));
+  return gpWork != nullptr;
+}
+
+void set_work_defaults() {
+  WorkRec* w = gpWork;
+  w->verbosity = 1;
+  w->gbShowOffset = w->gbShowHex = w->gbShowAscii = 1;
+  w->gdwBegin = 0;
+  w->gdwEnd = 0xFFFFFFFFu;
+  w->giMinLength = 5;
+  w->gbDoExtra = w->gbChkPWD = w->gbIgnoreMNU = 1;
+  w->gbUseSee = 0;
+  w->gbGifUsePalette = 1;
+  std::strcpy(w->gcRgbOutName, "temprgb6.bmp");
+  w->ghOutFile = kNoHandle;
+  w->gpWorkBuf1 = w->gcWorkBuf1;
+  w->gpWorkBuf2 = w->gcWorkBuf2;
+  w->giWorkBufSize = kWorkBufSize;
+  w->fv.hFile = kNoHandle;
+}
+
+void free_work() {
+  if (gpWork == nullptr) return;
+  std::free(gpWork->gpBlockList);
+  gpWork->gpBlockList = nullptr;
+  for (int i = 0; i < gpWork->giInputCount; ++i) {
+    std::free(gpWork->gpInputNames[i]);
+    gpWork->gpInputNames[i] = nullptr;
+  }
+  std::free(gpWork);
+  gpWork = nullptr;
+}

@@ -1,0 +1,121 @@
+// The work record: every option, counter and shared buffer of the run, in one
+// zero-filled block reached through gpWork, plus the view of the file at hand.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/byteview.h"
+
+constexpr int kMaxInputNames = 200;
+constexpr int kNameField = 264;
+constexpr int kScratchCount = 256;
+constexpr int kScratchSize = 272;
+constexpr int kWorkBufSize = 16384;
+
+// A handle slot holds a file descriptor; kNoHandle marks it absent (the null
+// and the invalid handle of the system both map to it).
+using Handle = int;
+constexpr Handle kNoHandle = -1;
+
+struct BlockEntry {
+  uint32_t size;
+  uint32_t count;
+};
+
+struct FileView {
+  const char* pszName;
+  Handle hFile;
+  uint32_t dwSizeLow;
+  uint32_t dwSizeHigh;
+  const uint8_t* pData;
+  uint32_t dwSize;    // the size when it fits in 32 bits, else 0xFFFFFFFF
+  uint32_t dwLength;  // bytes the dump engine covers
+  char* pText;        // gcLineBuf, for the viewer's messages
+  int hMapping;       // nonzero while the mapping is held
+  const uint8_t* pView;
+  uint32_t dwImgWidth;
+  uint32_t dwImgHeight;
+  uint32_t dwImgMaxVal;
+  uint32_t dwImgDataOffset;
+  uint64_t qwSize;  // the whole 64-bit size, for unmapping
+
+  // The mapped bytes that the viewers may read: the first dwSize bytes.
+  ByteView bytes() const { return ByteView(pData, pData ? dwSize : 0); }
+};
+
+struct WorkRec {
+  int verbosity;
+  int giInputCount;
+  char* gpInputNames[kMaxInputNames];
+
+  // columns and ranges of the dump
+  int gbShowOffset, gbShowHex, gbShowAscii, gbUnicode;
+  int gbOffsetNumber, gbRemoveParity, gbDwords, gbSwapDwords;
+  uint32_t gdwBegin, gdwEnd;
+  BlockEntry* gpBlockList;
+
+  // text extraction
+  int gbAsciiOnly, gbAlphaNum, giMinLength;
+
+  // format switches
+  int gbAvi, gbCompuServe, gbCabinet, gbVosTable, gbVosOnly, gbDfs;
+  int gbObj, gbLib, gbLnk, gbM2ts, gbPpm, gbProfile, gbRgb;
+  int gbShapefile, gbSonic, gbTar, gbWave;
+
+  // bitmap
+  int gbBitmap, giBmpMode, giBmpBeginRow, giBmpBeginCol, giBmpEndRow, giBmpEndCol;
+
+  // telephone list
+  int gbPhoneList, gbDoExtra, gbChkPWD, gbIgnoreMNU, gbUseSee;
+  char gcGOutFile[kNameField];
+
+  // GIF, PPM and SGI outputs
+  int giGifMode, gbGifTransparent, gbGifWriteBmp, gbGifUsePalette;
+  char gcGifOutName[kNameField];
+  char gcPpmOutName[kNameField];
+  char gcRgbOutName[kNameField];
+
+  // output channel
+  Handle ghStdOut;
+  int gbStdOutFailed, gbStdOutReady;
+  Handle ghOutFile;
+  char gcOutFile[kNameField];
+  int gbAppendOut;
+
+  char gcCurDir[256];
+  char gcModuleName[256];
+  char gcCmdEcho[2308];
+  char gcMsgBuf[2064];
+  char gcLineBuf[1024];
+
+  // input expansion
+  int gbWildcard;
+  char gcNameBuf[268];
+  char gcDirPrefix[268];
+  char gcPathBuf[268];
+
+  // shared working buffers
+  uint8_t gcWorkBuf1[16400];
+  uint8_t gcWorkBuf2[16400];
+  uint8_t* gpWorkBuf1;
+  uint8_t* gpWorkBuf2;
+  int giWorkBufSize;
+
+  // colour and byte tables of the image and WAV viewers
+  uint32_t gdwColourTable[256];
+  uint32_t gdwByteCounts[256];
+
+  FileView fv;
+
+  int giScratchIndex;
+  char gcScratch[kScratchCount][kScratchSize];
+};
+
+extern WorkRec* gpWork;
+
+// Allocates the zero-filled record; false when memory is short.
+bool alloc_work();
+// Sets the start values of every field that does not start at zero.
+void set_work_defaults();
+// Releases the block list, then the record, and clears gpWork.
+void free_work();

@@ -1,0 +1,43 @@
+// The default view of a file: the range chosen by -B and -E, as one run of
+// lines or cut into the blocks of -blocks:.
+#include "driver/output.h"
+#include "dump/hexdump.h"
+
+namespace {
+
+using LinePrinter = void (*)(ByteView, uint32_t, uint32_t);
+
+// pos + size, but at most end; the sum is never formed, so a block near the
+// top of the 32-bit range cannot wrap back to the start of the file.
+uint32_t block_stop(uint32_t pos, uint32_t size, uint32_t end) {
+  if (pos >= end) return end;
+  return size >= end - pos ? end : pos + size;
+}
+
+}  // namespace
+
+void block_dump(Handle, const char*, ByteView data, uint32_t length, uint32_t) {
+  const WorkRec* w = gpWork;
+  LinePrinter print = w->gbDwords ? dword_lines : hex_lines;
+  uint32_t pos = w->gdwBegin;
+  uint32_t end = (w->gdwEnd != 0 && w->gdwEnd < length) ? w->gdwEnd : length;
+  if (w->gpBlockList == nullptr) {
+    print(data, pos, end);
+    return;
+  }
+  uint32_t block = 0;
+  for (const BlockEntry* e = w->gpBlockList; e->size != 0 && e->count != 0; ++e) {
+    // Once the range is used up, further blocks only print their numbers.
+    if (pos >= end && w->verbosity <= 1) return;
+    if (w->verbosity > 1) out_message("Block output -blocks:%u x %u ...\r\n", e->size, e->count);
+    for (uint32_t i = 0; i < e->count; ++i) {
+      if (pos >= end && w->verbosity <= 1) return;
+      ++block;
+      uint32_t stop = block_stop(pos, e->size, end);
+      if (w->verbosity > 1) out_message("Block %u ...\r\n", block);
+      print(data, pos, stop);
+      pos = stop;
+    }
+  }
+  if (pos < end) print(data, pos, end);
+}

@@ -1,0 +1,23 @@
+#include "dump/dump_tables.h"
+
+namespace dump {
+
+static constexpr Tables make_tables() {
+  Tables t{};
+  const char* up = "0123456789ABCDEF";
+  const char* lo = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    t.hex_upper[b][0] = up[b >> 4];
+    t.hex_upper[b][1] = up[b & 15];
+    t.hex_upper[b][2] = ' ';
+    t.hex_upper[b][3] = ' ';
+    t.hex_lower[b][0] = lo[b >> 4];
+    t.hex_lower[b][1] = lo[b & 15];
+    t.text[b] = (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.';
+  }
+  return t;
+}
+
+constinit const Tables kTables = make_tables();
+
+}  // namespace dump

@@ -1,0 +1,179 @@
+// Dump lines, built in place in the output channel's buffer: tables turn each
+// byte into its two hex digits and its text character, and no line costs an
+// allocation or a printf.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/output.h"
+#include "dump/dump_tables.h"
+#include "dump/hexdump.h"
+
+namespace {
+
+using dump::kTables;
+
+constexpr size_t kMaxLine = 128;  // the widest line: 12 + 49 + 32 + 2
+constexpr uint64_t kBatch = 2048;
+
+struct LineStyle {
+  bool offset, hex, ascii, number, percent;
+  uint8_t mask;  // 0x7F with -p: the high bit is cleared before anything else
+
+  static LineStyle current(bool parity_applies) {
+    const WorkRec* w = gpWork;
+    return {w->gbShowOffset != 0,
+            w->gbShowHex != 0,
+            w->gbShowAscii != 0,
+            w->gbOffsetNumber != 0,
+            w->gbStdOutFailed != 0,
+            static_cast<uint8_t>(parity_applies && w->gbRemoveParity ? 0x7F : 0xFF)};
+  }
+  bool nothing() const { return !offset && !hex && !ascii; }
+};
+
+inline char* put_hex_offset(char* d, uint32_t off) {
+  std::memcpy(d, kTables.hex_lower[off >> 24], 2);
+  std::memcpy(d + 2, kTables.hex_lower[(off >> 16) & 0xFF], 2);
+  d[4] = ':';
+  std::memcpy(d + 5, kTables.hex_lower[(off >> 8) & 0xFF], 2);
+  std::memcpy(d + 7, kTables.hex_lower[off & 0xFF], 2);
+  d[9] = ' ';
+  return d + 10;
+}
+
+inline char* put_number_offset(char* d, uint32_t off) {
+  for (int i = 9; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + off % 10);
+    off /= 10;
+  }
+  d[10] = ':';
+  d[11] = ' ';
+  return d + 12;
+}
+
+inline char* put_byte_hex(char* d, const uint8_t* p, unsigned n, uint8_t mask) {
+  for (unsigned i = 0; i < 16; ++i) {
+    if (i == 8) *d++ = ' ';
+    std::memcpy(d, i < n ? kTables.hex_upper[p[i] & mask] : "   ", 3);
+    d += 3;
+  }
+  return d;
+}
+
+inline char* put_word_hex(char* d, const uint8_t* p, unsigned n, uint8_t mask, bool swap) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (unsigned w = 0; w < 16; w += 4) {
+    if (w >= n) {
+      std::memcpy(d, "           ", 11);
+      d += 11;
+      continue;
+    }
+    uint32_t v = 0;
+    for (unsigned k = 0; k < 4 && w + k < n; ++k) v |= static_cast<uint32_t>(p[w + k] & mask) << (8 * k);
+    if (swap) v = __builtin_bswap32(v);
+    d[0] = ' ';
+    for (int k = 0; k < 8; ++k) d[1 + k] = kDigits[(v >> (28 - 4 * k)) & 15];
+    d[9] = ' ';
+    d[10] = ' ';
+    d += 11;
+  }
+  return d;
+}
+
+inline char* put_text(char* d, const uint8_t* p, unsigned n, uint8_t mask, bool percent) {
+  for (unsigned i = 0; i < n; ++i) {
+    char c = kTables.text[p[i] & mask];
+    *d++ = c;
+    if (percent && c == '%') *d++ = '%';
+  }
+  return d;
+}
+
+char* put_line(char* d, const LineStyle& s, uint32_t off, const uint8_t* p, unsigned n, bool words) {
+  char* start = d;
+  if (s.offset) d = s.number ? put_number_offset(d, off) : put_hex_offset(d, off);
+  if (s.hex) d = words ? put_word_hex(d, p, n, s.mask, gpWork->gbSwapDwords != 0) : put_byte_hex(d, p, n, s.mask);
+  if (s.ascii) d = put_text(d, p, n, s.mask, s.percent);
+  if (d != start) {
+    d[0] = '\r';
+    d[1] = '\n';
+    d += 2;
+  }
+  return d;
+}
+
+// The default line: offset, sixteen bytes, text. Each hex entry is copied as
+// four bytes; its trailing blank is overwritten by the next entry, except after
+// the 8th byte, where it is the column's extra blank.
+inline char* put_default_line(char* d, const uint8_t* p, uint32_t off) {
+  d = put_hex_offset(d, off);
+  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
+  d += 25;
+  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
+  d += 24;
+  for (int i = 0; i < 16; ++i) d[i] = kTables.text[p[i]];
+  d[16] = '\r';
+  d[17] = '\n';
+  return d + 18;
+}
+
+// Lines over [from, to), clamped to the view. Every run starts its own lines; a
+// last, partial line shows the offset just past its last byte.
+void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool parity_applies,
+                bool memory_offsets) {
+  uint64_t end = std::min<uint64_t>(to, data.size);
+  if (from >= end) return;
+  LineStyle s = LineStyle::current(parity_applies);
+  if (memory_offsets) s.number = false;
+  if (s.nothing()) return;
+  const bool fast = !words && !memory_offsets && s.offset && s.hex && s.ascii && !s.number &&
+                    !s.percent && s.mask == 0xFF;
+  const uint8_t* base = data.ptr;
+  uint64_t pos = from;
+  auto line_offset = [&](uint64_t at) {
+    return memory_offsets ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + at))
+                          : static_cast<uint32_t>(at);
+  };
+  while (end - pos >= 16) {
+    uint64_t count = std::min<uint64_t>((end - pos) / 16, kBatch);
+    char* d = out_reserve(count * kMaxLine);
+    if (fast) {
+      for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line(d, base + pos, static_cast<uint32_t>(pos));
+    } else {
+      for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_line(d, s, line_offset(pos), base + pos, 16, words);
+    }
+    out_commit(d);
+  }
+  if (pos < end) {
+    auto n = static_cast<unsigned>(end - pos);
+    uint32_t off = memory_offsets ? line_offset(pos) : static_cast<uint32_t>(pos + n);
+    char* d = out_reserve(kMaxLine);
+    out_commit(put_line(d, s, off, base + pos, n, words));
+  }
+}
+
+}  // namespace
+
+void hex_lines(ByteView data, uint32_t from, uint32_t to) { dump_range(data, from, to, false, true, false); }
+
+void dword_lines(ByteView data, uint32_t from, uint32_t to) { dump_range(data, from, to, true, true, false); }
+
+void mem_hex_lines(ByteView data, uint32_t length) { dump_range(data, 0, length, false, false, true); }
+
+void emit_dump_line(uint32_t offset, const char* hex, const char* text) {
+  char* line = gpWork->gcLineBuf;
+  const size_t room = sizeof gpWork->gcLineBuf - 3;
+  size_t len = 0;
+  if (gpWork->gbShowOffset) len = static_cast<size_t>(
+      (gpWork->gbOffsetNumber ? put_number_offset(line, offset) : put_hex_offset(line, offset)) - line);
+  auto append = [&](const char* t) {
+    size_t n = std::min(std::strlen(t), room - len);
+    std::memcpy(line + len, t, n);
+    len += n;
+  };
+  if (gpWork->gbShowHex) append(hex);
+  if (gpWork->gbShowAscii) append(text);
+  if (len == 0) return;
+  std::memcpy(line + len, "\r\n", 3);
+  out_text(line);
+}

@@ -1,0 +1,81 @@
+// The only door to the operating system: files, mappings, directories, the
+// terminal, time and the environment. Everything above it is portable code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+constexpr int kNoHandle = -1;
+
+// Opens an existing file for reading (and writing when `write` is set). A
+// directory is refused, as the system's own open refuses it; a FIFO or a device
+// opens without blocking and then sizes as 0.
+int open_existing(const char* name, bool write);
+// Creates or truncates a file for writing; mode 0666 less the umask.
+int create_file(const char* name);
+void close_file(int fd);
+// Closes the descriptor when the scope ends.
+class FileGuard {
+ public:
+  explicit FileGuard(int fd) : fd_(fd) {}
+  ~FileGuard() { close_file(fd_); }
+  FileGuard(const FileGuard&) = delete;
+  FileGuard& operator=(const FileGuard&) = delete;
+
+ private:
+  int fd_;
+};
+// Size of an open file; false when it cannot be read.
+bool file_size(int fd, uint64_t* size);
+// Reads up to `count` bytes; returns the count read, or -1.
+long read_file(int fd, void* buf, size_t count);
+// Writes all bytes unless the system refuses; returns the count written.
+size_t write_all(int fd, const void* buf, size_t count);
+bool seek_to_end(int fd);
+
+// What makes a file the same file whatever name reached it.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity file_identity(int fd);
+
+// A read-only private mapping of the whole file; null when the file is empty or
+// cannot be mapped.
+const uint8_t* map_whole(int fd, uint64_t size);
+void unmap_whole(const uint8_t* base, uint64_t size);
+
+// Standard output, or kNoHandle when the process has none.
+int std_output();
+void ignore_broken_pipes();
+
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+  uint64_t size = 0;
+};
+bool has_wildcard(const char* name);
+// The directory search: an exact name (looked up as it stands) or a pattern whose
+// last component holds '*' or '?' (matched with fnmatch rules, a leading '.'
+// not special; "." and ".." never match). Matches come in byte order of their
+// names. Returns false when nothing matches.
+bool find_entries(const char* pattern, std::vector<DirEntry>& out);
+
+bool current_dir(char* buf, size_t size);
+bool module_path(char* buf, size_t size);
+const char* environment(const char* name);
+
+// One key from the terminal, without echo, with any further pending input
+// discarded. Returns -1 at once when standard input is not a terminal.
+int read_key();
+
+// Calendar fields of a time in seconds since 1970 (UTC or local time).
+bool utc_fields(int64_t seconds, std::tm* out);
+bool local_fields(int64_t seconds, std::tm* out);
+
+}  // namespace plat

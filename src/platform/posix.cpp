@@ -1,0 +1,197 @@
+// POSIX implementation of the platform layer.
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+
+int open_existing(const char* name, bool write) {
+  if (name == nullptr || *name == '\0') return kNoHandle;
+  int flags = (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd;
+  do {
+    fd = ::open(name, flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kNoHandle;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kNoHandle;
+  }
+  // Back to blocking reads for regular files (the flag only kept a FIFO open
+  // from waiting for a writer).
+  int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0 && S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+int create_file(const char* name) {
+  if (name == nullptr || *name == '\0') return kNoHandle;
+  int fd;
+  do {
+    fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+void close_file(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+bool file_size(int fd, uint64_t* size) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  *size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  return true;
+}
+
+long read_file(int fd, void* buf, size_t count) {
+  size_t done = 0;
+  auto* p = static_cast<char*>(buf);
+  while (done < count) {
+    ssize_t n = ::read(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done ? static_cast<long>(done) : -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+size_t write_all(int fd, const void* buf, size_t count) {
+  size_t done = 0;
+  const auto* p = static_cast<const char*>(buf);
+  while (done < count) {
+    ssize_t n = ::write(fd, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0; }
+
+FileIdentity file_identity(int fd) {
+  struct stat st;
+  FileIdentity id;
+  if (::fstat(fd, &st) == 0) {
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+  }
+  return id;
+}
+
+const uint8_t* map_whole(int fd, uint64_t size) {
+  if (fd < 0 || size == 0 || size > static_cast<uint64_t>(SIZE_MAX)) return nullptr;
+  void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
+  return static_cast<const uint8_t*>(p);
+}
+
+void unmap_whole(const uint8_t* base, uint64_t size) {
+  if (base != nullptr) ::munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size));
+}
+
+int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }
+
+void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+bool has_wildcard(const char* name) {
+  return name != nullptr && std::strpbrk(name, "*?") != nullptr;
+}
+
+static bool stat_entry(const std::string& path, DirEntry* e) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  e->is_dir = S_ISDIR(st.st_mode);
+  e->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  return true;
+}
+
+bool find_entries(const char* pattern, std::vector<DirEntry>& out) {
+  out.clear();
+  if (pattern == nullptr || *pattern == '\0') return false;
+  std::string pat(pattern);
+  size_t cut = pat.find_last_of('/');
+  std::string dir = cut == std::string::npos ? std::string() : pat.substr(0, cut + 1);
+  std::string last = cut == std::string::npos ? pat : pat.substr(cut + 1);
+  if (!has_wildcard(last.c_str())) {
+    DirEntry e;
+    if (!stat_entry(pat, &e)) return false;
+    e.name = last;
+    out.push_back(e);
+    return true;
+  }
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  while (struct dirent* de = ::readdir(d)) {
+    const char* n = de->d_name;
+    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+    if (::fnmatch(last.c_str(), n, 0) != 0) continue;
+    DirEntry e;
+    e.name = n;
+    if (!stat_entry(dir + n, &e)) continue;
+    out.push_back(e);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return !out.empty();
+}
+
+bool current_dir(char* buf, size_t size) { return ::getcwd(buf, size) != nullptr; }
+
+bool module_path(char* buf, size_t size) {
+  if (size == 0) return false;
+  ssize_t n = ::readlink("/proc/self/exe", buf, size - 1);
+  if (n < 0) {
+    buf[0] = '\0';
+    return false;
+  }
+  buf[n] = '\0';
+  return true;
+}
+
+const char* environment(const char* name) { return std::getenv(name); }
+
+int read_key() {
+  if (!::isatty(STDIN_FILENO)) return -1;
+  struct termios old_t;
+  if (::tcgetattr(STDIN_FILENO, &old_t) != 0) return -1;
+  struct termios raw = old_t;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  unsigned char c = 0;
+  ssize_t n = ::read(STDIN_FILENO, &c, 1);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &old_t);
+  return n == 1 ? c : -1;
+}
+
+bool utc_fields(int64_t seconds, std::tm* out) {
+  time_t t = static_cast<time_t>(seconds);
+  return ::gmtime_r(&t, out) != nullptr;
+}
+
+bool local_fields(int64_t seconds, std::tm* out) {
+  time_t t = static_cast<time_t>(seconds);
+  return ::localtime_r(&t, out) != nullptr;
+}
+
+}  // namespace plat

@@ -1,0 +1,1 @@
+dump/b300.bin -blocks:16X4:256

@@ -1,0 +1,1 @@
+dump/b32.bin -B4294967290 -blocks:10

@@ -1,0 +1,1 @@
+dump/b32.bin -blocks:10

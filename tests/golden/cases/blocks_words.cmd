@@ -1,0 +1,1 @@
+dump/b32.bin -dw -blocks:8

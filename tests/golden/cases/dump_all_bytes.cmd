@@ -1,0 +1,1 @@
+dump/all256.bin

@@ -1,0 +1,1 @@
+dump/twenty.bin -B200

@@ -1,0 +1,1 @@
+dump/all256.bin -o:n -B65 -E100

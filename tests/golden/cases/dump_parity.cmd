@@ -1,0 +1,1 @@
+dump/parity.bin -p

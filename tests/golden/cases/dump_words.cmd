@@ -1,0 +1,1 @@
+dump/words6.bin -dw

@@ -1,0 +1,1 @@
+dump/nodir/deeper/file.txt

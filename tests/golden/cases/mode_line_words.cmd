@@ -1,0 +1,1 @@
+dump/three.bin -dws -xo -o:n -E10

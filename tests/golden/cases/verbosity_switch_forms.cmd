@@ -1,0 +1,1 @@
+--v0 /V0 dump/three.bin
