@@ -9,6 +9,8 @@ cmd=$2
 base=${cmd%.cmd}
 mode=${3:-}
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
+# Times print in UTC and texts sort the same on every machine.
+export TZ=UTC LC_ALL=C
 want_rc=0
 [ -f "$base.rc" ] && want_rc=$(cat "$base.rc")
 
