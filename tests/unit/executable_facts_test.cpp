@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <strings.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +38,24 @@ std::string run_zinth(const std::string& args) {
   return clean;
 }
 
-std::vector<std::smatch> all_matches(const std::string& text, const std::regex& re) {
-  std::vector<std::smatch> v;
-  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) v.push_back(*it);
-  return v;
+uint64_t hex(const std::string& s) { return std::stoull(s, nullptr, 16); }
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string t; in >> t;) w.push_back(t);
+  return w;
 }
 
-uint64_t hex(const std::string& s) { return std::stoull(s, nullptr, 16); }
+bool all_digits(const std::string& s, bool hex_digits = false) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!(hex_digits ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+      return false;
+  return true;
+}
+
+bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 struct Facts {
   uint64_t image_base = 0;
@@ -54,73 +66,92 @@ struct Facts {
   std::vector<uint32_t> fixups;                 // entries per relocation block
 };
 
+std::string section_fact(const std::string& name, uint64_t size, uint64_t va, uint64_t raw) {
+  return name + " " + std::to_string(size) + " " + std::to_string(va) + " " + std::to_string(raw);
+}
+
 Facts objdump_facts(const std::string& text) {
   Facts f;
-  std::smatch m;
-  if (std::regex_search(text, m, std::regex("ImageBase\\s+([0-9a-f]+)"))) f.image_base = hex(m[1]);
-  for (auto& s : all_matches(text, std::regex("\\n\\s+\\d+ (\\S+)\\s+([0-9a-f]{8})\\s+([0-9a-f]+)\\s+[0-9a-f]+"
-                                              "\\s+([0-9a-f]{8})")))
-    f.sections.push_back(s[1].str() + " " + std::to_string(hex(s[2])) + " " +
-                         std::to_string(hex(s[3]) - f.image_base) + " " + std::to_string(hex(s[4])));
-  std::string dll;
   std::istringstream lines(text);
-  std::string line;
-  std::regex dll_re("\\tDLL Name: (\\S+)"), named_re("^\\t[0-9a-f]+\\t\\s*(\\d+)\\s+(\\S+)$"),
-      ordinal_re("^\\t[0-9a-f]+\\t\\s*(\\d+)\\s+<none>$"),
-      export_re("\\[\\s*\\d+\\] \\+base\\[\\s*(\\d+)\\] ([0-9a-f]+) (Export|Forwarder) RVA(?: -- (\\S+))?"),
-      fixup_re("Number of fixups (\\d+)");
+  std::string line, dll;
   bool names = false;
+  std::vector<std::string> heads;  // section lines of -h, placed once the image base is known
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, m, dll_re)) {
-      dll = m[1];
-    } else if (std::regex_match(line, m, ordinal_re)) {
-      f.imports.push_back(dll + ":#" + std::to_string(std::stoul(m[1])));
-    } else if (!dll.empty() && std::regex_match(line, m, named_re)) {
-      f.imports.push_back(dll + ":" + m[1].str() + " " + m[2].str());
-    } else if (std::regex_search(line, m, export_re)) {
-      f.export_rvas[std::stoul(m[1])] = std::to_string(hex(m[2])) + (m[4].matched ? " -> " + m[4].str() : "");
+    std::vector<std::string> w = words(line);
+    if (w.empty()) {
+      names = false;
+      continue;
+    }
+    size_t at;
+    if (w.size() == 2 && w[0] == "ImageBase") {
+      f.image_base = hex(w[1]);
+    } else if (w.size() == 7 && all_digits(w[0]) && all_digits(w[2], true) && starts(w[6], "2**")) {
+      heads.push_back(line);
+    } else if ((at = line.find("DLL Name: ")) != std::string::npos) {
+      dll = line.substr(at + 10);
+    } else if (!dll.empty() && line[0] == '\t' && w.size() == 3 && all_digits(w[0], true) && all_digits(w[1])) {
+      f.imports.push_back(dll + (w[2] == "<none>" ? ":#" + std::to_string(std::stoul(w[1])) : ":" + w[1] + " " + w[2]));
+    } else if (line.find("] +base[") != std::string::npos) {
+      // "[   0] +base[   1] 1000 Export RVA" (or "Forwarder RVA -- name")
+      unsigned ordinal = 0;
+      char kind[16] = {}, target[256] = {};
+      unsigned rva = 0;
+      size_t b = line.find("+base[");
+      if (std::sscanf(line.c_str() + b, "+base[ %u] %x %15s RVA -- %255s", &ordinal, &rva, kind, target) >= 3)
+        f.export_rvas[ordinal] = std::to_string(rva) + (target[0] ? std::string(" -> ") + target : "");
     } else if (line.find("[Ordinal/Name Pointer] Table") != std::string::npos) {
       names = true;
-    } else if (names && std::regex_search(line, m, std::regex("^\\t\\[\\s*(\\d+)\\] (\\S+)$"))) {
-      f.export_names.push_back(std::to_string(std::stoul(m[1]) + 1) + " " + m[2].str());  // ordinal base 1
-    } else if (std::regex_search(line, m, fixup_re)) {
-      f.fixups.push_back(static_cast<uint32_t>(std::stoul(m[1])));
+    } else if (names && line[0] == '\t' && line[1] == '[') {
+      unsigned index = 0;
+      char name[256] = {};
+      if (std::sscanf(line.c_str(), "\t[ %u] %255s", &index, name) == 2)
+        f.export_names.push_back(std::to_string(index + 1) + " " + name);  // ordinal base 1
+    } else if ((at = line.find("Number of fixups ")) != std::string::npos) {
+      f.fixups.push_back(static_cast<uint32_t>(std::stoul(line.substr(at + 17))));
     }
-    if (line.empty()) names = false;
+  }
+  for (const std::string& h : heads) {
+    std::vector<std::string> w = words(h);
+    f.sections.push_back(section_fact(w[1], hex(w[2]), hex(w[3]) - f.image_base, hex(w[5])));
   }
   return f;
 }
 
 Facts zinth_facts(const std::string& text) {
   Facts f;
-  std::smatch m;
-  if (std::regex_search(text, m, std::regex("  image base\\s+([0-9A-F]+)"))) f.image_base = hex(m[1]);
-  for (auto& s : all_matches(text, std::regex("  [0-9A-F]{2} (\\S+)\\s+VirtSize: ([0-9A-F]{8})  VirtAddr:  "
-                                              "([0-9A-F]{8})\\n    raw data offs:   ([0-9A-F]{8})")))
-    f.sections.push_back(s[1].str() + " " + std::to_string(hex(s[2])) + " " + std::to_string(hex(s[3])) + " " +
-                         std::to_string(hex(s[4])));
   std::istringstream lines(text);
-  std::string line, dll;
-  std::regex dll_re("^  (\\S+\\.dll)$", std::regex::icase), named_re("^  +(\\d+)  (\\S+)$"),
-      ordinal_re("^  +(\\d+)$"), export_re("^  ([0-9A-F]{8})  +(\\d+)((?:  \\S+)*)(?: \\(forwarder -> (\\S+)\\))?$"),
-      block_re("^Virtual Address: [0-9A-F]{8}  size: ([0-9A-F]{8})$");
-  bool in_exports = false;
+  std::string line, dll, prev;
+  bool in_exports = false, in_imports = false;
   while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (starts(line, "  image base ")) f.image_base = hex(w[2]);
+    if (starts(line, "    raw data offs:")) {
+      std::vector<std::string> p = words(prev);  // "01 .text VirtSize: X VirtAddr: Y"
+      if (p.size() == 6 && p[2] == "VirtSize:") f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
+    }
+    prev = line;
+    if (starts(line, "Imports Table:")) {
+      in_imports = true;
+      continue;
+    }
+    if (!line.empty() && !starts(line, "  ")) in_imports = false;
     if (line == "  Entry Pt  Ordn  Name") {
       in_exports = true;
-    } else if (in_exports && std::regex_match(line, m, export_re)) {
-      f.export_rvas[std::stoul(m[2])] = std::to_string(hex(m[1])) + (m[4].matched ? " -> " + m[4].str() : "");
-      std::istringstream names(m[3].str());
-      std::string n;
-      while (names >> n) f.export_names.push_back(m[2].str() + " " + n);
-    } else if (std::regex_match(line, m, dll_re)) {
-      dll = m[1];
-    } else if (!dll.empty() && std::regex_match(line, m, named_re)) {
-      f.imports.push_back(dll + ":" + m[1].str() + " " + m[2].str());
-    } else if (!dll.empty() && std::regex_match(line, m, ordinal_re)) {
-      f.imports.push_back(dll + ":#" + m[1].str());
-    } else if (std::regex_match(line, m, block_re)) {
-      f.fixups.push_back(static_cast<uint32_t>((hex(m[1]) - 8) / 2));
+    } else if (in_exports && w.size() >= 2 && w[0].size() == 8 && all_digits(w[0], true) && all_digits(w[1])) {
+      uint32_t ordinal = static_cast<uint32_t>(std::stoul(w[1]));
+      std::string fact = std::to_string(hex(w[0]));
+      size_t fw = line.find(" (forwarder -> ");
+      if (fw != std::string::npos) fact += " -> " + line.substr(fw + 15, line.size() - fw - 16);
+      f.export_rvas[ordinal] = fact;
+      for (size_t i = 2; i < w.size() && w[i] != "(forwarder"; ++i) f.export_names.push_back(w[1] + " " + w[i]);
+    } else if (in_imports && w.size() == 1 && line == "  " + w[0] && w[0].size() > 4 &&
+               strcasecmp(w[0].c_str() + w[0].size() - 4, ".dll") == 0) {
+      dll = w[0];
+    } else if (in_imports && !dll.empty() && all_digits(w.empty() ? "" : w[0])) {
+      if (w.size() == 1) f.imports.push_back(dll + ":#" + w[0]);
+      if (w.size() == 2) f.imports.push_back(dll + ":" + w[0] + " " + w[1]);
+    } else if (starts(line, "Virtual Address: ") && w.size() == 5) {
+      f.fixups.push_back(static_cast<uint32_t>((hex(w[4]) - 8) / 2));
     }
   }
   return f;
@@ -142,7 +173,13 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   std::sort(got.export_names.begin(), got.export_names.end());
   EXPECT_EQ(got.export_names, want.export_names);
   EXPECT_EQ(got.fixups, want.fixups);
+  // The readers must have found something to compare: the programs import,
+  // the DLLs export, and all but the 64-bit DLL (whose code is all
+  // RIP-relative) have base relocations.
   EXPECT_FALSE(want.sections.empty());
+  EXPECT_EQ(want.imports.empty(), name.find(".dll") != std::string::npos);
+  EXPECT_EQ(want.export_rvas.empty(), name.find(".exe") != std::string::npos);
+  EXPECT_EQ(want.fixups.empty(), name == "tiny64.dll");
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ObjdumpFacts,
