@@ -7,15 +7,21 @@
 
 namespace {
 
+// The lines of the standard fields that open both kinds of optional header.
+template <typename Header>
+void print_standard_fields(const Header& h) {
+  label_line16("Magic", h.Magic);
+  label_line_version("linker version", h.MajorLinkerVersion, h.MinorLinkerVersion);
+  label_line_hex("size of code", h.SizeOfCode);
+  label_line_hex("size of initialized data", h.SizeOfInitializedData);
+  label_line_hex("size of uninitialized data", h.SizeOfUninitializedData);
+  label_line_hex("entrypoint RVA", h.AddressOfEntryPoint);
+  label_line_hex("base of code", h.BaseOfCode);
+}
+
 void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
   out_text("Optional Header:\n");
-  label_line16("Magic", oh.Magic);
-  label_line_version("linker version", oh.MajorLinkerVersion, oh.MinorLinkerVersion);
-  label_line_hex("size of code", oh.SizeOfCode);
-  label_line_hex("size of initialized data", oh.SizeOfInitializedData);
-  label_line_hex("size of uninitialized data", oh.SizeOfUninitializedData);
-  label_line_hex("entrypoint RVA", oh.AddressOfEntryPoint);
-  label_line_hex("base of code", oh.BaseOfCode);
+  print_standard_fields(oh);
   // PE32+ has no BaseOfData: its room holds the upper half of ImageBase.
   if (!oh.pe32plus) label_line_hex("base of data", oh.BaseOfData);
   label_line_hex("image base", oh.ImageBase);
@@ -63,13 +69,7 @@ void print_optional_header(const PeHeaders& h) {
 
 void print_rom_header(const IMAGE_ROM_OPTIONAL_HEADER& rom) {
   out_text("Optional Header\n");
-  label_line16("Magic", rom.Magic);
-  label_line_version("linker version", rom.MajorLinkerVersion, rom.MinorLinkerVersion);
-  label_line_hex("size of code", rom.SizeOfCode);
-  label_line_hex("size of initialized data", rom.SizeOfInitializedData);
-  label_line_hex("size of uninitialized data", rom.SizeOfUninitializedData);
-  label_line_hex("entrypoint RVA", rom.AddressOfEntryPoint);
-  label_line_hex("base of code", rom.BaseOfCode);
+  print_standard_fields(rom);
   label_line_hex("base of Bss", rom.BaseOfBss);
   label_line_hex("GprMask", rom.GprMask);
   label_line_hex("CprMask[0]", rom.CprMask[0]);

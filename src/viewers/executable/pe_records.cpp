@@ -21,6 +21,19 @@ IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
 
 namespace {
 
+// The standard fields that open every optional header, the ROM one too.
+template <typename Header>
+void decode_standard_fields(ByteView v, Header& h) {
+  h.Magic = le16(v, 0);
+  h.MajorLinkerVersion = u8(v, 2);
+  h.MinorLinkerVersion = u8(v, 3);
+  h.SizeOfCode = le32(v, 4);
+  h.SizeOfInitializedData = le32(v, 8);
+  h.SizeOfUninitializedData = le32(v, 12);
+  h.AddressOfEntryPoint = le32(v, 16);
+  h.BaseOfCode = le32(v, 20);
+}
+
 // The fields from MajorOperatingSystemVersion to DllCharacteristics sit at the
 // same offsets in both layouts.
 void decode_common_tail(ByteView v, IMAGE_OPTIONAL_HEADER& h) {
@@ -54,13 +67,7 @@ IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
   if (v.empty()) return h;
   h.inside = true;
   h.data_directory = off + fixed;
-  h.MajorLinkerVersion = u8(v, 2);
-  h.MinorLinkerVersion = u8(v, 3);
-  h.SizeOfCode = le32(v, 4);
-  h.SizeOfInitializedData = le32(v, 8);
-  h.SizeOfUninitializedData = le32(v, 12);
-  h.AddressOfEntryPoint = le32(v, 16);
-  h.BaseOfCode = le32(v, 20);
+  decode_standard_fields(v, h);
   decode_common_tail(v, h);
   if (h.pe32plus) {
     h.ImageBase = le64(v, 24);
@@ -100,14 +107,7 @@ IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
   ByteView v = file.sub(off, IMAGE_ROM_OPTIONAL_HEADER::kSize);
   if (v.empty()) return h;
   h.inside = true;
-  h.Magic = le16(v, 0);
-  h.MajorLinkerVersion = u8(v, 2);
-  h.MinorLinkerVersion = u8(v, 3);
-  h.SizeOfCode = le32(v, 4);
-  h.SizeOfInitializedData = le32(v, 8);
-  h.SizeOfUninitializedData = le32(v, 12);
-  h.AddressOfEntryPoint = le32(v, 16);
-  h.BaseOfCode = le32(v, 20);
+  decode_standard_fields(v, h);
   h.BaseOfData = le32(v, 24);
   h.BaseOfBss = le32(v, 28);
   h.GprMask = le32(v, 32);
