@@ -189,6 +189,46 @@ TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
   import_queue_clear();
 }
 
+// Header fields that the real fixtures do not show, each with the lines it
+// must print.
+TEST(ImageDump, HeaderFieldsPrintTheirNames) {
+  struct Case {
+    size_t off;
+    uint32_t value;
+    int width;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0x44, 0x0160, 2, {"  Machine:                      0160 (R3000 big endian)\r\n"}},
+      {0x44, 0x8664, 2, {"  Machine:                      8664 (unknown)\r\n"}},
+      {0x56, 0x2102, 2, {"  Characteristics:              2102\r\n    EXECUTABLE_IMAGE\r\n    32BIT_MACHINE\r\n    DLL\r\n"}},
+      {0x58 + 70, 0x2000, 2, {"  DLL flags                     2000\r\n                                WDM_DRIVER\r\n  stack"}},
+      {0x58 + 70, 0x0400, 2, {"  DLL flags                     0400\r\n\r\n  stack"}},
+      {0x58 + 68, 7, 2, {"  Subsystem                     0007 (Posix character)\r\n"}},
+      {0x58 + 68, 4, 2, {"  Subsystem                     0004 (unknown)\r\n"}},
+      {0x58 + 92, 17, 4, {"  IAT          rva:", "  DELAY_IMPORT rva:", "  unused       rva:"}},
+      {0x48, 0xFFFFFFFF, 4, {"  TimeDateStamp:                FFFFFFFF -> Out of range\r\n"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> img = make_image({{0x1000, 0x100, 0x300}}, 0x200);
+    (c.width == 2 ? put16 : put32)(img, c.off, c.value);
+    DumpRun run;
+    EXPECT_EQ(run.dump(img), 1);
+    for (const std::string& w : c.want) EXPECT_NE(run.out.find(w), std::string::npos) << w << "\n" << run.out;
+  }
+}
+
+// A section name of all 8 characters, and characteristics 0x60000020.
+TEST(ImageDump, SectionLineOfAFullName) {
+  std::vector<uint8_t> img = make_image({{0x1000, 0x100, 0x300}}, 0x200);
+  size_t s = 0x40 + 4 + 20 + 224;
+  std::memcpy(&img[s], ".textbss", 8);
+  put32(img, s + 36, 0x60000020);
+  DumpRun run;
+  run.dump(img);
+  EXPECT_NE(run.out.find("  01 .textbss  VirtSize: 00000100  VirtAddr:  00001000\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\n      CODE  EXECUTE  READ  ALIGN_DEFAULT(16)\r\n\r\n"), std::string::npos);
+}
+
 // Every prefix of every real fixture, with every option on: the walks end at
 // the end of the file (the sanitizer build catches any read past it).
 TEST(ImageDump, TruncationSweepEndsEveryWalkAtTheEnd) {
