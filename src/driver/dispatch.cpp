@@ -4,6 +4,7 @@
 #include "driver/input.h"
 #include "driver/output.h"
 #include "dump/hexdump.h"
+#include "viewers/executable/image_dump.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ constexpr DispatchRow kDispatch[] = {
     {&WorkRec::gbVosTable, nullptr, Ends::VosRule},     // -dd: fixed table
     {&WorkRec::gbProfile, nullptr, Ends::OnNonzero},    // -prof: editor profile
     {&WorkRec::gbBitmap, nullptr, Ends::OnNonzero},     // -bmp: BMP
-    {&WorkRec::gbLib, nullptr, Ends::OnNonzero},        // -lib: image dump
+    {&WorkRec::gbLib, image_dump, Ends::OnNonzero},     // -lib: image dump
     {&WorkRec::gbLnk, nullptr, Ends::OnNonzero},        // -lnk: shell link
     {&WorkRec::gbPpm, nullptr, Ends::OnNonzero},        // -ppm: PPM
     {&WorkRec::gbM2ts, nullptr, Ends::OnNonzero},       // -m2ts: transport stream
     {&WorkRec::gbAvi, nullptr, Ends::OnNonzero},        // -avi: AVI
-    {&WorkRec::gbObj, nullptr, Ends::OnNonzero},        // -obj, -exe, -dll: image dump
+    {&WorkRec::gbObj, image_dump, Ends::OnNonzero},     // -obj, -exe, -dll: image dump
     {&WorkRec::giGifMode, nullptr, Ends::OnNonzero},    // -gif: GIF
     {&WorkRec::gbRgb, nullptr, Ends::OnNonzero},        // -rgb: SGI RGB
     {&WorkRec::gbDfs, nullptr, Ends::OnNonzero},        // -dfs: position dataset
