@@ -11,6 +11,7 @@
 #include "driver/output.h"
 #include "driver/work.h"
 #include "viewers/tar/tar.h"
+#include "viewers/tar/tar_state.h"
 
 namespace tartest {
 
@@ -35,7 +36,9 @@ inline void sink_write(void*, const char* data, size_t len) { sink_text().append
 
 // Lists each archive in turn within one run; the tar state is reset first
 // unless `keep` is set.
-inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool keep = false) {
+// With `walk_only` the probe is passed over and the walk runs at once.
+inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool keep = false,
+                        bool walk_only = false) {
   static const OutSink sink{sink_write, nullptr};
   sink_text().clear();
   if (!keep) tar_reset();
@@ -54,7 +57,7 @@ inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool
       fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(b.size());
       fv.qwSize = b.size();
       fv.pData = fv.pView = b.empty() ? nullptr : b.data();
-      r.taken = tar_view(&fv);
+      r.taken = walk_only ? tar_list(&fv) : tar_view(&fv);
     }
     out_flush();
     free_work();
@@ -68,6 +71,7 @@ inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool
 }
 
 inline Result run(const Bytes& b, int verbosity = 1) { return run_files({b}, verbosity); }
+inline Result walk(const Bytes& b) { return run_files({b}, 1, false, true); }
 
 // ---- archive builders ----
 
@@ -129,8 +133,8 @@ inline Bytes header(const Header& h) {
 }
 
 inline Bytes data(const std::string& s) {
-  Bytes b(s.begin(), s.end());
-  b.resize((b.size() + 511) / 512 * 512, 0);
+  Bytes b((s.size() + 511) / 512 * 512, 0);
+  if (!s.empty()) std::memcpy(b.data(), s.data(), s.size());
   return b;
 }
 
