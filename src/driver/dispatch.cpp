@@ -5,6 +5,7 @@
 #include "driver/output.h"
 #include "dump/hexdump.h"
 #include "viewers/executable/image_dump.h"
+#include "viewers/tar/tar.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr DispatchRow kDispatch[] = {
     {&WorkRec::giGifMode, nullptr, Ends::OnNonzero},    // -gif: GIF
     {&WorkRec::gbRgb, nullptr, Ends::OnNonzero},        // -rgb: SGI RGB
     {&WorkRec::gbDfs, nullptr, Ends::OnNonzero},        // -dfs: position dataset
-    {&WorkRec::gbTar, nullptr, Ends::OnNonzero},        // -tar: TAR
+    {&WorkRec::gbTar, tar_view, Ends::OnNonzero},       // -tar: TAR
     {&WorkRec::gbSonic, nullptr, Ends::OnNonzero},      // -sonic: DVD project list
     {&WorkRec::gbWave, nullptr, Ends::OnNonzero},       // -wav: WAV
 };
