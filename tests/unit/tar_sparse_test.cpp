@@ -176,7 +176,7 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
       {"x\n", "ERROR: real: malformed sparse archive member\n"},
       {"1\n0\n1y\n", "ERROR: real: malformed sparse archive member!\n"},
       // A count far beyond the lines: the map breaks off at the padding.
-      {"999999999999\n0\n10\n", "ERROR:real: numeric overflow in sparse archive member!\n"},
+      {"1000\n0\n10\n", "ERROR:real: numeric overflow in sparse archive member!\n"},
   };
   for (const Case& c : cases) {
     Result r = run(pax_sparse(ver, cat({tartest::data(c.map), tartest::data(std::string(512, 'd'))}), 1024));
@@ -186,6 +186,12 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
     EXPECT_NE(out.find("Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 next\n"), std::string::npos)
         << c.map << out;
   }
+  // A count whose map could not be held in memory at all ends the run.
+  Result big = run(pax_sparse(ver, cat({tartest::data("268435456\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
+  EXPECT_EQ(big.code, -1);
+  EXPECT_NE(big.out.find("ERROR: MEMORY FAILED! Aborting!!\r\n"), std::string::npos);
+  Result fits = run(pax_sparse(ver, cat({tartest::data("268435455\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
+  EXPECT_EQ(fits.code, -1000);
   // A map that spans two blocks.
   std::string map = "60\n";
   for (int i = 0; i < 60; ++i) map += std::to_string(i * 100000) + "\n10\n";

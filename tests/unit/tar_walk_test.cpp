@@ -57,6 +57,36 @@ TEST_F(TarWalkTest, ProbeLinesAtVerbosityFive) {
   EXPECT_NE(tail.find("Block 20 is ALL zeros ...\nDone block 20 ...\nEnd processing ...\n"), std::string::npos);
 }
 
+Bytes fixture(const std::string& name) {
+  std::ifstream f(std::string(ZINTH_FIXTURES) + "/tar/" + name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(TarWalkTest, ProbeNamesTheDialectOfTheFirstBlock) {
+  struct {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"oldgnu.tar", "HEADER_SUCCESS: Format appears to be [oldgnu] (2)...\r\n"},
+      {"v7.tar", "HEADER_SUCCESS: Format appears to be [v7] (1)...\r\n"},
+      {"star.tar", "HEADER_SUCCESS: Format appears to be [star] (5)...\r\n"},
+      {"bsd_pax.tar", "HEADER_SUCCESS: Format appears to be [ustar] (3)...\r\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = run(fixture(c.file), 5);
+    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << c.file << "\n" << r.out.substr(0, 80);
+  }
+  // The magic in capitals passes the probe but names no ustar dialect.
+  Bytes upper = header(H("u", '0', 0), [](Bytes& b) { put(b, 257, "USTAR"); });
+  Result r = run(cat({upper, zeros(2)}), 5);
+  EXPECT_EQ(r.out.rfind("HEADER_SUCCESS: Format appears to be [v7] (1)...\r\n", 0), 0u);
+  EXPECT_EQ(r.taken, 1);
+  // A zero block first: the magic test fails and the probe is silent after
+  // its format line.
+  r = run(zeros(4), 5);
+  EXPECT_EQ(r.out, "HEADER_ZERO_BLOCK: Format appears to be [v7] (1)...\r\n");
+}
+
 TEST_F(TarWalkTest, ProbeRejections) {
   struct Case {
     const char* what;
@@ -170,8 +200,7 @@ TEST_F(TarWalkTest, LongNamesClaimingGigabytes) {
 TEST_F(TarWalkTest, TruncationSweepOverRealArchives) {
   for (const char* name : {"gnu.tar", "oldgnu.tar", "posix.tar", "sparse_oldgnu.tar", "sparse_1.0.tar",
                            "sparse_0.1.tar", "star.tar", "bsd_pax.tar"}) {
-    std::ifstream f(std::string(ZINTH_FIXTURES) + "/tar/" + name, std::ios::binary);
-    Bytes whole((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const Bytes whole = fixture(name);
     ASSERT_FALSE(whole.empty()) << name;
     for (size_t cut = 1; cut < whole.size(); cut += (cut % 512 == 0) ? 100 : 412) {
       Bytes part(whole.begin(), whole.begin() + cut);

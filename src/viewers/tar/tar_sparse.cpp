@@ -174,7 +174,10 @@ bool pax_map_read(TarMember& m, int64_t* consumed) {
   bool ok = false;
   uint64_t n = 0;
   if (map_line(m, r, &n, ": malformed sparse archive member\n")) {
-    // The room is the count announced; entries are stored as they are read.
+    // A map too large to be held at all ends the run; below that limit the
+    // room is the count announced and entries are stored as they are read,
+    // so that nothing is allocated for lines the archive does not hold.
+    if (n > 0xFFFFFFFFull / sizeof(SparseEntry)) tar_memory_failed();
     m.map.clear();
     m.map_room = n;
     m.map_used = 0;
