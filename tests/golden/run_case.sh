@@ -4,8 +4,6 @@
 # exit code with the stored code.
 # Usage: run_case.sh ZINTH CASE.cmd [--update]
 set -uo pipefail
-# Member lines show local time: every case runs in one zone.
-export TZ=UTC
 zinth=$1
 cmd=$2
 base=${cmd%.cmd}
