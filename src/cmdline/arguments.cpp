@@ -125,6 +125,11 @@ int read_arguments(int count, char** args, char* echo) {
   for (int i = 1; i < count; ++i) {
     const char* arg = args[i];
     if (arg == nullptr) continue;
+    size_t len = std::strlen(arg);
+    if (len > kMaxArgument) {
+      out_message("ERROR: Argument of %zu characters is too long (%zu at most)!\r\n", len, kMaxArgument);
+      exit_program(1);
+    }
     if (echo != nullptr) append_echo(echo, arg);
     if (is_switch(arg))
       read_switch(arg);

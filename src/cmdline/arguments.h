@@ -9,6 +9,9 @@
 
 // The longest input name taken: a longer one could never be opened.
 constexpr size_t kMaxInputName = 4095;
+// The longest argument read at all: every name and option fits in it, and so
+// does any message that quotes it.
+constexpr size_t kMaxArgument = 8191;
 
 // Handles arguments 1 to count-1 (element 0 is never looked at); the echo
 // buffer (or null) collects the command echo. Returns 0.

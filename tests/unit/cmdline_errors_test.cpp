@@ -179,6 +179,10 @@ TEST(SwitchErrors, NamesLongerThanTheirFields) {
   auto long_name = run_args({"-i" + std::string(4096, 'f')});
   EXPECT_EQ(long_name.code, 1);
   EXPECT_EQ(long_name.out, "ERROR: Input file name is too long (4095 characters at most)!\r\n");
+  auto huge_switch = run_args({"-q" + std::string(8190, 'q')});
+  EXPECT_EQ(huge_switch.out, "ERROR: Argument of 8192 characters is too long (8191 at most)!\r\n");
+  auto longest = run_args({"-q" + std::string(8189, 'q')});
+  EXPECT_EQ(longest.out.rfind("ERROR: [-qqq", 0), 0u);  // quoted whole, with its usage text
 }
 
 TEST(SwitchErrors, InputNameTable) {

@@ -154,7 +154,7 @@ TEST(ResponseFile, AHugeLineIsOneArgument) {
   line.clear();
   auto o = run_args({"@" + file});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.out, "ERROR: Input file name is too long (4095 characters at most)!\r\n");
+  EXPECT_EQ(o.out, "ERROR: Argument of 104857600 characters is too long (8191 at most)!\r\n");
 
   // as a comment it is passed over
   std::string comment(10u << 20, ';');
