@@ -153,6 +153,24 @@ int pretend_open(const char*, Handle* slot, int) {
   return 1;
 }
 
+int g_opened = 0;
+int count_open(const char*, Handle* slot, int) {
+  ++g_opened;
+  *slot = kNoHandle;
+  return 1;
+}
+
+TEST(SwitchErrors, OffsetFormOpensNoFile) {
+  set_output_opener(count_open);
+  g_opened = 0;
+  auto o = run_args({"-o:n", "-O:h", "-obj"});
+  EXPECT_FALSE(o.exited);
+  EXPECT_EQ(g_opened, 0);
+  o = run_args({"-on"});  // without the colon it is an output file named n
+  EXPECT_EQ(g_opened, 1);
+  set_output_opener(nullptr);
+}
+
 TEST(SwitchErrors, NamesLongerThanTheirFields) {
   set_output_opener(pretend_open);
   const std::string fits(263, 'n');

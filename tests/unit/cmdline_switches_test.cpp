@@ -14,17 +14,26 @@ struct SwitchCase {
   std::function<void(const WorkRec&)> check;
 };
 
+// Each case is read twice: from the command line, and from a response file
+// that holds its arguments one per line.
 void expect_accepted(const SwitchCase& c) {
-  std::string words;
-  for (const std::string& a : c.args) words += a + " ";
-  bool checked = false;
-  auto o = run_args(c.args, [&](const WorkRec& w) {
-    checked = true;
-    c.check(w);
-  });
-  EXPECT_FALSE(o.exited) << words << "ended the run: " << o.out;
-  EXPECT_TRUE(checked) << words;
-  EXPECT_EQ(o.out, "") << words;
+  std::string words, lines;
+  for (const std::string& a : c.args) {
+    words += a + " ";
+    lines += a + "\r\n";
+  }
+  cmdline_test::TempDir dir;
+  const std::vector<std::string> ways[] = {c.args, {"@" + dir.file("args.txt", lines)}};
+  for (const std::vector<std::string>& args : ways) {
+    bool checked = false;
+    auto o = run_args(args, [&](const WorkRec& w) {
+      checked = true;
+      c.check(w);
+    });
+    EXPECT_FALSE(o.exited) << words << "ended the run: " << o.out;
+    EXPECT_TRUE(checked) << words;
+    EXPECT_EQ(o.out, "") << words;
+  }
 }
 
 TEST(Switches, VerbosityForms) {
@@ -300,6 +309,27 @@ TEST(Switches, WaveAndExclusions) {
        }},
       {{"-xohu"}, [](const WorkRec& w) { EXPECT_EQ(w.gbUnicode, 1); }},
       {{"-xa"}, [](const WorkRec& w) { EXPECT_EQ(w.gbShowAscii, 0); }},
+  };
+  for (const SwitchCase& c : cases) expect_accepted(c);
+}
+
+TEST(Switches, LaterSwitchesOverwriteEarlierOnes) {
+  const SwitchCase cases[] = {
+      {{"-B10", "-B20", "-E5", "-E0"}, [](const WorkRec& w) {
+         EXPECT_EQ(w.gdwBegin, 20u);
+         EXPECT_EQ(w.gdwEnd, 0u);
+       }},
+      {{"-v3", "-v0"}, [](const WorkRec& w) { EXPECT_EQ(w.verbosity, 0); }},
+      {{"-a9", "-aa"}, [](const WorkRec& w) {
+         EXPECT_EQ(w.giMinLength, 9);
+         EXPECT_EQ(w.gbAlphaNum, 1);
+       }},
+      {{"-gif2", "-gif"}, [](const WorkRec& w) { EXPECT_EQ(w.giGifMode, 1); }},
+      {{"-blocks:8", "-blocks:16x2"}, [](const WorkRec& w) {
+         EXPECT_EQ(w.gpBlockList[0].size, 16u);
+         EXPECT_EQ(w.gpBlockList[0].count, 2u);
+       }},
+      {{"-rgb:a.bmp", "-rgb:0"}, [](const WorkRec& w) { EXPECT_STREQ(w.gcRgbOutName, ""); }},
   };
   for (const SwitchCase& c : cases) expect_accepted(c);
 }
