@@ -40,19 +40,37 @@ inline void capture(void*, const char* data, size_t len) { captured().append(dat
 
 [[noreturn]] inline void throw_exit(int code) { throw ExitSignal{code}; }
 
-// Runs read_arguments over the words as the program's arguments; `check`
-// sees the work record when the reader returns.
-inline Outcome run_args(const std::vector<std::string>& words,
-                        const std::function<void(const WorkRec&)>& check = {}) {
+// A fresh work record with its start values, every printed byte going to
+// the capture; fresh() returns false when the record cannot be had.
+inline bool fresh() {
   static const OutSink sink{capture, nullptr};
-  Outcome o;
   captured().clear();
-  if (!alloc_work()) return o;
+  if (!alloc_work()) return false;
   set_work_defaults();
   gpWork->ghStdOut = 1;  // the sink stands in for standard output
   gpWork->gbStdOutReady = 1;
   image_options_reset();
   out_set_sink(&sink);
+  return true;
+}
+
+// Flushes, releases the record (when the run did not) and returns the capture.
+inline std::string finish() {
+  if (gpWork != nullptr) {
+    close_handle(&gpWork->ghOutFile);
+    out_flush();
+    free_work();
+  }
+  out_set_sink(nullptr);
+  return captured();
+}
+
+// Runs read_arguments over the words as the program's arguments; `check`
+// sees the work record when the reader returns.
+inline Outcome run_args(const std::vector<std::string>& words,
+                        const std::function<void(const WorkRec&)>& check = {}) {
+  Outcome o;
+  if (!fresh()) return o;
   set_exit_hook(throw_exit);
   std::vector<std::string> copies{"zinth"};
   copies.insert(copies.end(), words.begin(), words.end());
@@ -64,33 +82,20 @@ inline Outcome run_args(const std::vector<std::string>& words,
     read_arguments(static_cast<int>(copies.size()), argv.data(), gpWork->gcCmdEcho);
     if (check) check(*gpWork);
     o.echo = gpWork->gcCmdEcho;
-    close_handle(&gpWork->ghOutFile);
-    out_flush();
-    free_work();
   } catch (const ExitSignal& e) {
     o.exited = true;
-    o.code = e.code;
+    o.code = e.code;  // exit_program has released the record
   }
   set_exit_hook(nullptr);
-  out_set_sink(nullptr);
-  o.out = captured();
+  o.out = finish();
   return o;
 }
 
-// The texts the help functions print, captured the same way.
+// The texts a help function prints, captured the same way.
 inline std::string printed_by(void (*print)()) {
-  static const OutSink sink{capture, nullptr};
-  captured().clear();
-  if (!alloc_work()) return {};
-  set_work_defaults();
-  gpWork->ghStdOut = 1;
-  gpWork->gbStdOutReady = 1;
-  out_set_sink(&sink);
+  if (!fresh()) return {};
   print();
-  out_flush();
-  free_work();
-  out_set_sink(nullptr);
-  return captured();
+  return finish();
 }
 
 inline std::string usage_text() { return printed_by(show_usage); }

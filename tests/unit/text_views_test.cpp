@@ -19,17 +19,11 @@ struct Options {
 
 // Everything the view prints for these bytes.
 std::string view_text(const std::string& bytes, const Options& opt, bool stream, uint32_t length = 0xFFFFFFFFu) {
-  static const OutSink sink{cmdline_test::capture, nullptr};
-  cmdline_test::captured().clear();
-  EXPECT_TRUE(alloc_work());
-  set_work_defaults();
-  gpWork->ghStdOut = 1;
-  gpWork->gbStdOutReady = 1;
+  EXPECT_TRUE(cmdline_test::fresh());
   gpWork->gbAlphaNum = opt.alnum;
   gpWork->giMinLength = opt.min_length;
   gpWork->gbUnicode = opt.unicode;
   gpWork->gdwBegin = opt.begin;
-  out_set_sink(&sink);
   FileView& fv = gpWork->fv;
   fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
   fv.dwSize = fv.dwLength = static_cast<uint32_t>(bytes.size());
@@ -37,10 +31,7 @@ std::string view_text(const std::string& bytes, const Options& opt, bool stream,
     stream_ascii_view(fv.bytes(), length == 0xFFFFFFFFu ? fv.dwLength : length);
   else
     text_extract_view(&fv);
-  out_flush();
-  free_work();
-  out_set_sink(nullptr);
-  return cmdline_test::captured();
+  return cmdline_test::finish();
 }
 
 std::string summary(unsigned strings, unsigned chars, unsigned skipped, unsigned min = 5) {
