@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cmdline_run.h"
+#include "driver/input.h"
 #include "dump/text_extract.h"
 
 namespace {
@@ -94,6 +95,29 @@ TEST(StreamText, UnicodeDropsOnlyTheByteAfterAPrintableOne) {
   EXPECT_EQ(view_text(std::string("\0\0A", 3), u, true), "..A\r\n");
   EXPECT_EQ(view_text("A\x7F" "B\x80" "C", u, true), "A.BC\r\n");
   EXPECT_EQ(view_text(std::string("A\0\0B", 4), u, true), "A.B\r\n");
+}
+
+// Only the text column shown: the stream view takes the file, unless -p or a
+// missing standard output asks for the dump lines.
+std::string dispatched(const std::string& bytes, int parity, int stdout_failed, int offset) {
+  EXPECT_TRUE(cmdline_test::fresh());
+  gpWork->gbShowHex = 0;
+  gpWork->gbShowOffset = offset;
+  gpWork->gbRemoveParity = parity;
+  gpWork->gbStdOutFailed = stdout_failed;
+  FileView& fv = gpWork->fv;
+  fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
+  fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(bytes.size());
+  dispatch_file(&fv);
+  return cmdline_test::finish();
+}
+
+TEST(StreamText, ChosenByTheDispatcherOnlyForThePlainTextColumn) {
+  const std::string text = "0123456789abcdef%%%%";
+  EXPECT_EQ(dispatched(text, 0, 0, 0), text + "\r\n");
+  EXPECT_EQ(dispatched(text, 1, 0, 0), "0123456789abcdef\r\n%%%%\r\n");
+  EXPECT_EQ(dispatched(text, 0, 1, 0), "0123456789abcdef\r\n%%%%%%%%\r\n");
+  EXPECT_EQ(dispatched(text, 0, 0, 1), "0000:0000 0123456789abcdef\r\n0000:0014 %%%%\r\n");
 }
 
 }  // namespace
