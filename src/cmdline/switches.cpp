@@ -208,7 +208,10 @@ bool ppm(const SwitchArg& a) {
 void set_ppm(const SwitchArg& a) {
   W().gbPpm = 1;
   // A later -ppm:name replaces the name of an earlier one.
-  if (a.rest[2] == ':') copy_name(W().gcPpmOutName, sizeof W().gcPpmOutName, a.rest + 3, std::strlen(a.rest + 3), "PPM output");
+  if (a.rest[2] == ':') {
+    const char* name = a.rest + 3;
+    copy_name(W().gcPpmOutName, sizeof W().gcPpmOutName, name, std::strlen(name), "PPM output");
+  }
   if (W().gcPpmOutName[0] == '\0') std::strcpy(W().gcPpmOutName, "TEMPPPM.BMP");
 }
 void bad_p(const SwitchArg& a) {
