@@ -1,5 +1,10 @@
 // Response files: '@name' arguments whose lines are read as further arguments.
 #pragma once
 
+#include <cstddef>
+
 // Reads the file and hands its arguments to read_arguments with the same echo.
 void read_response_file(const char* name, char* echo);
+// The same for bytes already in memory (tests and fuzzing): they are split as
+// a response file of that name would be.
+void read_response_data(const char* name, const char* data, size_t size, char* echo);

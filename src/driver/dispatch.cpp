@@ -4,6 +4,7 @@
 #include "driver/input.h"
 #include "driver/output.h"
 #include "dump/hexdump.h"
+#include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/tar/tar.h"
 
@@ -24,8 +25,14 @@ struct DispatchRow {
   Ends ends;
 };
 
+// The -a view returns nothing; the dispatch always ends after it.
+int text_extract_row(FileView* fv) {
+  text_extract_view(fv);
+  return 1;
+}
+
 constexpr DispatchRow kDispatch[] = {
-    {&WorkRec::gbAsciiOnly, nullptr, Ends::Always},     // -a: text extraction
+    {&WorkRec::gbAsciiOnly, text_extract_row, Ends::Always},  // -a: text extraction
     {&WorkRec::gbCompuServe, nullptr, Ends::OnZero},    // -cis: address book
     {&WorkRec::gbPhoneList, nullptr, Ends::OnZero},     // -g: telephone list
     {&WorkRec::gbVosTable, nullptr, Ends::VosRule},     // -dd: fixed table
@@ -64,5 +71,9 @@ void dispatch_file(FileView* fv) {
     if (row.viewer == nullptr || w->*row.flag == 0) continue;
     if (ends_dispatch(row.ends, row.viewer(fv))) return;
   }
-  block_dump(fv->hFile, fv->pszName, fv->bytes(), fv->dwLength, fv->dwSizeLow);
+  // Only the text column, unaltered: the file reads as flowing text.
+  if (w->gbShowAscii && !w->gbShowOffset && !w->gbShowHex && !w->gbRemoveParity && !w->gbStdOutFailed)
+    stream_ascii_view(fv->bytes(), fv->dwLength);
+  else
+    block_dump(fv->hFile, fv->pszName, fv->bytes(), fv->dwLength, fv->dwSizeLow);
 }
