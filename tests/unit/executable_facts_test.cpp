@@ -1,5 +1,5 @@
 // The image dump against binutils' objdump as an independent reader: for each
-// real image of the fixtures, the sections, image base, imports, exports and
+// real image of the fixtures, the sections, image base, stack and heap sizes, imports, exports and
 // relocation counts that zinth prints are compared with those in the stored
 // `objdump -p -h` account (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
@@ -59,6 +59,7 @@ bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 
 struct Facts {
   uint64_t image_base = 0;
+  std::map<std::string, uint64_t> sizes;        // stack and heap, reserve and commit
   std::vector<std::string> sections;            // "name VirtSize VA raw"
   std::vector<std::string> imports;             // "DLL:hint name" or "DLL:#ordinal"
   std::map<uint32_t, std::string> export_rvas;  // ordinal -> RVA (and forwarder)
@@ -85,6 +86,9 @@ Facts objdump_facts(const std::string& text) {
     size_t at;
     if (w.size() == 2 && w[0] == "ImageBase") {
       f.image_base = hex(w[1]);
+    } else if (w.size() == 2 && starts(w[0], "SizeOf") && (w[0].find("Stack") != std::string::npos ||
+                                                          w[0].find("Heap") != std::string::npos)) {
+      f.sizes[w[0].substr(6)] = hex(w[1]);  // "StackReserve", "HeapCommit", ...
     } else if (w.size() == 7 && all_digits(w[0]) && all_digits(w[2], true) && starts(w[6], "2**")) {
       heads.push_back(line);
     } else if ((at = line.find("DLL Name: ")) != std::string::npos) {
@@ -125,6 +129,13 @@ Facts zinth_facts(const std::string& text) {
   while (std::getline(lines, line)) {
     std::vector<std::string> w = words(line);
     if (starts(line, "  image base ")) f.image_base = hex(w[2]);
+    // "  stack reserve size    X": the same key as objdump's SizeOfStackReserve.
+    if (w.size() == 4 && (w[0] == "stack" || w[0] == "heap") && w[2] == "size") {
+      std::string key = w[0] + w[1];
+      key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      key[w[0].size()] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[w[0].size()])));
+      f.sizes[key] = hex(w[3]);
+    }
     if (starts(line, "    raw data offs:")) {
       std::vector<std::string> p = words(prev);  // "01 .text VirtSize: X VirtAddr: Y"
       if (p.size() == 6 && p[2] == "VirtSize:") f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
@@ -166,6 +177,8 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   Facts want = objdump_facts(want_text);
   Facts got = zinth_facts(run_zinth("-exe:B " + name));
   EXPECT_EQ(got.image_base, want.image_base);
+  EXPECT_EQ(got.sizes, want.sizes);
+  EXPECT_EQ(want.sizes.size(), 4u);
   EXPECT_EQ(got.sections, want.sections);
   EXPECT_EQ(got.imports, want.imports);
   EXPECT_EQ(got.export_rvas, want.export_rvas);
@@ -175,15 +188,15 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   EXPECT_EQ(got.fixups, want.fixups);
   // The readers must have found something to compare: the programs import,
   // the DLLs export, and all but the 64-bit DLL (whose code is all
-  // RIP-relative) have base relocations.
+  // RIP-relative, like that of big64.exe) have base relocations.
   EXPECT_FALSE(want.sections.empty());
   EXPECT_EQ(want.imports.empty(), name.find(".dll") != std::string::npos);
   EXPECT_EQ(want.export_rvas.empty(), name.find(".exe") != std::string::npos);
-  EXPECT_EQ(want.fixups.empty(), name == "tiny64.dll");
+  EXPECT_EQ(want.fixups.empty(), name == "tiny64.dll" || name == "big64.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ObjdumpFacts,
-                         ::testing::Values("hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll"),
+                         ::testing::Values("hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll", "big64.exe"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& c : n)
