@@ -1,7 +1,8 @@
 // The image dump against binutils' objdump as an independent reader: for each
-// real image of the fixtures, the sections, image base, stack and heap sizes, imports, exports and
-// relocation counts that zinth prints are compared with those in the stored
-// `objdump -p -h` account (made by tests/fixtures/executable/make.sh).
+// real image of the fixtures, the sections, image base, stack and heap sizes,
+// imports, exports and relocation counts that zinth prints are compared with
+// those in the stored `objdump -p -h` account, and the sections of the object
+// with its `objdump -h -r` account (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,5 +204,61 @@ INSTANTIATE_TEST_SUITE_P(Images, ObjdumpFacts,
                              if (c == '.') c = '_';
                            return n;
                          });
+
+// The sections of an object, in table order: "size file-offset alignment
+// relocations". objdump names long section names where zinth shows the raw
+// "/n" of the header, so the sections are matched by position.
+std::vector<std::string> objdump_object_facts(const std::string& text) {
+  std::vector<std::string> names, rows;
+  std::map<std::string, int> relocs;
+  std::istringstream lines(text);
+  std::string line, in_relocs;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) {
+      in_relocs.clear();
+    } else if (w.size() == 7 && all_digits(w[0]) && starts(w[6], "2**")) {
+      names.push_back(w[1]);
+      rows.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[5])) + " " +
+                     std::to_string(1u << std::stoul(w[6].substr(3))));
+    } else if (starts(line, "RELOCATION RECORDS FOR [")) {
+      in_relocs = line.substr(24, line.size() - 26);
+    } else if (!in_relocs.empty() && w.size() == 3 && all_digits(w[0], true)) {
+      ++relocs[in_relocs];
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i] += ' ';
+    rows[i] += std::to_string(relocs[names[i]]);
+  }
+  return rows;
+}
+
+std::vector<std::string> zinth_object_facts(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream lines(text);
+  std::string line, size, off, relocs;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (starts(line, "    raw data offs:") && w.size() == 8) {
+      off = std::to_string(hex(w[3]));
+      size = std::to_string(hex(w[7]));
+    } else if (starts(line, "    relocation offs:") && w.size() == 5) {
+      relocs = std::to_string(hex(w[4]));
+    } else if (!w.empty() && starts(w.back(), "ALIGN_")) {
+      std::string a = w.back() == "ALIGN_DEFAULT(16)" ? "16" : w.back().substr(6, w.back().size() - 11);
+      rows.push_back(size + " " + off + " " + a + " " + relocs);
+    }
+  }
+  return rows;
+}
+
+TEST(ObjectFacts, SectionsAgreeWithObjdump) {
+  std::string want_text = read_file(ZINTH_FIXTURES "/executable/facts/obj32.o.objdump");
+  std::vector<std::string> want = objdump_object_facts(want_text);
+  ASSERT_EQ(want.size(), 5u);
+  EXPECT_EQ(want[0], "52 220 4 3");  // .text: 0x34 bytes at 0xDC, 2**2, three relocations
+  EXPECT_EQ(zinth_object_facts(run_zinth("-obj obj32.o")), want);
+}
 
 }  // namespace
