@@ -1,8 +1,9 @@
 // The image dump against binutils' objdump as an independent reader: for each
-// real image of the fixtures, the sections, image base, stack and heap sizes,
-// imports, exports and relocation counts that zinth prints are compared with
-// those in the stored `objdump -p -h` account, and the sections of the object
-// with its `objdump -h -r` account (made by tests/fixtures/executable/make.sh).
+// real image of the fixtures, the fields of the file and optional headers,
+// the sections, imports, exports and relocation counts that zinth prints are
+// compared with those in the stored `objdump -p -h` account, and the sections
+// of the object with its `objdump -h -r` account (made by
+// tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,13 +61,54 @@ bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 
 struct Facts {
   uint64_t image_base = 0;
-  std::map<std::string, uint64_t> sizes;        // stack and heap, reserve and commit
+  std::map<std::string, uint64_t> header;       // file and optional header fields by objdump's names
   std::vector<std::string> sections;            // "name VirtSize VA raw"
   std::vector<std::string> imports;             // "DLL:hint name" or "DLL:#ordinal"
   std::map<uint32_t, std::string> export_rvas;  // ordinal -> RVA (and forwarder)
   std::vector<std::string> export_names;        // "ordinal name"
   std::vector<uint32_t> fixups;                 // entries per relocation block
 };
+
+// The labels of the header blocks and the names objdump -p gives the same
+// fields; a version is compared as major * 1000 + minor.
+struct HeaderLabel {
+  const char* label;
+  const char* key;
+};
+constexpr HeaderLabel kHeaderLabels[] = {
+    {"Characteristics:", "Characteristics"},
+    {"Magic", "Magic"},
+    {"linker version", "LinkerVersion"},
+    {"size of code", "SizeOfCode"},
+    {"size of initialized data", "SizeOfInitializedData"},
+    {"size of uninitialized data", "SizeOfUninitializedData"},
+    {"entrypoint RVA", "AddressOfEntryPoint"},
+    {"base of code", "BaseOfCode"},
+    {"base of data", "BaseOfData"},
+    {"image base", "ImageBase"},
+    {"section align", "SectionAlignment"},
+    {"file align", "FileAlignment"},
+    {"required OS version", "OSystemVersion"},
+    {"image version", "ImageVersion"},
+    {"subsystem version", "SubsystemVersion"},
+    {"Win32 Version", "Win32Version"},
+    {"size of image", "SizeOfImage"},
+    {"size of headers", "SizeOfHeaders"},
+    {"checksum", "CheckSum"},
+    {"Subsystem", "Subsystem"},
+    {"DLL flags", "DllCharacteristics"},
+    {"stack reserve size", "SizeOfStackReserve"},
+    {"stack commit size", "SizeOfStackCommit"},
+    {"heap reserve size", "SizeOfHeapReserve"},
+    {"heap commit size", "SizeOfHeapCommit"},
+    {"RVAs & sizes", "NumberOfRvaAndSizes"},
+};
+
+bool header_key(const std::string& word) {
+  for (const HeaderLabel& l : kHeaderLabels)
+    if (word == l.key) return true;
+  return false;
+}
 
 std::string section_fact(const std::string& name, uint64_t size, uint64_t va, uint64_t raw) {
   return name + " " + std::to_string(size) + " " + std::to_string(va) + " " + std::to_string(raw);
@@ -86,10 +128,13 @@ Facts objdump_facts(const std::string& text) {
     }
     size_t at;
     if (w.size() == 2 && w[0] == "ImageBase") {
-      f.image_base = hex(w[1]);
-    } else if (w.size() == 2 && starts(w[0], "SizeOf") && (w[0].find("Stack") != std::string::npos ||
-                                                          w[0].find("Heap") != std::string::npos)) {
-      f.sizes[w[0].substr(6)] = hex(w[1]);  // "StackReserve", "HeapCommit", ...
+      f.image_base = f.header["ImageBase"] = hex(w[1]);
+    } else if (w.size() >= 2 && (starts(w[0], "Major") || starts(w[0], "Minor")) && all_digits(w[1])) {
+      // "MajorLinkerVersion 2", "MinorLinkerVersion 40": one "LinkerVersion" of 2040
+      uint64_t v = std::stoull(w[1]) * (starts(w[0], "Major") ? 1000 : 1);
+      f.header[w[0].substr(5)] += v;
+    } else if (w.size() >= 2 && header_key(w[0]) && (all_digits(w[1], true) || starts(w[1], "0x"))) {
+      f.header[w[0]] = hex(w[1]);
     } else if (w.size() == 7 && all_digits(w[0]) && all_digits(w[2], true) && starts(w[6], "2**")) {
       heads.push_back(line);
     } else if ((at = line.find("DLL Name: ")) != std::string::npos) {
@@ -130,12 +175,19 @@ Facts zinth_facts(const std::string& text) {
   while (std::getline(lines, line)) {
     std::vector<std::string> w = words(line);
     if (starts(line, "  image base ")) f.image_base = hex(w[2]);
-    // "  stack reserve size    X": the same key as objdump's SizeOfStackReserve.
-    if (w.size() == 4 && (w[0] == "stack" || w[0] == "heap") && w[2] == "size") {
-      std::string key = w[0] + w[1];
-      key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-      key[w[0].size()] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[w[0].size()])));
-      f.sizes[key] = hex(w[3]);
+    // A labelled line of the header blocks: the label in 30 columns behind two
+    // blanks, then the value ("2.40" for versions, "0003 (name)" for codes).
+    if (line.size() > 32 && starts(line, "  ") && line[2] != ' ') {
+      std::string label = line.substr(2, 30);
+      label.erase(label.find_last_not_of(' ') + 1);
+      std::string value = words(line.substr(32))[0];
+      for (const HeaderLabel& l : kHeaderLabels) {
+        if (label != l.label) continue;
+        size_t dot = value.find('.');
+        f.header[l.key] = dot == std::string::npos
+                              ? hex(value)
+                              : std::stoull(value.substr(0, dot)) * 1000 + std::stoull(value.substr(dot + 1));
+      }
     }
     if (starts(line, "    raw data offs:")) {
       std::vector<std::string> p = words(prev);  // "01 .text VirtSize: X VirtAddr: Y"
@@ -178,8 +230,8 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   Facts want = objdump_facts(want_text);
   Facts got = zinth_facts(run_zinth("-exe:B " + name));
   EXPECT_EQ(got.image_base, want.image_base);
-  EXPECT_EQ(got.sizes, want.sizes);
-  EXPECT_EQ(want.sizes.size(), 4u);
+  EXPECT_EQ(got.header, want.header);
+  EXPECT_GE(want.header.size(), 25u);  // every field of the table below (no BaseOfData in PE32+)
   EXPECT_EQ(got.sections, want.sections);
   EXPECT_EQ(got.imports, want.imports);
   EXPECT_EQ(got.export_rvas, want.export_rvas);
