@@ -1,9 +1,9 @@
 // The image dump against binutils' objdump as an independent reader: for each
 // real image of the fixtures, the fields of the file and optional headers,
-// the sections, imports, exports and relocation counts that zinth prints are
-// compared with those in the stored `objdump -p -h` account, and the sections
-// of the object with its `objdump -h -r` account (made by
-// tests/fixtures/executable/make.sh).
+// the data directory, the sections, imports, exports and relocation counts
+// that zinth prints are compared with those in the stored `objdump -p -h`
+// account, and the sections of the object with its `objdump -h -r` account
+// (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +62,7 @@ bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 struct Facts {
   uint64_t image_base = 0;
   std::map<std::string, uint64_t> header;       // file and optional header fields by objdump's names
+  std::vector<std::string> directory;           // "rva size" of each data directory entry
   std::vector<std::string> sections;            // "name VirtSize VA raw"
   std::vector<std::string> imports;             // "DLL:hint name" or "DLL:#ordinal"
   std::map<uint32_t, std::string> export_rvas;  // ordinal -> RVA (and forwarder)
@@ -135,6 +136,8 @@ Facts objdump_facts(const std::string& text) {
       f.header[w[0].substr(5)] += v;
     } else if (w.size() >= 2 && header_key(w[0]) && (all_digits(w[1], true) || starts(w[1], "0x"))) {
       f.header[w[0]] = hex(w[1]);
+    } else if (w.size() >= 4 && w[0] == "Entry" && all_digits(w[2], true) && all_digits(w[3], true)) {
+      f.directory.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[3])));
     } else if (w.size() == 7 && all_digits(w[0]) && all_digits(w[2], true) && starts(w[6], "2**")) {
       heads.push_back(line);
     } else if ((at = line.find("DLL Name: ")) != std::string::npos) {
@@ -194,6 +197,8 @@ Facts zinth_facts(const std::string& text) {
       if (p.size() == 6 && p[2] == "VirtSize:") f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
     }
     prev = line;
+    if (w.size() == 5 && w[1] == "rva:" && w[3] == "size:")  // "  IMPORT  rva: X  size: Y"
+      f.directory.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[4])));
     if (starts(line, "Imports Table:")) {
       in_imports = true;
       continue;
@@ -232,6 +237,8 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   EXPECT_EQ(got.image_base, want.image_base);
   EXPECT_EQ(got.header, want.header);
   EXPECT_GE(want.header.size(), 25u);  // every field of the table below (no BaseOfData in PE32+)
+  EXPECT_EQ(got.directory, want.directory);
+  EXPECT_EQ(want.directory.size(), 16u);
   EXPECT_EQ(got.sections, want.sections);
   EXPECT_EQ(got.imports, want.imports);
   EXPECT_EQ(got.export_rvas, want.export_rvas);
