@@ -1,7 +1,9 @@
 // The image dump against binutils' objdump as an independent reader: for each
-// real image of the fixtures, the sections, image base, imports, exports and
-// relocation counts that zinth prints are compared with those in the stored
-// `objdump -p -h` account (made by tests/fixtures/executable/make.sh).
+// real image of the fixtures, the fields of the file and optional headers,
+// the data directory, the sections, imports, exports and relocation counts
+// that zinth prints are compared with those in the stored `objdump -p -h`
+// account, and the sections of the object with its `objdump -h -r` account
+// (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,12 +61,55 @@ bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0
 
 struct Facts {
   uint64_t image_base = 0;
+  std::map<std::string, uint64_t> header;       // file and optional header fields by objdump's names
+  std::vector<std::string> directory;           // "rva size" of each data directory entry
   std::vector<std::string> sections;            // "name VirtSize VA raw"
   std::vector<std::string> imports;             // "DLL:hint name" or "DLL:#ordinal"
   std::map<uint32_t, std::string> export_rvas;  // ordinal -> RVA (and forwarder)
   std::vector<std::string> export_names;        // "ordinal name"
   std::vector<uint32_t> fixups;                 // entries per relocation block
 };
+
+// The labels of the header blocks and the names objdump -p gives the same
+// fields; a version is compared as major * 1000 + minor.
+struct HeaderLabel {
+  const char* label;
+  const char* key;
+};
+constexpr HeaderLabel kHeaderLabels[] = {
+    {"Characteristics:", "Characteristics"},
+    {"Magic", "Magic"},
+    {"linker version", "LinkerVersion"},
+    {"size of code", "SizeOfCode"},
+    {"size of initialized data", "SizeOfInitializedData"},
+    {"size of uninitialized data", "SizeOfUninitializedData"},
+    {"entrypoint RVA", "AddressOfEntryPoint"},
+    {"base of code", "BaseOfCode"},
+    {"base of data", "BaseOfData"},
+    {"image base", "ImageBase"},
+    {"section align", "SectionAlignment"},
+    {"file align", "FileAlignment"},
+    {"required OS version", "OSystemVersion"},
+    {"image version", "ImageVersion"},
+    {"subsystem version", "SubsystemVersion"},
+    {"Win32 Version", "Win32Version"},
+    {"size of image", "SizeOfImage"},
+    {"size of headers", "SizeOfHeaders"},
+    {"checksum", "CheckSum"},
+    {"Subsystem", "Subsystem"},
+    {"DLL flags", "DllCharacteristics"},
+    {"stack reserve size", "SizeOfStackReserve"},
+    {"stack commit size", "SizeOfStackCommit"},
+    {"heap reserve size", "SizeOfHeapReserve"},
+    {"heap commit size", "SizeOfHeapCommit"},
+    {"RVAs & sizes", "NumberOfRvaAndSizes"},
+};
+
+bool header_key(const std::string& word) {
+  for (const HeaderLabel& l : kHeaderLabels)
+    if (word == l.key) return true;
+  return false;
+}
 
 std::string section_fact(const std::string& name, uint64_t size, uint64_t va, uint64_t raw) {
   return name + " " + std::to_string(size) + " " + std::to_string(va) + " " + std::to_string(raw);
@@ -84,7 +129,15 @@ Facts objdump_facts(const std::string& text) {
     }
     size_t at;
     if (w.size() == 2 && w[0] == "ImageBase") {
-      f.image_base = hex(w[1]);
+      f.image_base = f.header["ImageBase"] = hex(w[1]);
+    } else if (w.size() >= 2 && (starts(w[0], "Major") || starts(w[0], "Minor")) && all_digits(w[1])) {
+      // "MajorLinkerVersion 2", "MinorLinkerVersion 40": one "LinkerVersion" of 2040
+      uint64_t v = std::stoull(w[1]) * (starts(w[0], "Major") ? 1000 : 1);
+      f.header[w[0].substr(5)] += v;
+    } else if (w.size() >= 2 && header_key(w[0]) && (all_digits(w[1], true) || starts(w[1], "0x"))) {
+      f.header[w[0]] = hex(w[1]);
+    } else if (w.size() >= 4 && w[0] == "Entry" && all_digits(w[2], true) && all_digits(w[3], true)) {
+      f.directory.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[3])));
     } else if (w.size() == 7 && all_digits(w[0]) && all_digits(w[2], true) && starts(w[6], "2**")) {
       heads.push_back(line);
     } else if ((at = line.find("DLL Name: ")) != std::string::npos) {
@@ -125,11 +178,27 @@ Facts zinth_facts(const std::string& text) {
   while (std::getline(lines, line)) {
     std::vector<std::string> w = words(line);
     if (starts(line, "  image base ")) f.image_base = hex(w[2]);
+    // A labelled line of the header blocks: the label in 30 columns behind two
+    // blanks, then the value ("2.40" for versions, "0003 (name)" for codes).
+    if (line.size() > 32 && starts(line, "  ") && line[2] != ' ') {
+      std::string label = line.substr(2, 30);
+      label.erase(label.find_last_not_of(' ') + 1);
+      std::string value = words(line.substr(32))[0];
+      for (const HeaderLabel& l : kHeaderLabels) {
+        if (label != l.label) continue;
+        size_t dot = value.find('.');
+        f.header[l.key] = dot == std::string::npos
+                              ? hex(value)
+                              : std::stoull(value.substr(0, dot)) * 1000 + std::stoull(value.substr(dot + 1));
+      }
+    }
     if (starts(line, "    raw data offs:")) {
       std::vector<std::string> p = words(prev);  // "01 .text VirtSize: X VirtAddr: Y"
       if (p.size() == 6 && p[2] == "VirtSize:") f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
     }
     prev = line;
+    if (w.size() == 5 && w[1] == "rva:" && w[3] == "size:")  // "  IMPORT  rva: X  size: Y"
+      f.directory.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[4])));
     if (starts(line, "Imports Table:")) {
       in_imports = true;
       continue;
@@ -166,6 +235,10 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   Facts want = objdump_facts(want_text);
   Facts got = zinth_facts(run_zinth("-exe:B " + name));
   EXPECT_EQ(got.image_base, want.image_base);
+  EXPECT_EQ(got.header, want.header);
+  EXPECT_GE(want.header.size(), 25u);  // every field of the table below (no BaseOfData in PE32+)
+  EXPECT_EQ(got.directory, want.directory);
+  EXPECT_EQ(want.directory.size(), 16u);
   EXPECT_EQ(got.sections, want.sections);
   EXPECT_EQ(got.imports, want.imports);
   EXPECT_EQ(got.export_rvas, want.export_rvas);
@@ -175,20 +248,76 @@ TEST_P(ObjdumpFacts, AgreeWithTheDump) {
   EXPECT_EQ(got.fixups, want.fixups);
   // The readers must have found something to compare: the programs import,
   // the DLLs export, and all but the 64-bit DLL (whose code is all
-  // RIP-relative) have base relocations.
+  // RIP-relative, like that of big64.exe) have base relocations.
   EXPECT_FALSE(want.sections.empty());
   EXPECT_EQ(want.imports.empty(), name.find(".dll") != std::string::npos);
   EXPECT_EQ(want.export_rvas.empty(), name.find(".exe") != std::string::npos);
-  EXPECT_EQ(want.fixups.empty(), name == "tiny64.dll");
+  EXPECT_EQ(want.fixups.empty(), name == "tiny64.dll" || name == "big64.exe");
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ObjdumpFacts,
-                         ::testing::Values("hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll"),
+                         ::testing::Values("hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll", "big64.exe"),
                          [](const auto& info) {
                            std::string n = info.param;
                            for (char& c : n)
                              if (c == '.') c = '_';
                            return n;
                          });
+
+// The sections of an object, in table order: "size file-offset alignment
+// relocations". objdump names long section names where zinth shows the raw
+// "/n" of the header, so the sections are matched by position.
+std::vector<std::string> objdump_object_facts(const std::string& text) {
+  std::vector<std::string> names, rows;
+  std::map<std::string, int> relocs;
+  std::istringstream lines(text);
+  std::string line, in_relocs;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) {
+      in_relocs.clear();
+    } else if (w.size() == 7 && all_digits(w[0]) && starts(w[6], "2**")) {
+      names.push_back(w[1]);
+      rows.push_back(std::to_string(hex(w[2])) + " " + std::to_string(hex(w[5])) + " " +
+                     std::to_string(1u << std::stoul(w[6].substr(3))));
+    } else if (starts(line, "RELOCATION RECORDS FOR [")) {
+      in_relocs = line.substr(24, line.size() - 26);
+    } else if (!in_relocs.empty() && w.size() == 3 && all_digits(w[0], true)) {
+      ++relocs[in_relocs];
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i] += ' ';
+    rows[i] += std::to_string(relocs[names[i]]);
+  }
+  return rows;
+}
+
+std::vector<std::string> zinth_object_facts(const std::string& text) {
+  std::vector<std::string> rows;
+  std::istringstream lines(text);
+  std::string line, size, off, relocs;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (starts(line, "    raw data offs:") && w.size() == 8) {
+      off = std::to_string(hex(w[3]));
+      size = std::to_string(hex(w[7]));
+    } else if (starts(line, "    relocation offs:") && w.size() == 5) {
+      relocs = std::to_string(hex(w[4]));
+    } else if (!w.empty() && starts(w.back(), "ALIGN_")) {
+      std::string a = w.back() == "ALIGN_DEFAULT(16)" ? "16" : w.back().substr(6, w.back().size() - 11);
+      rows.push_back(size + " " + off + " " + a + " " + relocs);
+    }
+  }
+  return rows;
+}
+
+TEST(ObjectFacts, SectionsAgreeWithObjdump) {
+  std::string want_text = read_file(ZINTH_FIXTURES "/executable/facts/obj32.o.objdump");
+  std::vector<std::string> want = objdump_object_facts(want_text);
+  ASSERT_EQ(want.size(), 5u);
+  EXPECT_EQ(want[0], "52 220 4 3");  // .text: 0x34 bytes at 0xDC, 2**2, three relocations
+  EXPECT_EQ(zinth_object_facts(run_zinth("-obj obj32.o")), want);
+}
 
 }  // namespace

@@ -33,6 +33,9 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
+  // The resource tree goes here; the empty line after it is printed whether
+  // the image has resources or not.
+  out_text("\n");
   print_imports(h);
   if (image_data_directory(h, kDirBoundImport).VirtualAddress != 0) {
     print_bound_imports(h);
@@ -40,6 +43,8 @@ void image_sequence(ByteView file, uint64_t nt) {
   }
   print_exports(h);
   out_text("\n");
+  // The runtime function table goes here, closed by its empty line.
+  if (gbShowPdata) out_text("\n");
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
@@ -50,6 +55,8 @@ void image_sequence(ByteView file, uint64_t nt) {
 void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
+  // The symbol table goes here, closed by its empty line.
+  if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {

@@ -1,1 +1,1 @@
--obj executable/separate.dbg
+-obj executable/separate.dbg executable/separate_huge_count.dbg

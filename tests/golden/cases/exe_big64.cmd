@@ -1,0 +1,1 @@
+-exe:I executable/big64.exe
