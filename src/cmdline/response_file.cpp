@@ -116,3 +116,5 @@ void read_response_file(const char* name, char* echo) {
   ChainLink link(id);
   if (count > 1) read_arguments(count, table, echo);
 }
+
+void response_files_reset() { g_open.clear(); }

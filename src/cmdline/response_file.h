@@ -3,3 +3,5 @@
 
 // Reads the file and hands its arguments to read_arguments with the same echo.
 void read_response_file(const char* name, char* echo);
+// Forgets the chain of files being read (a fresh run in tests and fuzzing).
+void response_files_reset();
