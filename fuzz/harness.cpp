@@ -13,9 +13,20 @@
 #include "driver/output.h"
 #include "viewers/executable/image_options.h"
 
+// The run-wide state of the viewer families, which a real run keeps from one
+// file to the next: each family's reset is called before every run. A weak
+// reference is null when the family is not part of the build.
+__attribute__((weak)) void tar_reset();           // viewers/tar/tar.h
+__attribute__((weak)) void import_queue_clear();  // viewers/executable/import_queue.h
+
 namespace fuzz {
 
 namespace {
+
+void reset_viewer_state() {
+  for (void (*reset)() : {tar_reset, import_queue_clear})
+    if (reset != nullptr) reset();
+}
 
 struct ExitCalled {
   int code;
@@ -66,6 +77,10 @@ void start_sink() {
 }  // namespace
 
 int run(void (*body)(void* ctx), void* ctx) {
+  // The key wait of a fatal path must not wait for a terminal: with standard
+  // input at /dev/null it prints its text and returns at once.
+  static const bool stdin_quiet = std::freopen("/dev/null", "r", stdin) != nullptr;
+  (void)stdin_quiet;
   WorkRec* outer = gpWork;
   gpWork = nullptr;
   start_sink();
@@ -78,6 +93,7 @@ int run(void (*body)(void* ctx), void* ctx) {
   gpWork->gbStdOutReady = 1;
   image_options_reset();
   response_files_reset();
+  reset_viewer_state();
   out_set_sink(&kSink);
   set_exit_hook(throw_exit);
   int code = kReturned;

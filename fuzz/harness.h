@@ -17,8 +17,9 @@ namespace fuzz {
 constexpr int kReturned = -1000;
 
 // Runs body() inside a fresh run: work record allocated with its defaults,
-// image options and the response-file chain reset, output into the sink, the
-// exit hook set. exit_program() inside body ends the run (the output file, if
+// image options, the response-file chain and the run-wide state of the viewer
+// families reset (harness.cpp lists them), output into the sink, the exit hook
+// set, standard input at /dev/null. exit_program() inside body ends the run (the output file, if
 // one was opened, is closed and the record released on that path as on the
 // normal one). Returns the exit code, or kReturned. A work record that exists
 // when run() is called is kept aside and put back afterwards.
