@@ -16,16 +16,17 @@
 namespace {
 
 constexpr size_t kEchoLimit = 2048;
-constexpr size_t kEchoSize = sizeof(WorkRec::gcCmdEcho);
+// The echo is cut at its field, less the room of the "]\r\n" that closes it.
+constexpr size_t kEchoRoom = sizeof(WorkRec::gcCmdEcho) - 3;
 
 void append_echo(char* echo, const char* arg) {
   size_t len = std::strlen(echo);
   if (len >= kEchoLimit) return;
-  // The echo may be cut at its field; an argument never runs past it.
-  if (echo_width(echo) + static_cast<int>(std::strlen(arg)) >= 68)
-    std::snprintf(echo + len, kEchoSize - len, "\n\t");
-  len = std::strlen(echo);
-  std::snprintf(echo + len, kEchoSize - len, "%s ", arg);
+  if (static_cast<size_t>(echo_width(echo)) + std::strlen(arg) >= 68) {
+    std::snprintf(echo + len, kEchoRoom - len, "\n\t");
+    len = std::strlen(echo);
+  }
+  std::snprintf(echo + len, kEchoRoom - len, "%s ", arg);
 }
 
 // On POSIX a '/' also begins paths: such an argument is a name when it names
@@ -34,6 +35,7 @@ bool is_switch(const char* arg) {
   if (arg[0] == '-') return true;
   if (arg[0] != '/') return false;
   if (std::strchr(arg + 1, '/') != nullptr) return false;
+  if (plat::has_wildcard(arg)) return true;  // /? is the help switch, not a pattern
   std::vector<plat::DirEntry> found;
   return !plat::find_entries(arg, found);
 }
@@ -41,9 +43,12 @@ bool is_switch(const char* arg) {
 void read_switch(const char* arg) {
   const char* p = arg + 1;
   if (*p == '-') ++p;  // --v2 is -v2
+  // In messages the switch runs from its last leading '-' or '/' on.
+  const char* sw = arg;
+  while (sw[1] == '-' || sw[1] == '/') ++sw;
   SwitchArg a;
   a.arg = arg;
-  a.sw = p - 1;
+  a.sw = sw;
   a.word = p;
   a.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   a.rest = *p ? p + 1 : p;
@@ -60,9 +65,19 @@ int digits_only(const char* text) {
 }
 
 uint32_t read_ulong(const char* text) {
-  unsigned long v = 0;
-  if (text == nullptr || std::sscanf(text, "%lu", &v) != 1) return 0;
-  return static_cast<uint32_t>(v);
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (*p < '0' || *p > '9') return 0;
+  // As an unsigned 32-bit long reads it: past the range gives the top value.
+  uint64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (v > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+  }
+  return negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(v)) : static_cast<uint32_t>(v);
 }
 
 int echo_width(const char* text) {
@@ -78,9 +93,22 @@ int echo_width(const char* text) {
   return w;
 }
 
+void copy_name(char* field, size_t size, const char* text, size_t len, const char* what) {
+  if (len >= size) {
+    out_message("ERROR: %s name is too long (%zu characters at most)!\r\n", what, size - 1);
+    exit_program(1);
+  }
+  std::memcpy(field, text, len);
+  field[len] = '\0';
+}
+
 void add_input_name(const char* name) {
   if (name == nullptr || *name == '\0') return;
   WorkRec* w = gpWork;
+  if (std::strlen(name) > kMaxInputName) {
+    out_message("ERROR: Input file name is too long (%zu characters at most)!\r\n", kMaxInputName);
+    exit_program(1);
+  }
   char* copy = strdup(name);
   if (copy == nullptr) {
     out_text("ERROR: Memory allocation FAILED!\r\n");
@@ -97,6 +125,11 @@ int read_arguments(int count, char** args, char* echo) {
   for (int i = 1; i < count; ++i) {
     const char* arg = args[i];
     if (arg == nullptr) continue;
+    size_t len = std::strlen(arg);
+    if (len > kMaxArgument) {
+      out_message("ERROR: Argument of %zu characters is too long (%zu at most)!\r\n", len, kMaxArgument);
+      exit_program(1);
+    }
     if (echo != nullptr) append_echo(echo, arg);
     if (is_switch(arg))
       read_switch(arg);

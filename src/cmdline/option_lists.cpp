@@ -12,16 +12,6 @@
 
 namespace {
 
-// Decimal digits, saturating at the top of the 32-bit range.
-uint32_t read_digits(const char*& p) {
-  uint64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + static_cast<uint64_t>(*p++ - '0');
-    if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
-  }
-  return static_cast<uint32_t>(v);
-}
-
 [[noreturn]] void block_list_error(const char* sw) {
   out_message("ERRANT COMMAND: [%s]!\r\n", sw);
   out_text("ERROR: Only decimal number can follow -block:!\r\n");

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMaxArgs = 256;
 constexpr int kMaxDepth = 16;
+constexpr size_t kPadding = 16;
 
 std::vector<plat::FileIdentity> g_open;  // the chain of files being read
 
@@ -79,6 +80,26 @@ void refuse_nesting(const char* fmt, const char* name) {
   exit_program(1);
 }
 
+using Block = std::unique_ptr<char, decltype(&std::free)>;
+
+// The bytes, followed by zero bytes that end the last argument.
+Block zeroed_block(uint64_t size) {
+  Block block(size < SIZE_MAX - kPadding ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + kPadding, 1))
+                                         : nullptr,
+              &std::free);
+  if (block == nullptr) {
+    out_text("ERROR: Memory allocation FAILED!\r\n");
+    usage_exit_error();
+  }
+  return block;
+}
+
+void handle_block(const char* name, char* bytes, size_t size, char* echo) {
+  char* table[kMaxArgs];
+  int count = split_arguments(bytes, size, table, name);
+  if (count > 1) read_arguments(count, table, echo);
+}
+
 }  // namespace
 
 void read_response_file(const char* name, char* echo) {
@@ -97,24 +118,21 @@ void read_response_file(const char* name, char* echo) {
   for (const plat::FileIdentity& open : g_open)
     if (open == id) refuse_nesting("ERROR: Response file [%s] names itself, directly or through others!\r\n", name);
   if (static_cast<int>(g_open.size()) >= kMaxDepth)
-    refuse_nesting("ERROR: Response files nested too deep at [%s]!\r\n", name);
+    refuse_nesting("ERROR: Response files nested more than 16 deep at [%s]!\r\n", name);
 
-  // The bytes, followed by zero bytes that end the last argument.
-  std::unique_ptr<char, decltype(&std::free)> bytes(
-      size < SIZE_MAX - 16 ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + 16, 1)) : nullptr,
-      &std::free);
-  if (bytes == nullptr) {
-    out_text("ERROR: Memory allocation FAILED!\r\n");
-    usage_exit_error();
-  }
+  Block bytes = zeroed_block(size);
   if (plat::read_file(fd, bytes.get(), static_cast<size_t>(size)) != static_cast<long>(size)) {
     out_text("ERROR: Read File FAILED!\r\n");
     usage_exit_error();
   }
-  char* table[kMaxArgs];
-  int count = split_arguments(bytes.get(), static_cast<size_t>(size), table, name);
   ChainLink link(id);
-  if (count > 1) read_arguments(count, table, echo);
+  handle_block(name, bytes.get(), static_cast<size_t>(size), echo);
+}
+
+void read_response_data(const char* name, const char* data, size_t size, char* echo) {
+  Block bytes = zeroed_block(size);
+  if (size != 0) std::memcpy(bytes.get(), data, size);
+  handle_block(name, bytes.get(), size, echo);
 }
 
 void response_files_reset() { g_open.clear(); }

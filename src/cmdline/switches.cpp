@@ -1,8 +1,10 @@
 // The switch table. Each switch takes effect as it is read; the first faulty
 // switch ends the run with its message.
+#include <climits>
 #include <cstring>
 
 #include "cmdline/arguments.h"
+#include "cmdline/cabinet_load.h"
 #include "cmdline/help.h"
 #include "cmdline/switch_table.h"
 #include "cmdline/text_match.h"
@@ -13,38 +15,80 @@ namespace {
 
 WorkRec& W() { return *gpWork; }
 
+OutputOpener g_opener = open_output_file;
+
 [[noreturn]] void fail_usage(const char* text) {
   out_text(text);
   usage_exit_error();
 }
 
-// Copies a name into a field of the work record; a name that does not fit ends
-// the run rather than being cut.
-void copy_name(char* field, size_t size, const char* name, const char* what) {
-  if (std::strlen(name) >= size) {
-    out_message("ERROR: %s name is too long (%zu characters at most)!\r\n", what, size - 1);
-    exit_program(1);
-  }
-  std::strcpy(field, name);
-}
+bool rest_empty(const SwitchArg& a) { return a.rest[0] == '\0'; }
+void do_nothing(const SwitchArg&) {}
 
 // -? and -h
 bool more_help(const SwitchArg& a) { return a.rest[0] == '?' || a.rest[0] == 'h' || a.rest[0] == 'H'; }
 void show_more_help(const SwitchArg&) { more_help_exit(); }
 void show_help(const SwitchArg&) { usage_exit_ok(); }
 
-// -B, -blocks:
+// -a, -avi, -aa, -an, -aan
+[[noreturn]] void bad_a(const SwitchArg& a) {
+  out_message("ERRANT COMMAND: [%s]!\r\n", a.sw);
+  fail_usage("ERROR: Only decimal number greater than ZERO can follow -A!\r\n");
+}
+bool min_length(const char* text) { return digits_only(text) && read_ulong(text) > 0; }
+void set_min_length(const char* text) {
+  uint32_t n = read_ulong(text);
+  W().giMinLength = n > INT_MAX ? INT_MAX : static_cast<int>(n);
+  W().gbAsciiOnly = 1;
+}
+void set_ascii(const SwitchArg&) { W().gbAsciiOnly = 1; }
+bool avi(const SwitchArg& a) { return equals_nocase(a.rest, "vi"); }
+void set_avi(const SwitchArg&) { W().gbAvi = 1; }
+bool alnum(const SwitchArg& a) { return a.rest[0] == 'a' || a.rest[0] == 'A'; }
+void set_alnum(const SwitchArg& a) {
+  W().gbAlphaNum = 1;
+  const char* text = a.rest + 1;
+  if (*text == '\0')
+    W().gbAsciiOnly = 1;
+  else if (min_length(text))
+    set_min_length(text);
+  else
+    bad_a(a);
+}
+bool ascii_length(const SwitchArg& a) { return min_length(a.rest); }
+void set_ascii_length(const SwitchArg& a) { set_min_length(a.rest); }
+
+// -B, -bmp, -blocks:
 bool begin_number(const SwitchArg& a) { return digits_only(a.rest); }
 void set_begin(const SwitchArg& a) { W().gdwBegin = read_ulong(a.rest); }
+bool bitmap(const SwitchArg& a) { return starts_nocase(a.rest, "mp"); }
+void set_bitmap(const SwitchArg& a) {
+  W().gbBitmap = 1;
+  parse_bitmap_options(a.sw, a.rest + 2);
+}
 bool blocks(const SwitchArg& a) { return starts_nocase(a.rest, "locks:"); }
 void set_blocks(const SwitchArg& a) { parse_block_list(a.sw, a.rest + 5); }
-void bad_b(const SwitchArg& a) {
-  out_message("ERRANT COMMAND: [%s]!\r\n", a.sw);
-  out_text("ERROR: Only decimal number can follow -B!\r\n");
-  fail_usage("\tOr -BMP[n][:br=nn:bc=nn:er=nn:ec:nn] for a BITMAP file!\r\n");
+void bad_b(const SwitchArg& a) { begin_switch_error(a.sw); }
+
+// -cis, -cab
+bool cis(const SwitchArg& a) { return starts_nocase(a.rest, "is"); }
+void set_cis(const SwitchArg&) { W().gbCompuServe = 1; }
+bool cab(const SwitchArg& a) { return starts_nocase(a.rest, "ab"); }
+void set_cab(const SwitchArg&) {
+  if (!load_cabinet_library()) fail_usage("ERROR: Unable to load CABINET.DLL!\r\n");
+  W().gbCabinet = 1;
+}
+void bad_c(const SwitchArg&) {
+  out_text("ERROR: Only the letters IS or AB can follow -C!\r\n");
+  fail_usage("\tie -CIS for Compuserve or -CAB for MS Cabinet file!\r\n");
 }
 
-// -dd, -ddo, -dw, -dws, -dfs
+// -dll, -dd, -ddo, -dw, -dws, -dfs
+bool dll(const SwitchArg& a) { return starts_nocase(a.rest, "ll"); }
+void set_dll(const SwitchArg& a) {
+  W().gbObj = 1;
+  parse_image_options(a.rest + 2, a.sw);
+}
 bool vos(const SwitchArg& a) {
   return (a.rest[0] == 'd' || a.rest[0] == 'D') &&
          (a.rest[1] == '\0' || a.rest[1] == 'o' || a.rest[1] == 'O');
@@ -83,6 +127,17 @@ void bad_e(const SwitchArg& a) {
   usage_exit_error();
 }
 
+// -gif, -g
+bool gif(const SwitchArg& a) { return std::strlen(a.arg) >= 4 && starts_nocase(a.rest, "if"); }
+void set_gif(const SwitchArg& a) { parse_gif_options(a.rest + 2); }
+void set_phone(const SwitchArg& a) {
+  W().gbPhoneList = 1;
+  parse_phone_letters(a.rest);
+}
+
+// -i name
+void set_input(const SwitchArg& a) { add_input_name(a.rest); }
+
 // -lib, -lnk
 bool lib(const SwitchArg& a) { return starts_nocase(a.rest, "ib"); }
 void set_lib(const SwitchArg& a) {
@@ -92,6 +147,14 @@ void set_lib(const SwitchArg& a) {
 bool lnk(const SwitchArg& a) { return starts_nocase(a.rest, "nk"); }
 void set_lnk(const SwitchArg&) { W().gbLnk = 1; }
 void bad_l(const SwitchArg&) { fail_usage("ERROR: NOT -LIB or -LNK switch!\r\n"); }
+
+// -m2ts, and the error of -m and -r: the switch without its dash
+bool m2ts(const SwitchArg& a) { return starts_nocase(a.word, "m2ts"); }
+void set_m2ts(const SwitchArg&) { W().gbM2ts = 1; }
+void bad_named(const SwitchArg& a) {
+  out_message("ERROR: -%s switch error!\r\n", a.sw + 1);
+  usage_exit_error();
+}
 
 // -obj, -o:h, -o:n, -O file
 bool obj(const SwitchArg& a) { return starts_nocase(a.word, "obj"); }
@@ -121,17 +184,21 @@ void set_out_file(const SwitchArg& a) {
     W().gbAppendOut = 0;
     ++name;
   }
-  copy_name(W().gcOutFile, sizeof W().gcOutFile, name, "Output file");
-  if (!open_output_file(W().gcOutFile, &W().ghOutFile, W().gbAppendOut)) {
+  copy_name(W().gcOutFile, sizeof W().gcOutFile, name, std::strlen(name), "Output file");
+  // The earlier output file (if any) hears the failure; it is closed only once
+  // the new one is open.
+  Handle fresh = kNoHandle;
+  if (!g_opener(W().gcOutFile, &fresh, W().gbAppendOut)) {
     out_message("ERROR: Could not %s output file [%s]!\r\n", W().gbAppendOut ? "Open" : "Create",
                 W().gcOutFile);
     exit_program(1);
   }
+  close_handle(&W().ghOutFile);
+  W().ghOutFile = fresh;
 }
 void bad_o(const SwitchArg&) { fail_usage("ERROR: -O[+|-]OutFile or -obj switch error!\r\n"); }
 
 // -p, -prof, -ppm
-bool parity(const SwitchArg& a) { return a.rest[0] == '\0'; }
 void set_parity(const SwitchArg&) { W().gbRemoveParity = 1; }
 bool profile(const SwitchArg& a) { return equals_nocase(a.rest, "rof"); }
 void set_profile(const SwitchArg&) { W().gbProfile = 1; }
@@ -140,19 +207,37 @@ bool ppm(const SwitchArg& a) {
 }
 void set_ppm(const SwitchArg& a) {
   W().gbPpm = 1;
+  // A later -ppm:name replaces the name of an earlier one.
   if (a.rest[2] == ':') {
-    size_t have = std::strlen(W().gcPpmOutName);
-    if (have + std::strlen(a.rest + 3) >= sizeof W().gcPpmOutName) {
-      out_message("ERROR: PPM output name is too long (%zu characters at most)!\r\n",
-                  sizeof W().gcPpmOutName - 1);
-      exit_program(1);
-    }
-    std::strcat(W().gcPpmOutName, a.rest + 3);
+    const char* name = a.rest + 3;
+    copy_name(W().gcPpmOutName, sizeof W().gcPpmOutName, name, std::strlen(name), "PPM output");
   }
   if (W().gcPpmOutName[0] == '\0') std::strcpy(W().gcPpmOutName, "TEMPPPM.BMP");
 }
 void bad_p(const SwitchArg& a) {
   out_message("ERROR: Switch [%s] is NOT -p, ppm[:nm] or -prof switch!\r\n", a.sw);
+  usage_exit_error();
+}
+
+// -rgb, -rgb:name, -rgb:0
+bool rgb(const SwitchArg& a) { return std::strlen(a.arg) >= 4 && starts_nocase(a.rest, "gb"); }
+void set_rgb(const SwitchArg& a) {
+  W().gbRgb = 1;
+  const char* name = a.rest + 3;
+  if (a.rest[2] != ':' || *name == '\0') return;
+  if (std::strcmp(name, "0") == 0)
+    W().gcRgbOutName[0] = '\0';
+  else
+    copy_name(W().gcRgbOutName, sizeof W().gcRgbOutName, name, std::strlen(name), "RGB output");
+}
+
+// -shp, -sonic
+bool shp(const SwitchArg& a) { return starts_nocase(a.word, "shp"); }
+void set_shp(const SwitchArg&) { W().gbShapefile = 1; }
+bool sonic(const SwitchArg& a) { return starts_nocase(a.word, "sonic"); }
+void set_sonic(const SwitchArg&) { W().gbSonic = 1; }
+void bad_s(const SwitchArg& a) {
+  out_message("ERROR: Only -S?? switches are -shp or -sonic! Got %s!!\r\n", a.sw);
   usage_exit_error();
 }
 
@@ -168,6 +253,11 @@ void bad_t(const SwitchArg& a) {
 bool verbosity(const SwitchArg& a) { return a.rest[0] == '\0' || (a.rest[0] >= '0' && a.rest[0] <= '9'); }
 void set_verbosity(const SwitchArg& a) { W().verbosity = a.rest[0] ? a.rest[0] - '0' : 1; }
 void bad_v(const SwitchArg&) { fail_usage("ERROR: Errant -v switch!\r\n"); }
+
+// -w, -wav
+bool wave(const SwitchArg& a) { return equals_nocase(a.rest, "av"); }
+void set_wave(const SwitchArg&) { W().gbWave = 1; }
+void bad_w(const SwitchArg&) { fail_usage("ERROR: Errant -wav switch!\r\n"); }
 
 // -X letters
 void set_exclusions(const SwitchArg& a) {
@@ -189,11 +279,19 @@ void set_exclusions(const SwitchArg& a) {
 constexpr SwitchRow kSwitches[] = {
     {'?', more_help, show_more_help},
     {'?', nullptr, show_help},
-    {'h', more_help, show_more_help},
-    {'h', nullptr, show_help},
+    {'a', rest_empty, set_ascii},
+    {'a', avi, set_avi},
+    {'a', alnum, set_alnum},
+    {'a', ascii_length, set_ascii_length},
+    {'a', nullptr, bad_a},
     {'b', begin_number, set_begin},
+    {'b', bitmap, set_bitmap},
     {'b', blocks, set_blocks},
     {'b', nullptr, bad_b},
+    {'c', cis, set_cis},
+    {'c', cab, set_cab},
+    {'c', nullptr, bad_c},
+    {'d', dll, set_dll},
     {'d', vos, set_vos},
     {'d', dwords, set_dwords},
     {'d', dfs, set_dfs},
@@ -201,25 +299,42 @@ constexpr SwitchRow kSwitches[] = {
     {'e', exe, set_exe},
     {'e', end_number, set_end},
     {'e', nullptr, bad_e},
+    {'g', gif, set_gif},
+    {'g', nullptr, set_phone},
+    {'h', more_help, show_more_help},
+    {'h', nullptr, show_help},
+    {'i', nullptr, set_input},
     {'l', lib, set_lib},
     {'l', lnk, set_lnk},
     {'l', nullptr, bad_l},
+    {'m', m2ts, set_m2ts},
+    {'m', nullptr, bad_named},
     {'o', obj, set_obj},
     {'o', offset_form, set_offset_form},
     {'o', out_file, set_out_file},
     {'o', nullptr, bad_o},
-    {'p', parity, set_parity},
+    {'p', rest_empty, set_parity},
     {'p', profile, set_profile},
     {'p', ppm, set_ppm},
     {'p', nullptr, bad_p},
+    {'r', rgb, set_rgb},
+    {'r', nullptr, bad_named},
+    {'s', shp, set_shp},
+    {'s', sonic, set_sonic},
+    {'s', nullptr, bad_s},
     {'t', tar, set_tar},
     {'t', nullptr, bad_t},
     {'v', verbosity, set_verbosity},
     {'v', nullptr, bad_v},
+    {'w', rest_empty, do_nothing},
+    {'w', wave, set_wave},
+    {'w', nullptr, bad_w},
     {'x', nullptr, set_exclusions},
 };
 
 }  // namespace
+
+void set_output_opener(OutputOpener opener) { g_opener = opener ? opener : open_output_file; }
 
 void handle_switch(const SwitchArg& a) {
   for (const SwitchRow& row : kSwitches) {

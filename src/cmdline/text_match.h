@@ -1,7 +1,8 @@
-// Case-blind comparisons of switch words.
+// Case-blind comparisons of switch words and the digit runs inside them.
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 inline bool starts_nocase(const char* text, const char* word) {
@@ -13,4 +14,21 @@ inline bool starts_nocase(const char* text, const char* word) {
 
 inline bool equals_nocase(const char* text, const char* word) {
   return starts_nocase(text, word) && text[std::strlen(word)] == '\0';
+}
+
+// Decimal digits from p on (p moves past them), saturating at the top of the
+// 32-bit range.
+inline uint32_t read_digits(const char*& p) {
+  uint64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+// The same as an int, saturating at INT_MAX.
+inline int read_int_digits(const char*& p) {
+  uint32_t v = read_digits(p);
+  return v > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(v);
 }

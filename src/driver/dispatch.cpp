@@ -4,6 +4,9 @@
 #include "driver/input.h"
 #include "driver/output.h"
 #include "dump/hexdump.h"
+#include "dump/text_extract.h"
+#include "viewers/executable/image_dump.h"
+#include "viewers/tar/tar.h"
 
 namespace {
 
@@ -22,23 +25,29 @@ struct DispatchRow {
   Ends ends;
 };
 
+// The -a view returns nothing; the dispatch always ends after it.
+int text_extract_row(FileView* fv) {
+  text_extract_view(fv);
+  return 1;
+}
+
 constexpr DispatchRow kDispatch[] = {
-    {&WorkRec::gbAsciiOnly, nullptr, Ends::Always},     // -a: text extraction
+    {&WorkRec::gbAsciiOnly, text_extract_row, Ends::Always},  // -a: text extraction
     {&WorkRec::gbCompuServe, nullptr, Ends::OnZero},    // -cis: address book
     {&WorkRec::gbPhoneList, nullptr, Ends::OnZero},     // -g: telephone list
     {&WorkRec::gbVosTable, nullptr, Ends::VosRule},     // -dd: fixed table
     {&WorkRec::gbProfile, nullptr, Ends::OnNonzero},    // -prof: editor profile
     {&WorkRec::gbBitmap, nullptr, Ends::OnNonzero},     // -bmp: BMP
-    {&WorkRec::gbLib, nullptr, Ends::OnNonzero},        // -lib: image dump
+    {&WorkRec::gbLib, image_dump, Ends::OnNonzero},     // -lib: image dump
     {&WorkRec::gbLnk, nullptr, Ends::OnNonzero},        // -lnk: shell link
     {&WorkRec::gbPpm, nullptr, Ends::OnNonzero},        // -ppm: PPM
     {&WorkRec::gbM2ts, nullptr, Ends::OnNonzero},       // -m2ts: transport stream
     {&WorkRec::gbAvi, nullptr, Ends::OnNonzero},        // -avi: AVI
-    {&WorkRec::gbObj, nullptr, Ends::OnNonzero},        // -obj, -exe, -dll: image dump
+    {&WorkRec::gbObj, image_dump, Ends::OnNonzero},     // -obj, -exe, -dll: image dump
     {&WorkRec::giGifMode, nullptr, Ends::OnNonzero},    // -gif: GIF
     {&WorkRec::gbRgb, nullptr, Ends::OnNonzero},        // -rgb: SGI RGB
     {&WorkRec::gbDfs, nullptr, Ends::OnNonzero},        // -dfs: position dataset
-    {&WorkRec::gbTar, nullptr, Ends::OnNonzero},        // -tar: TAR
+    {&WorkRec::gbTar, tar_view, Ends::OnNonzero},       // -tar: TAR
     {&WorkRec::gbSonic, nullptr, Ends::OnNonzero},      // -sonic: DVD project list
     {&WorkRec::gbWave, nullptr, Ends::OnNonzero},       // -wav: WAV
 };
@@ -62,5 +71,9 @@ void dispatch_file(FileView* fv) {
     if (row.viewer == nullptr || w->*row.flag == 0) continue;
     if (ends_dispatch(row.ends, row.viewer(fv))) return;
   }
-  block_dump(fv->hFile, fv->pszName, fv->bytes(), fv->dwLength, fv->dwSizeLow);
+  // Only the text column, unaltered: the file reads as flowing text.
+  if (w->gbShowAscii && !w->gbShowOffset && !w->gbShowHex && !w->gbRemoveParity && !w->gbStdOutFailed)
+    stream_ascii_view(fv->bytes(), fv->dwLength);
+  else
+    block_dump(fv->hFile, fv->pszName, fv->bytes(), fv->dwLength, fv->dwSizeLow);
 }

@@ -2,10 +2,26 @@
 // lines or cut into the blocks of -blocks:.
 #include "driver/output.h"
 #include "dump/hexdump.h"
+#include "platform/platform.h"
 
 namespace {
 
 using LinePrinter = void (*)(ByteView, uint32_t, uint32_t);
+
+// Pieces of a long range are printed one after the other, and the mapped pages
+// behind them are given back, so that memory stays flat whatever the file's
+// size. A piece is a multiple of 16 bytes from the range's start, so the lines
+// are those of one run.
+constexpr uint32_t kPiece = 32u << 20;
+
+void print_range(LinePrinter print, ByteView data, uint32_t from, uint32_t to) {
+  while (from < to && to - from > kPiece) {
+    print(data, from, from + kPiece);
+    if (data.has(from, kPiece)) plat::release_mapped(data.ptr + from, kPiece);
+    from += kPiece;
+  }
+  print(data, from, to);
+}
 
 // pos + size, but at most end; the sum is never formed, so a block near the
 // top of the 32-bit range cannot wrap back to the start of the file.
@@ -22,7 +38,7 @@ void block_dump(Handle, const char*, ByteView data, uint32_t length, uint32_t) {
   uint32_t pos = w->gdwBegin;
   uint32_t end = (w->gdwEnd != 0 && w->gdwEnd < length) ? w->gdwEnd : length;
   if (w->gpBlockList == nullptr) {
-    print(data, pos, end);
+    print_range(print, data, pos, end);
     return;
   }
   uint32_t block = 0;
@@ -35,9 +51,9 @@ void block_dump(Handle, const char*, ByteView data, uint32_t length, uint32_t) {
       ++block;
       uint32_t stop = block_stop(pos, e->size, end);
       if (w->verbosity > 1) out_message("Block %u ...\r\n", block);
-      print(data, pos, stop);
+      print_range(print, data, pos, stop);
       pos = stop;
     }
   }
-  if (pos < end) print(data, pos, end);
+  if (pos < end) print_range(print, data, pos, end);
 }

@@ -3,6 +3,9 @@
 // allocation or a printf.
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "driver/output.h"
 #include "dump/dump_tables.h"
@@ -102,6 +105,21 @@ char* put_line(char* d, const LineStyle& s, uint32_t off, const uint8_t* p, unsi
   return d;
 }
 
+// Sixteen text-column characters at once: 0x20..0x7E as themselves, '.' else.
+inline void put_text16(char* d, const uint8_t* p) {
+#if defined(__x86_64__)
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // b - 0x20 below 0x5F (unsigned) means printable; the sign flip makes the
+  // unsigned comparison a signed one.
+  __m128i t = _mm_xor_si128(_mm_sub_epi8(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0x80)));
+  __m128i ok = _mm_cmplt_epi8(t, _mm_set1_epi8(static_cast<char>(0x5F ^ 0x80)));
+  __m128i out = _mm_or_si128(_mm_and_si128(ok, b), _mm_andnot_si128(ok, _mm_set1_epi8('.')));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+#else
+  for (int i = 0; i < 16; ++i) d[i] = kTables.text[p[i]];
+#endif
+}
+
 // The default line: offset, sixteen bytes, text. Each hex entry is copied as
 // four bytes; its trailing blank is overwritten by the next entry, except after
 // the 8th byte, where it is the column's extra blank.
@@ -111,10 +129,58 @@ inline char* put_default_line(char* d, const uint8_t* p, uint32_t off) {
   d += 25;
   for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
   d += 24;
-  for (int i = 0; i < 16; ++i) d[i] = kTables.text[p[i]];
+  put_text16(d, p);
   d[16] = '\r';
   d[17] = '\n';
   return d + 18;
+}
+
+#if defined(__x86_64__)
+// The same line with byte shuffles: the sixteen bytes become 32 hex digits,
+// spread into "XX " triples. Each half writes 32 bytes; what lies past its 25
+// is overwritten by the next half or by the text column.
+__attribute__((target("ssse3"))) inline void put_hex_half(char* d, __m128i digits) {
+  const __m128i lo_idx = _mm_setr_epi8(0, 1, -1, 2, 3, -1, 4, 5, -1, 6, 7, -1, 8, 9, -1, 10);
+  const __m128i hi_idx = _mm_setr_epi8(11, -1, 12, 13, -1, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i lo_blank = _mm_setr_epi8(0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0);
+  const __m128i hi_blank = _mm_setr_epi8(0, ' ', 0, 0, ' ', 0, 0, ' ', ' ', 0, 0, 0, 0, 0, 0, 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_shuffle_epi8(digits, lo_idx), lo_blank));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_or_si128(_mm_shuffle_epi8(digits, hi_idx), hi_blank));
+}
+
+__attribute__((target("ssse3"))) char* put_default_line_ssse3(char* d, const uint8_t* p, uint32_t off) {
+  d = put_hex_offset(d, off);
+  const __m128i hex = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F');
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hi = _mm_shuffle_epi8(hex, _mm_and_si128(_mm_srli_epi16(b, 4), nibble));
+  __m128i lo = _mm_shuffle_epi8(hex, _mm_and_si128(b, nibble));
+  put_hex_half(d, _mm_unpacklo_epi8(hi, lo));
+  put_hex_half(d + 25, _mm_unpackhi_epi8(hi, lo));
+  d += 49;
+  put_text16(d, p);
+  d[16] = '\r';
+  d[17] = '\n';
+  return d + 18;
+}
+
+__attribute__((target("ssse3"))) uint64_t default_lines_ssse3(char*& d, const uint8_t* base, uint64_t pos,
+                                                               uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line_ssse3(d, base + pos, static_cast<uint32_t>(pos));
+  return pos;
+}
+
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+#else
+const bool kHaveSsse3 = false;
+#endif
+
+uint64_t default_lines(char*& d, const uint8_t* base, uint64_t pos, uint64_t count) {
+#if defined(__x86_64__)
+  if (kHaveSsse3) return default_lines_ssse3(d, base, pos, count);
+#endif
+  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line(d, base + pos, static_cast<uint32_t>(pos));
+  return pos;
 }
 
 // Lines over [from, to), clamped to the view. Every run starts its own lines; a
@@ -138,7 +204,7 @@ void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool pari
     uint64_t count = std::min<uint64_t>((end - pos) / 16, kBatch);
     char* d = out_reserve(count * kMaxLine);
     if (fast) {
-      for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line(d, base + pos, static_cast<uint32_t>(pos));
+      pos = default_lines(d, base, pos, count);
     } else {
       for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_line(d, s, line_offset(pos), base + pos, 16, words);
     }

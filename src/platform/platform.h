@@ -49,6 +49,10 @@ FileIdentity file_identity(int fd);
 // cannot be mapped.
 const uint8_t* map_whole(int fd, uint64_t size);
 void unmap_whole(const uint8_t* base, uint64_t size);
+// Lets the system drop the pages of [p, p + len) that lie wholly inside a
+// mapping made by map_whole (they are read again from the file if touched);
+// memory outside such a mapping is left alone.
+void release_mapped(const uint8_t* p, uint64_t len);
 
 // Standard output, or kNoHandle when the process has none.
 int std_output();

@@ -94,16 +94,40 @@ FileIdentity file_identity(int fd) {
   return id;
 }
 
+namespace {
+// The mapping of the file at hand; only its pages may be released.
+const uint8_t* g_map_base = nullptr;
+uint64_t g_map_size = 0;
+}  // namespace
+
 const uint8_t* map_whole(int fd, uint64_t size) {
   if (fd < 0 || size == 0 || size > static_cast<uint64_t>(SIZE_MAX)) return nullptr;
   void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) return nullptr;
   ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
-  return static_cast<const uint8_t*>(p);
+  g_map_base = static_cast<const uint8_t*>(p);
+  g_map_size = size;
+  return g_map_base;
 }
 
 void unmap_whole(const uint8_t* base, uint64_t size) {
-  if (base != nullptr) ::munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size));
+  if (base == nullptr) return;
+  ::munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size));
+  if (base == g_map_base) {
+    g_map_base = nullptr;
+    g_map_size = 0;
+  }
+}
+
+void release_mapped(const uint8_t* p, uint64_t len) {
+  if (g_map_base == nullptr || p < g_map_base) return;
+  uint64_t from = static_cast<uint64_t>(p - g_map_base);
+  if (from > g_map_size || len > g_map_size - from) return;
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  uint64_t start = (from + page - 1) / page * page;
+  uint64_t end = (from + len) / page * page;
+  if (start < end)
+    ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }

@@ -9,6 +9,8 @@ cmd=$2
 base=${cmd%.cmd}
 mode=${3:-}
 fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
+# Times print in UTC and texts sort the same on every machine.
+export TZ=UTC LC_ALL=C
 want_rc=0
 [ -f "$base.rc" ] && want_rc=$(cat "$base.rc")
 
@@ -17,9 +19,10 @@ trap 'rm -f "$out"' EXIT
 eval "set -- $(cat "$cmd")"
 (cd "$fixtures" && "$zinth" "$@" </dev/null >"$out")
 rc=$?
-# The size of the work record and the mapped address depend on the build:
-# they are written as N and ADDR in the stored outputs.
-perl -0pi -e 's/(work memory of )\d+( bytes\.)/${1}N$2/; s/\(map at 0x[0-9a-f]+\)/(map at ADDR)/g' "$out"
+# The size of the work record, the mapped address and the checkout's place
+# depend on the build: they are written as N, ADDR and FIXTURES in the stored
+# outputs.
+FIXTURES=$fixtures perl -0pi -e 's/(work memory of )\d+( bytes\.)/${1}N$2/; s/\(map at 0x[0-9a-f]+\)/(map at ADDR)/g; s/\Q$ENV{FIXTURES}\E/FIXTURES/g' "$out"
 
 if [ "$mode" = "--update" ]; then
   cp "$out" "$base.out"

@@ -1,0 +1,36 @@
+// The two text views with their options: the first two bytes choose -aa, the
+// minimum length, -Xu and the begin offset; the rest is the file.
+#include "dump/text_extract.h"
+#include "harness.h"
+
+namespace {
+
+struct Ctx {
+  const uint8_t* data;
+  size_t size;
+};
+
+void body(void* p) {
+  auto* c = static_cast<Ctx*>(p);
+  if (c->size < 2) return;
+  const uint8_t* d = c->data;
+  WorkRec* w = gpWork;
+  w->gbAsciiOnly = 1;
+  w->gbAlphaNum = d[0] & 1;
+  w->gbUnicode = (d[0] >> 1) & 1;
+  w->giMinLength = d[0] >> 2;  // 0 to 63: 0 takes every run
+  w->gdwBegin = d[1] == 0xFF ? 0xFFFFFFFFu : d[1];
+  fuzz::InputFile file(d + 2, c->size - 2);
+  if (FileView* fv = file.view()) {
+    text_extract_view(fv);
+    stream_ascii_view(fv->bytes(), fv->dwLength);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Ctx c{data, size};
+  fuzz::run(body, &c);
+  return 0;
+}

@@ -1,0 +1,95 @@
+// The -a view: runs of accepted characters, each of at least the minimum
+// length, packed into lines of about 65 characters, then a count line.
+#include "dump/text_extract.h"
+
+#include <cstring>
+
+#include "driver/output.h"
+
+void print_text_line(const char* text, size_t len) {
+  char* d = out_reserve(len + 2);
+  std::memcpy(d, text, len);
+  d[len] = '\r';
+  d[len + 1] = '\n';
+  out_commit(d + len + 2);
+}
+
+namespace {
+
+constexpr size_t kRunMax = 1000;  // a longer run is cut into pieces of this size
+constexpr size_t kPackWidth = 65;
+
+bool is_alnum(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The packed line: runs joined by one blank while they fit in the width.
+class Packer {
+ public:
+  void flush() {
+    if (len_ == 0) return;
+    print_text_line(line_, len_);
+    len_ = 0;
+  }
+  void pack(const char* run, size_t n) {
+    if (n > kPackWidth) {
+      flush();
+      print_text_line(run, n);
+      return;
+    }
+    if (len_ + n > kPackWidth) flush();
+    if (len_ != 0) line_[len_++] = ' ';
+    std::memcpy(line_ + len_, run, n);
+    len_ += n;
+  }
+
+ private:
+  char line_[1024];
+  size_t len_ = 0;
+};
+
+struct Counts {
+  uint32_t strings = 0, characters = 0, skipped = 0;
+};
+
+}  // namespace
+
+void text_extract_view(FileView* fv) {
+  WorkRec* w = gpWork;
+  const ByteView data = fv->bytes();
+  const bool alnum = w->gbAlphaNum != 0;
+  const long long min_length = w->giMinLength;
+  char* run = w->gcMsgBuf;  // the run being collected
+  size_t n = 0;
+  bool open = false;
+  Packer packer;
+  Counts counts;
+  auto close_run = [&]() {
+    if (static_cast<long long>(n) >= min_length) {
+      packer.pack(run, n);
+      ++counts.strings;
+      counts.characters += static_cast<uint32_t>(n);
+    } else {
+      ++counts.skipped;
+    }
+    open = false;
+    n = 0;
+  };
+  for (uint64_t i = 0; i < data.size; ++i) {
+    const uint8_t c = data.ptr[i];
+    if (alnum ? is_alnum(c) : is_text_byte(c)) {
+      if (open && n == kRunMax) {
+        // A long run goes out in pieces; the pieces are one string.
+        packer.pack(run, n);
+        counts.characters += kRunMax;
+        n = 0;
+      }
+      open = true;
+      run[n++] = static_cast<char>(c);
+    } else if (open) {
+      close_run();
+    }
+  }
+  if (open) close_run();
+  packer.flush();
+  out_message("Output %u ASCII strings, %u characters, %u shorter than %u skipped.\r\n", counts.strings,
+              counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
+}

@@ -1,0 +1,24 @@
+// The two views of the text inside a file: the -a list of printable runs
+// packed into short lines, and the flowing text of -Xoh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/byteview.h"
+#include "driver/work.h"
+
+// -a and -aa: the runs of accepted characters (printable, or with -aa
+// letters and digits) of at least giMinLength characters over the whole
+// file, packed into lines of about 65, then the count line.
+void text_extract_view(FileView* fv);
+
+// The file from gdwBegin to `length` as flowing text, broken near column 60
+// after a blank or punctuation, a word carried over once a line passes 78;
+// with -Xu the bytes that follow a printable byte in UTF-16 text are dropped.
+void stream_ascii_view(ByteView data, uint32_t length);
+
+// Shared by the two views.
+inline bool is_text_byte(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
+// Prints text[0, len) and a line end; the text holds printable bytes only.
+void print_text_line(const char* text, size_t len);

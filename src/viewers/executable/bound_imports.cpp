@@ -1,0 +1,55 @@
+// The bound-import directory: one line per bound module with its stamp, and
+// one line per forwarder reference behind it.
+#include "driver/output.h"
+#include "viewers/executable/image_print.h"
+
+namespace {
+
+// IMAGE_BOUND_IMPORT_DESCRIPTOR and IMAGE_BOUND_FORWARDER_REF share this
+// layout; the last 16 bits count the forwarder references of a descriptor
+// and are reserved in a reference.
+struct IMAGE_BOUND_IMPORT_DESCRIPTOR {
+  static constexpr uint64_t kSize = 8;
+  bool inside = false;
+  uint32_t TimeDateStamp = 0;
+  uint16_t OffsetModuleName = 0, NumberOfModuleForwarderRefs = 0;
+};
+
+IMAGE_BOUND_IMPORT_DESCRIPTOR decode_bound(ByteView file, uint64_t off) {
+  IMAGE_BOUND_IMPORT_DESCRIPTOR d;
+  ByteView v = file.sub(off, IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize);
+  if (v.empty()) return d;
+  d.inside = true;
+  d.TimeDateStamp = le32(v, 0);
+  d.OffsetModuleName = le16(v, 4);
+  d.NumberOfModuleForwarderRefs = le16(v, 6);
+  return d;
+}
+
+void print_bound_line(const char* lead, ByteView file, uint64_t dir, const IMAGE_BOUND_IMPORT_DESCRIPTOR& d) {
+  FileText name = file_text(file, dir + d.OffsetModuleName);
+  if (name.ptr == nullptr) name = bad_rva_text(static_cast<uint32_t>(dir + d.OffsetModuleName));
+  out_message("%s%-12.*s  %08X -> %s", lead, name.len, name.ptr, d.TimeDateStamp, stamp_text(d.TimeDateStamp));
+}
+
+}  // namespace
+
+void print_bound_imports(const PeHeaders& h) {
+  // The directory lies in the headers, where file offsets and RVAs agree.
+  uint64_t dir = image_data_directory(h, 11).VirtualAddress;
+  out_text("Bound import descriptors:\n\n");
+  out_text("  Module        TimeDate\n");
+  out_text("  ------------  --------\n");
+  uint64_t at = dir;
+  for (;;) {
+    IMAGE_BOUND_IMPORT_DESCRIPTOR d = decode_bound(h.file, at);
+    if (!d.inside || d.TimeDateStamp == 0) return;
+    print_bound_line("  ", h.file, dir, d);
+    at += IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize;
+    for (uint32_t r = 0; r < d.NumberOfModuleForwarderRefs; ++r, at += IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize) {
+      IMAGE_BOUND_IMPORT_DESCRIPTOR ref = decode_bound(h.file, at);
+      if (!ref.inside) return;
+      print_bound_line("    forwarder:  ", h.file, dir, ref);
+    }
+  }
+}

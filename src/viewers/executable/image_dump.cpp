@@ -1,0 +1,128 @@
+// The frame of the image dump: image bounds, the options line, the kind of
+// file from its first bytes, and the order of the blocks for each kind.
+#include "viewers/executable/image_dump.h"
+
+#include <cstring>
+
+#include "cmdline/help.h"
+#include "driver/output.h"
+#include "viewers/executable/image_options.h"
+#include "viewers/executable/image_print.h"
+#include "viewers/executable/image_util.h"
+#include "viewers/executable/import_queue.h"
+
+const uint8_t* gpCoffDebugInfo;
+const uint8_t* gpCodeViewInfo;
+const uint8_t* gpMiscDebugInfo;
+
+void image_archive_hook(const uint8_t*) {}
+
+namespace {
+
+constexpr uint32_t kDirBoundImport = 11;
+
+void clear_file_state() {
+  gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr;
+}
+
+// An "MZ" image whose NT headers carry the "PE\0\0" signature.
+void image_sequence(ByteView file, uint64_t nt) {
+  PeHeaders h;
+  decode_pe_headers(file, nt, h);
+  if (!h.fh.inside) return;  // nothing of the headers lies in the file
+  print_file_header(h.fh);
+  print_optional_header(h);
+  print_section_table(file, h.sections, h.section_count, true);
+  print_imports(h);
+  if (image_data_directory(h, kDirBoundImport).VirtualAddress != 0) {
+    print_bound_imports(h);
+    out_text("\n");
+  }
+  print_exports(h);
+  out_text("\n");
+  if (gbShowBaseRelocs) {
+    print_base_relocs(h);
+    out_text("\n");
+  }
+}
+
+// A COFF object: the file header, then the section table right behind it.
+void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
+  print_file_header(fh);
+  print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
+}
+
+void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
+  print_file_header(fh);
+  IMAGE_ROM_OPTIONAL_HEADER rom = decode_rom_header(file, IMAGE_FILE_HEADER::kSize);
+  if (!rom.inside) return;
+  print_rom_header(rom);
+  out_text("\n");
+  print_section_table(file, IMAGE_FILE_HEADER::kSize + IMAGE_ROM_OPTIONAL_HEADER::kSize, fh.NumberOfSections,
+                      true);
+}
+
+void debug_file_sequence(ByteView file) {
+  IMAGE_SEPARATE_DEBUG_HEADER dh = decode_debug_header(file, 0);
+  if (!dh.inside) return;
+  print_debug_file_header(dh);
+  out_text("\n");
+  print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
+}
+
+void image_kind(ByteView file) {
+  uint64_t nt = le32(file, kDosLfanew);
+  // The offset must lie inside the file with room for the signature; a short
+  // file has no offset at all.
+  if (!file.has(kDosLfanew, 4) || !file.has(nt, 4) || le32(file, nt) != kNtSignature) return;
+  image_sequence(file, nt);
+}
+
+void coff_kind(ByteView file) {
+  IMAGE_FILE_HEADER fh = decode_file_header(file, 0);
+  if (!fh.inside) return;
+  if (fh.SizeOfOptionalHeader == 0)
+    object_sequence(file, fh);
+  else if (fh.SizeOfOptionalHeader == IMAGE_ROM_OPTIONAL_HEADER::kSize)
+    rom_sequence(file, fh);
+}
+
+}  // namespace
+
+int image_dump_kind(const uint8_t* base, const char* name) {
+  gpszImageName = name;
+  clear_file_state();
+  ByteView file = image_bytes();
+  (void)base;  // the bounds already describe the file that starts at base
+  uint16_t magic = le16(file, 0);
+  if (file.has(0, 2) && magic == kDosSignature) {
+    image_kind(file);
+    return 1;
+  }
+  if (file.has(0, 2) && magic == kDebugSignature) {
+    debug_file_sequence(file);
+    return 1;
+  }
+  if (file.has(0, 2) && (magic == kMachineI386 || magic == kMachineAlpha)) {
+    coff_kind(file);
+    return 1;
+  }
+  if (file.has(0, 8) && std::memcmp(file.ptr, "!<arch>\n", 8) == 0) {
+    image_archive_hook(base);
+    return 1;
+  }
+  out_message("WARNING: Unrecognized file format for %s\n", name);
+  return 0;
+}
+
+int image_dump(FileView* fv) {
+  gpImageBase = fv->pData;
+  gdwImageSize = fv->pData ? fv->dwSize : 0;
+  gpImageEnd = gpImageBase ? gpImageBase + gdwImageSize : nullptr;
+  // Names left from an earlier file were the trail's to take; without a trail
+  // pass they would only pile up from file to file.
+  import_queue_clear();
+  if (gpWork->verbosity > 8) kImageOptionTable[0].setter(1);
+  print_image_options();
+  return image_dump_kind(fv->pData, fv->pszName);
+}

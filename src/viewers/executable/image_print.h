@@ -1,0 +1,36 @@
+// The printers of the image dump's headers, section table and linkage tables,
+// and the labelled-line helpers of the header blocks.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/byteview.h"
+#include "viewers/executable/image_util.h"
+#include "viewers/executable/pe_records.h"
+
+// Labelled lines: the label left-aligned in 30 characters behind two spaces.
+void label_line16(const char* label, uint32_t value);
+void label_line32(const char* label, uint32_t value);
+void label_line_hex(const char* label, uint64_t value);
+void label_line_version(const char* label, uint32_t major, uint32_t minor);
+void label_line_code(const char* label, uint32_t code, const char* name);
+void label_line_stamp(const char* label, uint32_t stamp);
+
+// Header blocks.
+void print_file_header(const IMAGE_FILE_HEADER& fh);
+void print_optional_header(const PeHeaders& h);
+void print_rom_header(const IMAGE_ROM_OPTIONAL_HEADER& rom);
+void print_debug_file_header(const IMAGE_SEPARATE_DEBUG_HEADER& dh);
+
+// The section table that starts at file offset `first`; `virt` chooses the
+// heading "VirtSize" (images, ROM images, debug files) or "PhysAddr" (objects).
+void print_section_table(ByteView file, uint64_t first, uint32_t count, bool virt);
+bool sections_past_end(ByteView file, uint64_t first, uint64_t count);
+bool section_fully_blank(const IMAGE_SECTION_HEADER& s);
+bool section_name_virtual_null(const IMAGE_SECTION_HEADER& s);
+
+// Linkage tables of an image.
+void print_imports(const PeHeaders& h);
+void print_bound_imports(const PeHeaders& h);
+void print_exports(const PeHeaders& h);
+void print_base_relocs(const PeHeaders& h);

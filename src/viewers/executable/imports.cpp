@@ -1,0 +1,132 @@
+// The import table of an image: one block per imported DLL with the names or
+// ordinals it takes, the bound column, and the feed of the import trail.
+#include <cinttypes>
+
+#include "driver/output.h"
+#include "viewers/executable/image_options.h"
+#include "viewers/executable/image_print.h"
+#include "viewers/executable/import_queue.h"
+
+namespace {
+
+struct IMAGE_IMPORT_DESCRIPTOR {
+  static constexpr uint64_t kSize = 20;
+  bool inside = false;
+  uint32_t OriginalFirstThunk = 0, TimeDateStamp = 0, ForwarderChain = 0, Name = 0, FirstThunk = 0;
+};
+
+IMAGE_IMPORT_DESCRIPTOR decode_import_descriptor(ByteView file, uint64_t off) {
+  IMAGE_IMPORT_DESCRIPTOR d;
+  ByteView v = file.sub(off, IMAGE_IMPORT_DESCRIPTOR::kSize);
+  if (v.empty()) return d;
+  d.inside = true;
+  d.OriginalFirstThunk = le32(v, 0);
+  d.TimeDateStamp = le32(v, 4);
+  d.ForwarderChain = le32(v, 8);
+  d.Name = le32(v, 12);
+  d.FirstThunk = le32(v, 16);
+  return d;
+}
+
+// Lookup and IAT entries: 32 bits in PE32, 64 bits in PE32+, the ordinal
+// flag in the top bit.
+struct ThunkLayout {
+  uint64_t width;
+  uint64_t ordinal_flag;
+};
+
+ThunkLayout thunk_layout(const PeHeaders& h) {
+  return h.oh.pe32plus ? ThunkLayout{8, 1ull << 63} : ThunkLayout{4, 1ull << 31};
+}
+
+bool read_thunk(ByteView file, uint64_t table, uint64_t k, const ThunkLayout& t, uint64_t* value) {
+  if (table == kNoOffset) return false;
+  uint64_t pos = table + k * t.width;
+  if (!file.has(pos, t.width)) return false;
+  *value = t.width == 8 ? le64(file, pos) : le32(file, pos);
+  return true;
+}
+
+void print_import_name(const PeHeaders& h, uint32_t rva) {
+  uint64_t off = image_rva_to_ptr(rva, h);
+  FileText name = off == kNoOffset ? FileText() : file_text(h.file, off + 2);
+  if (name.ptr == nullptr) {
+    FileText bad = bad_rva_text(rva);
+    out_message("  %4s  %.*s", "?", bad.len, bad.ptr);
+    return;
+  }
+  out_message("  %4u  %.*s", le16(h.file, off), name.len, name.ptr);
+}
+
+// The entries of one descriptor. False when its lookup table cannot be
+// located, or the entries walked so far exceed what the file can hold (only
+// tables that share their entries get there), which ends the listing.
+bool print_thunks(const PeHeaders& h, const IMAGE_IMPORT_DESCRIPTOR& d, uint64_t& budget) {
+  uint32_t table_rva = d.OriginalFirstThunk ? d.OriginalFirstThunk : d.FirstThunk;
+  if (table_rva == 0) return false;
+  uint64_t table = image_rva_to_ptr(table_rva, h);
+  if (table == kNoOffset) return false;
+  uint64_t iat = d.FirstThunk ? image_rva_to_ptr(d.FirstThunk, h) : kNoOffset;
+  ThunkLayout t = thunk_layout(h);
+  bool bound_column = gbShowIatThunks || d.TimeDateStamp != 0;
+  out_text("  Ordn  Name\n");
+  uint64_t entry = 0;
+  for (uint64_t k = 0; read_thunk(h.file, table, k, t, &entry) && entry != 0; ++k) {
+    if (budget == 0) {
+      out_text("WARNING: Import lookup tables repeat past the size of the file; list ended!\n");
+      return false;
+    }
+    --budget;
+    if (entry & t.ordinal_flag)
+      out_message("  %4u", static_cast<unsigned>(entry & 0xFFFF));
+    else
+      print_import_name(h, static_cast<uint32_t>(entry));
+    if (bound_column) {
+      uint64_t bound = 0;
+      if (read_thunk(h.file, iat, k, t, &bound))
+        out_message(" (Bound to: %08" PRIX64 ")", bound);
+      else
+        out_text(" (Bound to: <no IAT>)");
+    }
+    out_text("\n");
+  }
+  return true;
+}
+
+void print_descriptor_lines(const IMAGE_IMPORT_DESCRIPTOR& d) {
+  out_message("  OrigFirstThunk:  %08X (Unbound IAT)\n", d.OriginalFirstThunk);
+  out_message("  TimeDateStamp:   %08X", d.TimeDateStamp);
+  if (d.TimeDateStamp != 0)
+    out_message(" -> %s", stamp_text(d.TimeDateStamp));
+  else
+    out_text(" (NULL)\n");
+  out_message("  ForwarderChain:  %08X\n", d.ForwarderChain);
+  out_message("  First thunk RVA: %08X\n", d.FirstThunk);
+}
+
+}  // namespace
+
+void print_imports(const PeHeaders& h) {
+  uint32_t rva = image_data_directory(h, 1).VirtualAddress;
+  if (rva == 0) return;
+  uint64_t off = image_rva_to_ptr(rva, h);
+  if (off == kNoOffset) return;
+  out_message("Imports Table: %s. %s\n", gbDumpImportNames ? "with entry name(s)" : "just library name(s)",
+              gbFollowImports ? "(follow)" : "");
+  uint64_t budget = h.file.size / thunk_layout(h).width;
+  uint32_t counted = 0;
+  for (uint64_t at = off;; at += IMAGE_IMPORT_DESCRIPTOR::kSize) {
+    IMAGE_IMPORT_DESCRIPTOR d = decode_import_descriptor(h.file, at);
+    if (!d.inside || (d.TimeDateStamp == 0 && d.Name == 0)) break;
+    ++counted;
+    bool good = false;
+    FileText name = rva_text(h, d.Name, &good);
+    out_message("  %.*s\n", name.len, name.ptr);
+    if (gbFollowImports && good) import_queue_add(name.ptr, static_cast<size_t>(name.len));
+    if (!gbDumpImportNames) continue;
+    print_descriptor_lines(d);
+    if (!print_thunks(h, d, budget)) break;
+    out_text("\n");
+  }
+  if (counted) out_text("\n");
+}

@@ -1,0 +1,95 @@
+// The fixed records of the PE/COFF format as plain decoded values, each with
+// the decode function that reads it from the mapped file at a given offset.
+// Every field is read little-endian through the byte view; a record that does
+// not lie wholly inside the file decodes with `inside` false.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/byteview.h"
+
+// IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
+constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
+constexpr uint64_t kDosLfanew = 0x3C;          // offset of the NT headers
+constexpr uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
+constexpr uint16_t kDebugSignature = 0x4944;   // "DI"
+constexpr uint16_t kMachineI386 = 0x014C;
+constexpr uint16_t kMachineAlpha = 0x0184;
+
+struct IMAGE_FILE_HEADER {
+  static constexpr uint64_t kSize = 20;
+  bool inside = false;
+  uint16_t Machine = 0, NumberOfSections = 0;
+  uint32_t TimeDateStamp = 0, PointerToSymbolTable = 0, NumberOfSymbols = 0;
+  uint16_t SizeOfOptionalHeader = 0, Characteristics = 0;
+};
+IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off);
+
+struct IMAGE_DATA_DIRECTORY {
+  bool inside = false;
+  uint32_t VirtualAddress = 0, Size = 0;
+};
+
+constexpr uint16_t kOptionalMagicPe32 = 0x10B;
+constexpr uint16_t kOptionalMagicPe32Plus = 0x20B;
+
+// IMAGE_OPTIONAL_HEADER32 and IMAGE_OPTIONAL_HEADER64 in one record: the
+// fields that are 64 bits wide in PE32+ are held in 64 bits, and `pe32plus`
+// tells which layout was read (BaseOfData exists only in PE32).
+struct IMAGE_OPTIONAL_HEADER {
+  bool inside = false;  // the fixed part, up to the data directory, is in the file
+  bool pe32plus = false;
+  uint16_t Magic = 0;
+  uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
+  uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
+  uint32_t AddressOfEntryPoint = 0, BaseOfCode = 0, BaseOfData = 0;
+  uint64_t ImageBase = 0;
+  uint32_t SectionAlignment = 0, FileAlignment = 0;
+  uint16_t MajorOperatingSystemVersion = 0, MinorOperatingSystemVersion = 0;
+  uint16_t MajorImageVersion = 0, MinorImageVersion = 0;
+  uint16_t MajorSubsystemVersion = 0, MinorSubsystemVersion = 0;
+  uint32_t Win32VersionValue = 0, SizeOfImage = 0, SizeOfHeaders = 0, CheckSum = 0;
+  uint16_t Subsystem = 0, DllCharacteristics = 0;
+  uint64_t SizeOfStackReserve = 0, SizeOfStackCommit = 0;
+  uint64_t SizeOfHeapReserve = 0, SizeOfHeapCommit = 0;
+  uint32_t LoaderFlags = 0, NumberOfRvaAndSizes = 0;
+  uint64_t data_directory = 0;  // file offset of DataDirectory[0]
+};
+IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off);
+// Entry `index` of the data directory; empty when it lies beyond the file.
+IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh,
+                                           uint32_t index);
+
+// The optional header of a ROM image (SizeOfOptionalHeader 56).
+struct IMAGE_ROM_OPTIONAL_HEADER {
+  static constexpr uint64_t kSize = 56;
+  bool inside = false;
+  uint16_t Magic = 0;
+  uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
+  uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
+  uint32_t AddressOfEntryPoint = 0, BaseOfCode = 0, BaseOfData = 0, BaseOfBss = 0;
+  uint32_t GprMask = 0, CprMask[4] = {}, GpValue = 0;
+};
+IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off);
+
+struct IMAGE_SECTION_HEADER {
+  static constexpr uint64_t kSize = 40;
+  bool inside = false;
+  char Name[9] = {};  // the 8 bytes of the name and a terminator
+  uint32_t Misc = 0, VirtualAddress = 0, SizeOfRawData = 0, PointerToRawData = 0;
+  uint32_t PointerToRelocations = 0, PointerToLinenumbers = 0;
+  uint16_t NumberOfRelocations = 0, NumberOfLinenumbers = 0;
+  uint32_t Characteristics = 0;
+};
+IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off);
+
+// IMAGE_SEPARATE_DEBUG_HEADER of a "DI" file; its section table follows it.
+struct IMAGE_SEPARATE_DEBUG_HEADER {
+  static constexpr uint64_t kSize = 48;
+  bool inside = false;
+  uint16_t Signature = 0, Flags = 0, Machine = 0, Characteristics = 0;
+  uint32_t TimeDateStamp = 0, CheckSum = 0, ImageBase = 0, SizeOfImage = 0;
+  uint32_t NumberOfSections = 0, ExportedNamesSize = 0, DebugDirectorySize = 0;
+  uint32_t SectionAlignment = 0;
+};
+IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off);

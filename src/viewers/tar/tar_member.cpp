@@ -1,0 +1,154 @@
+// Member decoding and the member line: block number, type and permissions,
+// owner, size, date, name and the tail of links and special members. The
+// owner-size and date columns grow to fit and stay grown for the whole run.
+#include <cstdio>
+#include <cstring>
+
+#include "driver/output.h"
+#include "platform/platform.h"
+#include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_number.h"
+#include "viewers/tar/tar_state.h"
+
+namespace {
+
+struct LetterRow {
+  uint8_t typeflag;
+  char letter;
+};
+
+constexpr LetterRow kTypeLetters[] = {
+    {'5', 'd'}, {'D', 'd'}, {'1', 'h'}, {'2', 'l'}, {'3', 'c'},
+    {'4', 'b'}, {'6', 'p'}, {'7', 'C'}, {'M', 'M'}, {'V', 'V'},
+};
+
+char type_letter(uint8_t type, const std::string& name) {
+  if (type == 0 || type == '0' || type == 'S') return !name.empty() && name.back() == '/' ? 'd' : '-';
+  for (const LetterRow& r : kTypeLetters)
+    if (r.typeflag == type) return r.letter;
+  return '?';
+}
+
+std::string field_copy(ByteView block, uint64_t off, uint64_t len) {
+  return std::string(reinterpret_cast<const char*>(block.ptr + off), text_length(block, off, len));
+}
+
+// The owner column: the name when the dialect keeps one, else the number.
+std::string owner_column(const std::string& owner, uint64_t field, int64_t (*typed)(ByteView)) {
+  if (!owner.empty() && gTar.format != FMT_V7) return owner;
+  const ByteView f = tar_field(gTar.header, field, kTarIdLen);
+  const int64_t v = tar_number(f, nullptr, 0, kTarMax64, false, false);
+  char buf[24];
+  if (v != -1) return dec64(v, buf);
+  std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(static_cast<int16_t>(typed(f))));
+  return buf;
+}
+
+}  // namespace
+
+void member_decode() {
+  TarMember& m = gTar.member;
+  const ByteView h = gTar.header;
+  gTar.format = tar_format_of(h, m.ext.length);
+  m.mode = tar_mode(tar_field(h, kTarMode, kTarIdLen));
+  m.mtime = tar_time(tar_field(h, kTarMtime, kTarNumLen));
+  m.mtime_ns = 0;
+  m.user_name = field_copy(h, kTarUname, kTarOwnerLen);
+  m.group_name = field_copy(h, kTarGname, kTarOwnerLen);
+  if (gTar.format == FMT_STAR) {
+    m.atime = tar_time(tar_field(h, kStarAtime, kTarNumLen));
+    m.ctime = tar_time(tar_field(h, kStarCtime, kTarNumLen));
+  } else {
+    m.atime = m.ctime = 0;
+  }
+  m.atime_ns = m.ctime_ns = 0;
+  if (gTar.format == FMT_V7) {
+    m.uid = static_cast<int16_t>(tar_uid(tar_field(h, kTarUid, kTarIdLen)));
+    m.gid = static_cast<int16_t>(tar_gid(tar_field(h, kTarGid, kTarIdLen)));
+  }
+  m.device = 0;
+  m.stored_size = m.size;
+  xh_apply(m);
+  m.sparse = member_is_sparse(m, gTar.format);
+}
+
+void tar_mode_text(uint16_t mode, char* dest) {
+  for (int i = 0; i < 3; ++i) {
+    dest[3 * i] = (mode & 0x100) ? 'r' : '-';
+    dest[3 * i + 1] = (mode & 0x80) ? 'w' : '-';
+    dest[3 * i + 2] = (mode & 0x40) ? 'x' : '-';
+  }
+  dest[9] = '\0';
+}
+
+const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
+  static char text[64];
+  if (seconds >= 4294967295LL) {
+    std::snprintf(text, sizeof text, "<invalid time (%#x)>", static_cast<unsigned>(seconds));
+    return text;
+  }
+  if (seconds < 0 && nanoseconds != 0) ++seconds;
+  std::tm tm{};
+  if (plat::local_fields(seconds, &tm)) {
+    std::snprintf(text, sizeof text, "%04ld-%02d-%02d %02d:%02d", static_cast<long>(tm.tm_year) + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+  } else {
+    char digits[24];
+    std::snprintf(text, sizeof text, "%6s", dec64(seconds, digits));
+  }
+  return text;
+}
+
+void member_print(uint64_t ordinal) {
+  const TarMember& m = gTar.member;
+  const uint8_t type = tar_typeflag(gTar.header);
+  const std::string& printed = m.stored_name;
+  const uint32_t block = static_cast<uint32_t>(ordinal) - static_cast<uint32_t>(gTar.long_name_blocks) -
+                         static_cast<uint32_t>(gTar.long_link_blocks) + 1;
+  out_message("Block %d: ", static_cast<int>(block));
+  char word[11];
+  word[0] = type_letter(type, printed);
+  tar_mode_text(m.mode, word + 1);
+  const char* date = tar_date(m.mtime, m.mtime_ns);
+  const int date_len = static_cast<int>(std::strlen(date));
+  if (date_len > gTar.date_width) gTar.date_width = date_len;
+  const std::string user = owner_column(m.user_name, kTarUid, tar_uid);
+  const std::string group = owner_column(m.group_name, kTarGid, tar_gid);
+  char size_buf[32];
+  const char* size_text;
+  if (type == '3' || type == '4') {
+    std::snprintf(size_buf, sizeof size_buf, "%u,%u", (m.device >> 8) & 0xFF, m.device & 0xFF);
+    size_text = size_buf;
+  } else {
+    size_text = dec64(m.size, size_buf);
+  }
+  const int size_len = static_cast<int>(std::strlen(size_text));
+  const int pad = static_cast<int>(user.size() + group.size()) + size_len + 2;
+  if (pad > gTar.owner_size_width) gTar.owner_size_width = pad;
+  out_message("%s %s/%s %*s %-*s", word, user.c_str(), group.c_str(), gTar.owner_size_width - pad + size_len,
+              size_text, gTar.date_width, date);
+  out_text(" ");
+  out_text(printed.c_str());
+  char offset_buf[24];
+  switch (type) {
+    case '1':
+      out_text(" link to ");
+      out_text(m.link_name.c_str());
+      out_text("\n");
+      break;
+    case '2':
+      out_text(" -> ");
+      out_text(m.link_name.c_str());
+      out_text("\n");
+      break;
+    case 'M':
+      out_message("--Continued at byte %s--\n",
+                  dec64(tar_umax(tar_field(gTar.header, kGnuOffset, kTarNumLen)), offset_buf));
+      break;
+    case 'V': out_text("--Volume Header--\n"); break;
+    case 0: case '0': case '3': case '4': case '5': case '6': case '7': case 'D': case 'S':
+      out_text("\n");
+      break;
+    default: out_message(" unknown file type %c\n", type); break;
+  }
+}

@@ -1,0 +1,213 @@
+// The reader of numeric header fields and its typed forms.
+#include "viewers/tar/tar_number.h"
+
+#include <cstring>
+#include <string>
+
+#include "driver/output.h"
+
+namespace {
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+struct Base64Map {
+  uint8_t digit[256];
+  Base64Map() {
+    std::memset(digit, 64, sizeof digit);
+    for (int i = 0; i < 64; ++i) digit[static_cast<uint8_t>(kBase64[i])] = static_cast<uint8_t>(i);
+  }
+};
+
+const Base64Map& base64_map() {
+  static const Base64Map map;
+  return map;
+}
+
+bool gbBase64Warned = false;
+char gcQuoteBuf[1000];
+
+bool is_blank(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_octal(uint8_t c) { return c >= '0' && c <= '7'; }
+
+struct Reading {
+  uint64_t magnitude = 0;
+  bool negative = false;
+  bool failed = false;
+};
+
+// Octal digits from pos; a value above the highest that begins with 2 or more
+// may be a negative number written in two's complement.
+size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uint64_t highest,
+                  bool quiet, Reading& r) {
+  const size_t start = pos;
+  uint64_t value = 0;
+  while (pos < f.size && is_octal(f.ptr[pos])) value = value * 8 + (f.ptr[pos++] - '0');
+  r.magnitude = value;
+  if (value <= highest || f.ptr[start] < '2' || type == nullptr) return pos;
+  const int digits = static_cast<int>(pos - start);
+  const char* text = reinterpret_cast<const char*>(f.ptr + start);
+  uint64_t v = 7 - ((f.ptr[start] - '0') | 4);
+  for (size_t i = start + 1; i < pos; ++i) v = v * 8 + (7 - (f.ptr[i] - '0'));
+  v += 1;
+  if (v == 0) {
+    if (!quiet) out_message("Archive octal value %.*s is out of %s range", digits, text, type);
+    r.failed = true;
+  } else if (v <= lowest) {
+    if (!quiet)
+      out_message("Archive octal value %.*s is out of %s range; assuming two's complement",
+                  digits, text, type);
+    r.magnitude = v;
+    r.negative = true;
+  } else {
+    r.magnitude = v;  // the range check rejects it
+  }
+  return pos;
+}
+
+size_t read_base64(ByteView f, size_t pos, const char* type, bool quiet, Reading& r) {
+  if (!quiet && !gbBase64Warned) {
+    out_message("Archive contains obsolescent base-64 headers");
+    gbBase64Warned = true;
+  }
+  r.negative = f.ptr[pos++] == '-';
+  const Base64Map& map = base64_map();
+  uint64_t value = 0;
+  for (; pos < f.size && map.digit[f.ptr[pos]] < 64; ++pos) {
+    if (value >> 58) {
+      std::string whole(reinterpret_cast<const char*>(f.ptr), f.size);
+      if (type != nullptr && !quiet)
+        out_message("Archive signed base-64 string %s is out of %s range",
+                    tar_bracket(whole.c_str()), type);
+      r.failed = true;
+      return pos;
+    }
+    value = (value << 6) | map.digit[f.ptr[pos]];
+  }
+  r.magnitude = value;
+  return pos;
+}
+
+// Big-endian two's complement over the rest of the field.
+size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Reading& r) {
+  const uint8_t first = f.ptr[pos++];
+  const bool sign = (first & 0x40) != 0;
+  uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(first & 0x3F) - (first & 0x40));
+  const uint64_t top = sign ? 0xFF : 0;
+  for (bool first_step = true; pos < f.size; ++pos, first_step = false) {
+    if (!first_step && (value >> 56) != top) {
+      if (type != nullptr && !quiet) out_message("Archive base-256 value is out of %s range", type);
+      r.failed = true;
+      return f.size;
+    }
+    value = (value << 8) + f.ptr[pos];
+  }
+  r.negative = sign;
+  r.magnitude = sign ? 0 - value : value;
+  return pos;
+}
+
+}  // namespace
+
+int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highest,
+                   bool octal_only, bool quiet) {
+  base64_map();
+  size_t pos = 0;
+  if (f.size > 0 && f.ptr[0] == 0) pos = 1;
+  while (pos < f.size && is_blank(f.ptr[pos])) ++pos;
+  if (pos >= f.size) {
+    if (type != nullptr && !quiet) out_message("Blanks in header where numeric %s value expected", type);
+    return -1;
+  }
+  Reading r;
+  const uint8_t c = f.ptr[pos];
+  if (is_octal(c)) {
+    pos = read_octal(f, pos, type, lowest, highest, quiet, r);
+  } else if ((c == '+' || c == '-') && !octal_only) {
+    pos = read_base64(f, pos, type, quiet, r);
+  } else if ((c == 0x80 || c == 0xFF) && !octal_only) {
+    pos = read_base256(f, pos, type, quiet, r);
+  }
+  if (r.failed) return -1;
+  if (pos < f.size && f.ptr[pos] != 0 && !is_blank(f.ptr[pos])) {
+    if (type != nullptr) {
+      size_t end = f.size;
+      while (end > 0 && f.ptr[end - 1] == 0) --end;
+      tar_quote(reinterpret_cast<const char*>(f.ptr), end, gcQuoteBuf, sizeof gcQuoteBuf);
+      if (!quiet)
+        out_message("Archive contains %.*s where numeric %s value expected", 1000, gcQuoteBuf, type);
+    }
+    return -1;
+  }
+  if (r.negative ? r.magnitude > lowest : r.magnitude > highest) return -1;
+  return static_cast<int64_t>(r.negative ? 0 - r.magnitude : r.magnitude);
+}
+
+uint16_t tar_mode(ByteView field) {
+  const uint64_t v = static_cast<uint64_t>(tar_number(field, "mode_t", 0x80000000ull, kTarMax64, false, false));
+  uint16_t folded = 0;
+  if (v & 0444) folded |= 0x100;
+  if (v & 0222) folded |= 0x80;
+  if (v & 0111) folded |= 0x40;
+  return folded;
+}
+
+int64_t tar_time(ByteView f) { return tar_number(f, "time_t", 0x8000000000000000ull, kTarMax63, false, false); }
+int64_t tar_uid(ByteView f) { return tar_number(f, "uid_t", 32768, 32767, false, false); }
+int64_t tar_gid(ByteView f) { return tar_number(f, "gid_t", 32768, 32767, false, false); }
+int64_t tar_off(ByteView f) { return tar_number(f, "off64_t", 0, kTarMax63, false, false); }
+int64_t tar_size(ByteView f) { return tar_number(f, "size64_t", 0, kTarMax63, false, false); }
+int64_t tar_umax(ByteView f) { return tar_number(f, "uintmax_t", 0, kTarMax64, false, false); }
+
+void tar_quote(const char* text, size_t length, char* buffer, size_t size) {
+  if (size < 3) {
+    if (size) buffer[0] = '\0';
+    return;
+  }
+  size_t out = 0;
+  const size_t room = size - 2;  // the closing bracket and the NUL
+  buffer[out++] = '[';
+  for (size_t i = 0; i < length && out < room; ++i) {
+    if (text[i] == '%') {
+      if (out + 2 > room) break;
+      buffer[out++] = '%';
+    }
+    buffer[out++] = text[i];
+  }
+  buffer[out++] = ']';
+  buffer[out] = '\0';
+}
+
+const char* tar_bracket(const char* text) {
+  static char buffer[1 + 256 + 3 + 1 + 1];
+  size_t n = std::strlen(text);
+  const bool cut = n >= 256;
+  if (cut) n = 256;
+  size_t out = 0;
+  buffer[out++] = '[';
+  std::memcpy(buffer + out, text, n);
+  out += n;
+  if (cut) {
+    std::memcpy(buffer + out, "...", 3);
+    out += 3;
+  }
+  buffer[out++] = ']';
+  buffer[out] = '\0';
+  return buffer;
+}
+
+const char* dec64(int64_t value, char* buffer) {
+  char* p = buffer + 20;
+  *p = '\0';
+  int64_t v = value;
+  do {
+    int64_t digit = v % 10;  // negative for a negative value
+    *--p = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) *--p = '-';
+  return p;
+}
+
+void tar_number_reset() { gbBase64Warned = false; }

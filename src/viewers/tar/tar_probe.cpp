@@ -1,0 +1,97 @@
+// The probe: does the mapped file look like a tar archive? It walks the headers
+// and steps over each member's data exactly as the listing will, and wants the
+// empty block that ends the archive and the block after it inside the file.
+#include <cstring>
+#include <strings.h>
+
+#include "driver/output.h"
+#include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_number.h"
+#include "viewers/tar/tar_state.h"
+
+namespace {
+
+int offset_error(uint64_t offset, uint32_t size) {
+  out_message("ERROR: Offset %d GREATER THAN max %d ...\r\n", static_cast<int>(offset),
+              static_cast<int>(size));
+  return 0;
+}
+
+// The bytes a member header says follow it, read as the listing reads them
+// (no message: the listing gives them).
+uint64_t probe_data_length(ByteView block) {
+  const uint8_t type = tar_typeflag(block);
+  if (type == '1' || type == '5') return 0;
+  const int64_t size = tar_number(tar_field(block, kTarSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
+  return size > 0 ? static_cast<uint64_t>(size) : 0;
+}
+
+}  // namespace
+
+size_t tar_probe_name(char* dest, ByteView block) {
+  size_t n = 0;
+  if (u8(block, kTarPrefix) != 0) {
+    n = text_length(block, kTarPrefix, kTarPrefixLen);
+    std::memcpy(dest, block.ptr + kTarPrefix, n);
+    if (n > 0 && dest[n - 1] != '/') dest[n++] = '/';
+  }
+  const size_t name = text_length(block, kTarName, kTarNameLen);
+  std::memcpy(dest + n, block.ptr + kTarName, name);
+  n += name;
+  dest[n] = '\0';
+  return n;
+}
+
+int tar_probe(FileView* fv) {
+  if (fv->pView == nullptr || fv->pData == nullptr) return 0;
+  member_clear(gTar.member);
+  const uint32_t size = fv->dwSize;
+  const ByteView file(fv->pView, size);
+  ByteView first = file.sub(0, kTarBlock);
+  uint8_t padded[kTarBlock] = {};
+  if (first.empty()) {
+    copy_bytes(file, 0, padded, file.size);
+    first = ByteView(padded, kTarBlock);
+  }
+  gTar.header = first.ptr == padded ? ByteView() : first;
+  gTar.header_index = 0;
+  const HeaderStatus status = tar_header_sum(first, true);
+  gTar.format = tar_format_of(first, 0);
+  if (gpWork->verbosity >= 5)
+    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
+                tar_format_name(gTar.format), gTar.format);
+  const bool magic = size >= kTarMagic + 5 && strncasecmp(reinterpret_cast<const char*>(fv->pData) + kTarMagic, "ustar", 5) == 0;
+  if (!magic && status != HEADER_SUCCESS) return 0;
+
+  char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
+  const uint64_t whole = size / kTarBlock;  // blocks that end inside the file
+  uint64_t b = 0;
+  for (;;) {
+    if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
+    const ByteView block = file.sub(kTarBlock * b, kTarBlock);
+    if (tar_probe_name(name, block) == 0) break;
+    if (tar_typeflag(block) == 'S') {
+      const int format = tar_format_of(block, 0);
+      if (sparse_has_extensions(format)) {
+        // The map goes on in extension blocks before the data.
+        for (bool more = sparse_first_extended(block, format); more;) {
+          if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
+          more = u8(file.sub(kTarBlock * b, kTarBlock), kExtIsExtended) != 0;
+        }
+      }
+    }
+    const uint64_t data_blocks = (probe_data_length(block) + kTarBlock - 1) / kTarBlock;
+    if (data_blocks > whole - b - 1) return offset_error(kTarBlock * whole + kTarBlock, size);
+    b += data_blocks + 1;
+  }
+  const uint64_t end = kTarBlock * (b + 2);
+  if (end > size) return offset_error(end, size);
+  if (gpWork->verbosity >= 5) {
+    if (end == size)
+      out_message("Tested to offset %d of %d ... %s\r\n", static_cast<int>(end), static_cast<int>(size), "perfect");
+    else
+      out_message("Tested to offset %d of %d ... remainder  %d\r\n", static_cast<int>(end),
+                  static_cast<int>(size), static_cast<int>(size - end));
+  }
+  return 2;
+}

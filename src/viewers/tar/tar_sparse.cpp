@@ -1,0 +1,279 @@
+// Sparse members: when a member is sparse in each dialect, the map forms (old
+// GNU and star maps with their extension blocks, the pax 0.0, 0.1 and 1.0
+// forms), their checks and messages, and the skip of the stored data.
+#include <cstring>
+
+#include "driver/output.h"
+#include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_number.h"
+#include "viewers/tar/tar_state.h"
+
+namespace {
+
+enum class Entry { Finish, Ok, Fail };
+
+int sparse_format(int format) { return format == FMT_DEFAULT ? FMT_GNU : format; }
+
+void print_named(const char* before, const std::string& name, const char* after) {
+  out_text(before);
+  out_text(name.c_str());
+  out_text(after);
+}
+
+// Appends one entry. Old GNU and star maps grow as their entries arrive (room
+// follows use); a pax map has the room its count announced.
+void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
+  if (m.map_used == m.map_room) {
+    if (!grows) {
+      out_message("ERROR: NOT IMPLEMENTED! Aborting!!\n");
+      exit_program(2);
+    }
+    ++m.map_room;
+  }
+  if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
+  m.map[m.map_used++] = SparseEntry{offset, length};
+}
+
+// An entry of an old GNU or star map is a piece of the real file: it must lie
+// inside the real size (old GNU's realsize field when it holds one; without it
+// the stored size for old GNU, and only the 64-bit range for star).
+Entry map_entry_from_field(TarMember& m, ByteView entry, int64_t bound) {
+  if (u8(entry, kTarNumLen) == 0) return Entry::Finish;
+  const int64_t offset = tar_off(entry.sub(0, kTarNumLen));
+  const int64_t length = tar_size(entry.sub(kTarNumLen, kTarNumLen));
+  if (offset < 0 || length < 0 || m.stored_size < 0) return Entry::Fail;
+  if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > static_cast<uint64_t>(bound))
+    return Entry::Fail;
+  map_add(m, static_cast<uint64_t>(offset), static_cast<uint64_t>(length), true);
+  return Entry::Ok;
+}
+
+// Entries of one block in turn while they are ok.
+Entry read_entries(TarMember& m, ByteView block, uint64_t at, uint64_t count, int64_t bound, Entry result) {
+  for (uint64_t i = 0; i < count && result == Entry::Ok; ++i)
+    result = map_entry_from_field(m, block.sub(at + i * kSparseEntry, kSparseEntry), bound);
+  return result;
+}
+
+// The extension blocks that the header announces are always consumed, whatever
+// their entries say, so that the stored data is skipped from where it starts.
+bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
+  while (more) {
+    const uint64_t index = blk_ordinal();
+    const ByteView b = blk_next();
+    if (b.empty()) {
+      out_message("ERROR: Unexpected EOF in archive!\n");
+      return false;
+    }
+    blk_consume(index);
+    *result = read_entries(m, b, 0, kExtEntries, bound, *result);
+    more = u8(b, kExtIsExtended) != 0;
+  }
+  return true;
+}
+
+bool finish_map(const TarMember& m, Entry result) {
+  if (result == Entry::Fail) {
+    print_named("ERROR: ", m.stored_name, ": invalid sparse archive member!\n");
+    return false;
+  }
+  return true;
+}
+
+int64_t oldgnu_bound(const TarMember& m) {
+  const int64_t real = tar_number(tar_field(gTar.header, kGnuRealSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
+  return real > 0 ? real : m.size;
+}
+
+bool oldgnu_map_read(TarMember& m) {
+  m.map_used = 0;
+  const int64_t bound = oldgnu_bound(m);
+  Entry result = read_entries(m, gTar.header, kGnuSparse, kHeaderEntries, bound, Entry::Ok);
+  if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_OLDGNU), bound, &result)) return false;
+  return finish_map(m, result);
+}
+
+bool star_holds_map(ByteView h) { return u8(h, kTarPrefix) == 0 && u8(h, 366) != 0; }
+
+bool star_map_read(TarMember& m) {
+  m.map_used = 0;
+  const int64_t bound = INT64_MAX;
+  Entry result = Entry::Ok;
+  if (star_holds_map(gTar.header)) result = read_entries(m, gTar.header, kStarSparse, kHeaderEntries, bound, result);
+  if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_STAR), bound, &result)) return false;
+  return finish_map(m, result);
+}
+
+// The map of a pax 1.0 member at the start of its data, one number a line.
+struct LineReader {
+  uint64_t index;
+  ByteView block;
+  uint64_t pos = 0;
+  int64_t* consumed;
+  bool at_end = false;
+
+  // 0: a line was read; 1: the line is too long; 2: the blocks ended.
+  int line(char* buf, size_t size) {
+    size_t n = 0;
+    for (;;) {
+      if (pos == kTarBlock) {
+        blk_consume(index);
+        *consumed += static_cast<int64_t>(kTarBlock);
+        index = blk_ordinal();
+        block = blk_next();
+        pos = 0;
+      }
+      if (block.empty()) {
+        at_end = true;
+        return 2;
+      }
+      if (n == size) return 1;
+      const char c = static_cast<char>(block.ptr[pos++]);
+      buf[n++] = c;
+      if (c == '\n') {
+        buf[n - 1] = '\0';
+        return 0;
+      }
+    }
+  }
+};
+
+bool map_number(const char* text, uint64_t* out) {
+  if (*text == '\0') return false;
+  uint64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const uint64_t d = static_cast<uint64_t>(*p - '0');
+    if (v > (kTarMax63 - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  *out = v;
+  return true;
+}
+
+// Reads one number line; false (with its message) when it does not read.
+bool map_line(TarMember& m, LineReader& r, uint64_t* out, const char* malformed) {
+  char buf[20];
+  const int got = r.line(buf, sizeof buf);
+  if (got == 2) return false;  // the blocks ended: no message
+  if (got == 1) {
+    print_named("ERROR:", m.stored_name, ": numeric overflow in sparse archive member!\n");
+    return false;
+  }
+  if (!map_number(buf, out)) {
+    print_named("ERROR: ", m.stored_name, malformed);
+    return false;
+  }
+  return true;
+}
+
+bool pax_map_read(TarMember& m, int64_t* consumed) {
+  if (m.sparse_major == 0) return true;
+  *consumed += static_cast<int64_t>(kTarBlock);
+  LineReader r{blk_ordinal(), blk_next(), 0, consumed};
+  bool ok = false;
+  uint64_t n = 0;
+  if (map_line(m, r, &n, ": malformed sparse archive member\n")) {
+    // A map too large to be held at all ends the run; below that limit the
+    // room is the count announced and entries are stored as they are read,
+    // so that nothing is allocated for lines the archive does not hold.
+    if (n > 0xFFFFFFFFull / sizeof(SparseEntry)) tar_memory_failed();
+    m.map.clear();
+    m.map_room = n;
+    m.map_used = 0;
+    ok = true;
+    for (uint64_t i = 0; i < n && ok; ++i) {
+      uint64_t offset = 0, length = 0;
+      ok = map_line(m, r, &offset, ": malformed sparse archive member\n") &&
+           map_line(m, r, &length, ": malformed sparse archive member!\n");
+      if (ok) map_add(m, offset, length, false);
+    }
+  }
+  // The block in which the map ended (or broke off) belongs to the map, so
+  // the skip of the stored data starts right after it.
+  if (!r.at_end) blk_consume(r.index);
+  return ok;
+}
+
+}  // namespace
+
+bool sparse_has_extensions(int format) {
+  format = sparse_format(format);
+  return format == FMT_OLDGNU || format == FMT_GNU || format == FMT_STAR;
+}
+
+bool sparse_first_extended(ByteView header, int format) {
+  format = sparse_format(format);
+  if (format == FMT_STAR) return star_holds_map(header) ? u8(header, kStarIsExtended) != 0 : true;
+  if (format == FMT_OLDGNU || format == FMT_GNU) return u8(header, kGnuIsExtended) != 0;
+  return false;
+}
+
+bool member_is_sparse(const TarMember& m, int format) {
+  const uint8_t type = tar_typeflag(gTar.header);
+  switch (sparse_format(format)) {
+    case FMT_OLDGNU:
+    case FMT_GNU:
+    case FMT_STAR: return type == 'S';
+    case FMT_POSIX: return m.map_used > 0 || m.sparse_major != 0;
+    default: return false;
+  }
+}
+
+void sparse_skip() {
+  TarMember& m = gTar.member;
+  int64_t consumed = 0;
+  switch (sparse_format(gTar.format)) {
+    case FMT_OLDGNU:
+    case FMT_GNU: oldgnu_map_read(m); break;
+    case FMT_STAR: star_map_read(m); break;
+    case FMT_POSIX: pax_map_read(m, &consumed); break;
+    default: break;
+  }
+  data_skip(m.stored_size - consumed);
+}
+
+void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
+  m.map_used = 0;
+  const char* p = value;
+  for (;;) {
+    uint64_t offset = 0, length = 0;
+    for (int half = 0; half < 2; ++half) {
+      if (*p < '0' || *p > '9') {
+        out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        return;
+      }
+      const char* number = p;
+      uint64_t v = 0;
+      bool overflow = false;
+      for (; *p >= '0' && *p <= '9'; ++p) {
+        const uint64_t d = static_cast<uint64_t>(*p - '0');
+        if (v > (UINT64_MAX - d) / 10) overflow = true;
+        v = v * 10 + d;
+      }
+      if (overflow) {
+        xh_range_error(keyword, number, 0, half == 0 ? 2147483647u : 4294967295u);
+        return;
+      }
+      (half == 0 ? offset : length) = v;
+      if (half == 1) {
+        if (m.map_used < m.map_room) {
+          if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
+          m.map[m.map_used++] = SparseEntry{offset, length};
+        } else {
+          out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          return;
+        }
+      }
+      if (*p == '\0') {
+        if (half == 0) out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+        return;
+      }
+      if (*p != ',') {
+        out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+        return;
+      }
+      ++p;
+    }
+  }
+}

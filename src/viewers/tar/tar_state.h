@@ -1,0 +1,126 @@
+// The member record, the extended-header holder and the state of the walk
+// that every part of the tar viewer shares for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/byteview.h"
+
+// An allocation area of an extended header; its release prints a line.
+struct XhWorkArea {
+  uint32_t id;
+};
+
+struct TarExtHeader {
+  std::unique_ptr<XhWorkArea> area;
+  uint32_t length = 0;          // bytes held: header block plus data
+  std::vector<uint8_t> text;    // the copied bytes and one NUL
+};
+
+struct SparseEntry {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+struct TarMember {
+  std::string stored_name;  // as found, trailing slashes kept
+  std::string name;         // trailing slashes removed
+  bool slash_cut = false;
+  std::string link_name;
+  std::string user_name;
+  std::string group_name;
+  uint16_t mode = 0;
+  int16_t uid = 0, gid = 0;
+  uint32_t device = 0;
+  int64_t size = 0;
+  int64_t atime = 0, mtime = 0, ctime = 0;
+  uint32_t atime_ns = 0, mtime_ns = 0, ctime_ns = 0;
+  int64_t stored_size = 0;
+  bool sparse = false;
+  uint32_t sparse_major = 0, sparse_minor = 0;
+  uint64_t map_used = 0, map_room = 0;
+  std::vector<SparseEntry> map;  // filled as entries arrive, never beyond map_room
+  TarExtHeader ext;
+  std::string dumpdir;
+};
+
+// Block cursor over the mapped file: N blocks, the last one padded with zeros
+// when the file does not end on a block boundary.
+struct BlockCursor {
+  ByteView file;
+  uint64_t count = 0;   // N
+  uint64_t next = 0;    // index of the next block not yet consumed
+  uint8_t pad[512] = {};
+};
+
+// Everything the viewer keeps for the whole run.
+struct TarRun {
+  TarMember member;
+  ByteView header;       // gpTarHeader: the block being decoded (empty: none)
+  uint64_t header_index = 0;
+  int format = -1;       // giTarFormat
+  std::string long_name, long_link;  // gpLongName, gpLongLink texts
+  uint64_t long_name_blocks = 0, long_link_blocks = 0;
+  BlockCursor blocks;
+  int owner_size_width = 19;
+  int date_width = 16;
+  uint32_t next_area_id = 0;
+  // pax global records, newest first
+  std::vector<std::pair<std::string, std::string>> global_records;
+  // volume records: kept for the run, nothing reads them
+  std::string volume_label, volume_filename;
+  uint64_t volume_size = 0, volume_offset = 0;
+};
+
+extern TarRun gTar;
+
+// Releases every text, the map and the extended header, then zeroes the record.
+void member_clear(TarMember& m);
+// Cuts trailing '/' and '\\' from the last component; true when any were cut.
+bool cut_trailing_slashes(std::string& name);
+
+// Block cursor.
+uint64_t blk_open(ByteView file);
+ByteView blk_next();           // empty at the end
+ByteView blk_at(uint64_t index);
+void blk_consume(uint64_t index);  // consume through the block of that index
+uint64_t blk_ordinal();
+uint64_t blk_room(uint64_t index);
+
+// The walk.
+struct FileView;
+int tar_list(FileView* fv);
+int tar_probe(FileView* fv);
+// The probe's name of a header: prefix, '/', name; 0 when both are empty.
+size_t tar_probe_name(char* dest, ByteView block);
+int read_header(TarMember& m);
+void data_skip(int64_t count);
+[[noreturn]] void tar_memory_failed();
+
+// Member decoding and printing.
+void member_decode();
+void member_print(uint64_t ordinal);
+void tar_mode_text(uint16_t mode, char* dest);
+const char* tar_date(int64_t seconds, uint32_t nanoseconds);
+
+// Extended headers.
+void xh_read(TarExtHeader& h, uint32_t length);
+void xh_apply(TarMember& m);
+void xh_global(TarExtHeader& h);
+void xh_release(TarExtHeader& h);
+// "ERROR: Extended header K=V is out of range LOW..HIGH"; lowest is a magnitude.
+void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest);
+
+// Sparse members.
+bool member_is_sparse(const TarMember& m, int format);
+void sparse_skip();
+// GNU.sparse.map: the pairs of a 0.1 map.
+void sparse_map_record(TarMember& m, const char* keyword, const char* value);
+// Whether a sparse header of the dialect announces an extension block after it
+// (the walk and the probe follow the chain the same way); false for dialects
+// without extension blocks.
+bool sparse_first_extended(ByteView header, int format);
+bool sparse_has_extensions(int format);

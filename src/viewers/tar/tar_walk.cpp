@@ -1,0 +1,237 @@
+// The archive walk: member headers with the long names and extended headers
+// that come before them, the listing loop with its zero blocks and damaged
+// headers, and the report of the blocks left after the end of the archive.
+#include <cinttypes>
+
+#include "driver/output.h"
+#include "viewers/tar/tar.h"
+#include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_number.h"
+#include "viewers/tar/tar_state.h"
+
+TarRun gTar;
+
+namespace {
+
+bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+// A text field: up to its first NUL or the end of the field.
+std::string field_text(ByteView block, uint64_t off, uint64_t len) {
+  const uint64_t n = text_length(block, off, len);
+  return std::string(reinterpret_cast<const char*>(block.ptr + off), n);
+}
+
+uint32_t ext_length(int64_t size) { return size == -1 ? 0 : static_cast<uint32_t>(size); }
+
+// A long-name or long-link member: its header and data are consumed, its text
+// is what follows the header up to the first NUL.
+std::string read_long_text(int64_t size, uint64_t* blocks) {
+  const uint64_t s = size > 0 ? static_cast<uint64_t>(size) : 0;
+  const uint64_t total = (s + kTarBlock - 1) / kTarBlock * kTarBlock + kTarBlock;
+  if (total > 0xFFFFFFFFull) tar_memory_failed();
+  *blocks = total / kTarBlock;
+  blk_consume(gTar.header_index);
+  std::string text;
+  bool ended = false;
+  for (uint64_t left = total - kTarBlock; left > 0;) {
+    const uint64_t index = blk_ordinal();
+    ByteView b = blk_next();
+    if (b.empty()) {
+      out_message("Unexpected EOF in archive");
+      break;
+    }
+    const uint64_t take = left < kTarBlock ? left : kTarBlock;
+    if (!ended) {
+      bool nul = false;
+      const uint64_t n = text_length(b, 0, take, &nul);
+      text.append(reinterpret_cast<const char*>(b.ptr), n);
+      ended = nul;
+    }
+    blk_consume(index);
+    left -= take;
+  }
+  return text;
+}
+
+void member_skip() {
+  const uint8_t type = tar_typeflag(gTar.header);
+  blk_consume(gTar.header_index);
+  if (gTar.member.sparse)
+    sparse_skip();
+  else if (type != '5')
+    data_skip(gTar.member.size);
+}
+
+void member_list() {
+  const uint64_t ordinal = blk_ordinal();
+  member_decode();
+  member_print(ordinal);
+  member_skip();
+}
+
+void report_failure(int previous) {
+  if (previous == HEADER_STILL_UNREAD) {
+    out_message("This does not look like a tar archive!\n");
+    out_message("ERROR: Skipping to next header\n");
+  } else if (previous == HEADER_SUCCESS || previous == HEADER_ZERO_BLOCK) {
+    out_message("ERROR: Skipping to next header\n");
+  }
+}
+
+// What lies after the end of the archive, whole block by whole block.
+void end_walk() {
+  if (!gTar.header.empty()) blk_consume(gTar.header_index);
+  const BlockCursor& c = gTar.blocks;
+  const uint64_t whole = c.file.size / kTarBlock;
+  while (c.next < whole) {
+    ByteView b = blk_next();
+    bool zero = true;
+    for (uint64_t i = 0; i < kTarBlock && zero; ++i) zero = b.ptr[i] == 0;
+    out_message(zero ? "Block %d is ALL zeros ...\n" : "Block %d is NOT all zeros ...\n",
+                static_cast<int>(c.next + 1));
+    blk_consume(c.next);
+  }
+}
+
+}  // namespace
+
+void member_clear(TarMember& m) {
+  xh_release(m.ext);
+  m = TarMember();
+}
+
+void tar_memory_failed() {
+  out_message("ERROR: MEMORY FAILED! Aborting!!\n");
+  exit_program(-1);
+}
+
+bool cut_trailing_slashes(std::string& name) {
+  size_t base = 0;
+  const size_t len = name.size();
+  if (len >= 2 && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') base = 2;
+  while (base < len && is_sep(name[base])) ++base;
+  bool saw_sep = false;
+  for (size_t p = base; p < len; ++p) {
+    if (is_sep(name[p]))
+      saw_sep = true;
+    else if (saw_sep) {
+      base = p;
+      saw_sep = false;
+    }
+  }
+  size_t keep = len - base;
+  while (keep > 1 && is_sep(name[base + keep - 1])) --keep;
+  if (base + keep == len) return false;
+  name.resize(base + keep);
+  return true;
+}
+
+void data_skip(int64_t count) {
+  while (count > 0) {
+    const uint64_t index = blk_ordinal();
+    if (blk_next().empty()) {
+      out_message("Unexpected EOF in archive! Aborting ...\n");
+      exit_program(2);
+    }
+    blk_consume(index);
+    count -= static_cast<int64_t>(kTarBlock);
+  }
+}
+
+int read_header(TarMember& m) {
+  std::string long_name, long_link;
+  bool have_name = false, have_link = false;
+  uint64_t name_blocks = 0, link_blocks = 0;
+  for (;;) {
+    gTar.header_index = blk_ordinal();
+    gTar.header = blk_next();
+    if (gTar.header.empty()) return HEADER_END_OF_FILE;
+    const HeaderStatus status = tar_header_sum(gTar.header, false);
+    if (status != HEADER_SUCCESS) return status;
+    const uint8_t type = tar_typeflag(gTar.header);
+    m.size = type == '1' ? 0 : tar_off(tar_field(gTar.header, kTarSize, kTarNumLen));
+    if (type == 'L') {
+      long_name = read_long_text(m.size, &name_blocks);
+      have_name = true;
+    } else if (type == 'K') {
+      long_link = read_long_text(m.size, &link_blocks);
+      have_link = true;
+    } else if (type == 'x' || type == 'X') {
+      xh_read(m.ext, ext_length(m.size));
+    } else if (type == 'g') {
+      TarExtHeader holder;
+      xh_read(holder, ext_length(m.size));
+      xh_global(holder);
+      xh_release(holder);
+    } else {
+      break;
+    }
+  }
+  const ByteView h = gTar.header;
+  gTar.long_name.clear();
+  gTar.long_name_blocks = have_name ? name_blocks : 0;
+  std::string name;
+  if (have_name) {
+    gTar.long_name = long_name;
+    name = long_name;
+  } else {
+    if (u8(h, kTarPrefix) != 0 && tar_has_ustar_magic(h))
+      name = field_text(h, kTarPrefix, kTarPrefixLen) + "/";
+    name += field_text(h, kTarName, kTarNameLen);
+  }
+  m.stored_name = name;
+  m.name = name;
+  m.slash_cut = cut_trailing_slashes(m.name);
+  gTar.long_link.clear();
+  gTar.long_link_blocks = have_link ? link_blocks : 0;
+  if (have_link) {
+    gTar.long_link = long_link;
+    m.link_name = long_link;
+  } else {
+    m.link_name = field_text(h, kTarLinkname, kTarLinknameLen);
+  }
+  return HEADER_SUCCESS;
+}
+
+int tar_list(FileView* fv) {
+  if (fv->pView == nullptr || fv->dwSize == 0) return 0;
+  const uint64_t n = blk_open(ByteView(fv->pView, fv->dwSize));
+  out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
+  int result = 0;
+  int previous = HEADER_STILL_UNREAD;
+  for (uint64_t pass = 0; pass < n; ++pass) {
+    member_clear(gTar.member);
+    const int status = read_header(gTar.member);
+    if (status == HEADER_SUCCESS) {
+      result = 1;
+      member_list();
+    } else if (status == HEADER_ZERO_BLOCK) {
+      out_message("Block %d is a BLOCK OF NULs!\n", static_cast<int>(blk_ordinal() + 1));
+      blk_consume(gTar.header_index);
+      if (read_header(gTar.member) == HEADER_ZERO_BLOCK)
+        out_message("Block %d is a BLOCK OF NULs! END OF TAR!!\n", static_cast<int>(blk_ordinal() + 1));
+      else
+        out_message("WARNING: A lone block of zeros!\n");
+      break;
+    } else if (status == HEADER_END_OF_FILE) {
+      break;
+    } else {
+      blk_consume(gTar.header_index);
+      report_failure(previous);
+    }
+    previous = status;
+  }
+  end_walk();
+  out_message("End processing ...\n");
+  return result;
+}
+
+int tar_view(FileView* fv) {
+  if (tar_probe(fv) == 0) return 0;
+  return tar_list(fv);
+}
+
+void tar_reset() {
+  gTar = TarRun();
+  tar_number_reset();
+}

@@ -1,0 +1,1 @@
+-avix dump/three.bin

@@ -1,0 +1,1 @@
+-v4 dump/three.bin -bmp:xx=1

@@ -1,0 +1,1 @@
+-O/dev/null -q

@@ -1,0 +1,1 @@
+-obj:Z dump/three.bin

@@ -1,0 +1,1 @@
+-O+cmdline/nosuch/out.txt dump/three.bin

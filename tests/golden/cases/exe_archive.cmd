@@ -1,0 +1,1 @@
+-lib executable/libtiny32.a

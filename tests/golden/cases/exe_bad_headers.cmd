@@ -1,0 +1,1 @@
+-exe executable/mz_short.exe executable/lfanew_past_end.exe executable/lfanew_negative.exe

@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M- executable/exports_alias.dll executable/exports_bad_rva.dll executable/exports_huge_counts.dll

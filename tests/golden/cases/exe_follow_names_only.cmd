@@ -1,0 +1,1 @@
+-exe:FM- executable/hello64.exe

@@ -1,0 +1,1 @@
+-exe:A executable/hello32.exe

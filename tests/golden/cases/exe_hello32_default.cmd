@@ -1,0 +1,1 @@
+-exe executable/hello32.exe

@@ -1,0 +1,1 @@
+-exe:C-D-O-T-F executable/imports_bad_rva.exe

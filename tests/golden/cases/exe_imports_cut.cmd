@@ -1,0 +1,1 @@
+-exe:C-D-O-T-I executable/imports_no_section.exe executable/imports_cut_name.exe executable/imports_cut_lookup.exe

@@ -1,0 +1,1 @@
+-exe:C-D-O-T- executable/imports_iat_only.exe

@@ -1,0 +1,1 @@
+-obj:imports executable/hello32.exe executable/tiny32.dll

@@ -1,0 +1,1 @@
+-obj executable/obj32.o

@@ -1,0 +1,1 @@
+-exe executable/optional_cut.exe

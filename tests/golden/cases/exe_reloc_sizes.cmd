@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M-B executable/reloc_size0.exe executable/reloc_size1.exe executable/reloc_sizeffff.exe executable/reloc_highadj.exe

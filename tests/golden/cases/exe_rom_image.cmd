@@ -1,0 +1,1 @@
+-obj executable/rom.obj executable/opt8.obj

@@ -1,0 +1,1 @@
+-exe:C-D-O- executable/rvasizes_ffff.exe

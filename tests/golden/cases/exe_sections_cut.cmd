@@ -1,0 +1,1 @@
+-exe executable/sections_cut.exe

@@ -1,0 +1,1 @@
+-exe:D-O-T-M- executable/sections_ffff.exe

@@ -1,0 +1,1 @@
+-exe:B executable/tiny32.dll

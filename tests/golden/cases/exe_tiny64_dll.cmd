@@ -1,0 +1,1 @@
+-obj executable/tiny64.dll

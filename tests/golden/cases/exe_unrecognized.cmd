@@ -1,0 +1,1 @@
+-exe executable/src/ar1.c

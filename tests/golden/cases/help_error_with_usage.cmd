@@ -1,0 +1,1 @@
+-cx dump/three.bin

@@ -1,0 +1,1 @@
+-v0 -xoha @cmdline/names200.txt

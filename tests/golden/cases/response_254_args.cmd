@@ -1,0 +1,1 @@
+@cmdline/args254.txt dump/three.bin

@@ -1,0 +1,1 @@
+@cmdline/args255.txt dump/three.bin

@@ -1,0 +1,1 @@
+@cmdline/args_basic.txt

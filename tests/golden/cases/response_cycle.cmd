@@ -1,0 +1,1 @@
+@cmdline/cycle_a.txt

@@ -1,0 +1,1 @@
+@cmdline/deep01.txt -v1

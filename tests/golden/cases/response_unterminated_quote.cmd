@@ -1,0 +1,1 @@
+@cmdline/unterminated.txt -xoh

@@ -1,0 +1,1 @@
+-tar tar/bad/garbage_fields.tar

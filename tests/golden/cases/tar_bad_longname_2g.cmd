@@ -1,0 +1,1 @@
+-tar tar/bad/longname_2g.tar

@@ -1,0 +1,1 @@
+-tar tar/bad/longname_8g.tar

@@ -1,0 +1,1 @@
+-tar tar/bad/pax_bad_records.tar

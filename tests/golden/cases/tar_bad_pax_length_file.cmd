@@ -1,0 +1,1 @@
+-tar tar/bad/pax_length_file.tar

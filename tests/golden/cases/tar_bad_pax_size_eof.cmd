@@ -1,0 +1,1 @@
+-tar tar/bad/pax_size_eof.tar

@@ -1,0 +1,1 @@
+-tar tar/bad/pax_sparse_overflow.tar

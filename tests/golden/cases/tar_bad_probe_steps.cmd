@@ -1,0 +1,1 @@
+-tar tar/bad/probe_steps.tar

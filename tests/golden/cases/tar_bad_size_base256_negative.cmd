@@ -1,0 +1,1 @@
+-tar tar/bad/size_base256_negative.tar

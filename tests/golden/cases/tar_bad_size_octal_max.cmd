@@ -1,0 +1,1 @@
+-tar tar/bad/size_octal_max.tar

@@ -1,0 +1,1 @@
+-tar tar/bad/sparse_endless.tar

@@ -1,0 +1,1 @@
+-tar tar/bsd_ustar.tar

@@ -1,0 +1,1 @@
+-tar tar/gnu_bigids.tar

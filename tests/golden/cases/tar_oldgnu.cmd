@@ -1,0 +1,1 @@
+-tar tar/oldgnu.tar

@@ -1,0 +1,1 @@
+-tar tar/posix_bigids.tar

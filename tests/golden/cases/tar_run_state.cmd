@@ -1,0 +1,1 @@
+-tar tar/bad/wide_columns.tar tar/posix_global.tar tar/ustar.tar tar/bad/size_base64.tar tar/bad/size_base64_over.tar

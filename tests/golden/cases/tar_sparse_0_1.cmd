@@ -1,0 +1,1 @@
+-tar tar/sparse_0.1.tar

@@ -1,0 +1,1 @@
+-tar tar/sparse_gnu.tar

@@ -1,0 +1,1 @@
+-tar tar/v7.tar

@@ -1,0 +1,1 @@
+text/ab_cdefg.bin -aa

@@ -1,0 +1,1 @@
+text/long_run.bin -a

@@ -1,0 +1,1 @@
+text/strings.o -aa3

@@ -1,0 +1,1 @@
+text/run70_tail7.bin -a

@@ -1,0 +1,1 @@
+text/ten_runs.bin -a

@@ -1,0 +1,1 @@
+text/prose.txt -xoh -B200

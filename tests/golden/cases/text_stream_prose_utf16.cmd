@@ -1,0 +1,1 @@
+text/prose16.txt -xohu

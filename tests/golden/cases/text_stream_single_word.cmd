@@ -1,0 +1,1 @@
+text/letters200.txt -xoh

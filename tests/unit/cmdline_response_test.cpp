@@ -1,0 +1,193 @@
+// Response files: how their bytes split into arguments, and every way a
+// response file can be wrong (missing, empty, a directory or a device, too
+// many arguments, a huge line, a file that names itself, nesting too deep).
+#include <gtest/gtest.h>
+
+#include "cmdline/response_file.h"
+#include "cmdline_run.h"
+
+namespace {
+
+using cmdline_test::Outcome;
+using cmdline_test::run_args;
+using cmdline_test::TempDir;
+using cmdline_test::usage_text;
+
+// The input names a response file of these bytes yields.
+std::vector<std::string> names_from(const std::string& bytes) {
+  TempDir dir;
+  std::string file = dir.file("args.txt", bytes);
+  std::vector<std::string> names;
+  auto o = run_args({"@" + file}, [&](const WorkRec& w) {
+    for (int i = 0; i < w.giInputCount; ++i) names.push_back(w.gpInputNames[i]);
+  });
+  EXPECT_FALSE(o.exited) << o.out;
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+// "r7.txt" and the like (built with snprintf: g++ 12 warns wrongly on a
+// string sum with to_string).
+std::string numbered(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "r%d.txt", i);
+  return name;
+}
+
+TEST(ResponseFile, SplitsIntoArguments) {
+  struct Case {
+    std::string bytes;
+    Names names;
+  } cases[] = {
+      {"a.txt\r\n   ; a comment line\r\nb c.txt   \r\n", {"a.txt", "b c.txt"}},
+      {"\"x y\"", {"x y"}},
+      {"\"two\r\nlines\" after", {"two\r\nlines", "after"}},
+      {"a.txt;b.txt ; not a comment\n", {"a.txt", "b.txt", "not a comment"}},
+      {";only a comment", {}},
+      {"; comment\xA0kept", {"kept"}},
+      {"; comment\twith a tab\nnext", {"next"}},
+      {"tab\tseparated", {"tab", "separated"}},
+      {"high\x80" "bytes\xFF" "end", {"high", "bytes", "end"}},
+      {"\"unterminated quote\nruns to the end", {"unterminated quote\nruns to the end"}},
+      {"\"\"", {}},  // an empty argument adds no name
+      {"  \x01\x02 spaced  \r\n\r\n\r\n", {"spaced"}},
+      {"last", {"last"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names_from(c.bytes), c.names) << c.bytes;
+}
+
+TEST(ResponseFile, SwitchesInsideTakeEffectAndJoinTheEcho) {
+  TempDir dir;
+  std::string file = dir.file("sw.txt", "-v3\n-xoha\nname.bin\n");
+  auto o = run_args({"@" + file, "other.bin"}, [](const WorkRec& w) {
+    EXPECT_EQ(w.verbosity, 3);
+    EXPECT_EQ(w.gbShowHex, 0);
+    EXPECT_EQ(w.giInputCount, 2);
+    EXPECT_STREQ(w.gpInputNames[0], "name.bin");
+  });
+  EXPECT_FALSE(o.exited);
+  EXPECT_EQ(o.echo, "Command:[@" + file + " -v3 -xoha name.bin \n\tother.bin ");
+}
+
+TEST(ResponseFile, ArgumentCountLimit) {
+  std::string ok, over;
+  for (int i = 0; i < 254; ++i) ok += "-v1\n";
+  over = ok + "-v2\n";
+  TempDir dir;
+  std::string ok_file = dir.file("ok.txt", ok);
+  std::string over_file = dir.file("over.txt", over);
+  auto a = run_args({"@" + ok_file}, [](const WorkRec& w) { EXPECT_EQ(w.verbosity, 1); });
+  EXPECT_FALSE(a.exited);
+  auto b = run_args({"@" + over_file});
+  EXPECT_EQ(b.code, 1);
+  EXPECT_EQ(b.out, "ERROR: WOW! Too many arguments in file [" + over_file + "]!\r\nSplit into multiple files!\r\n");
+}
+
+TEST(ResponseFile, FilesThatCannotBeRead) {
+  TempDir dir;
+  std::string empty = dir.file("empty.txt", "");
+  struct Case {
+    std::string name;
+    std::string out;
+  } cases[] = {
+      {dir.path() + "/missing.txt", "ERROR: Unable to open INPUT file [" + dir.path() + "/missing.txt]!\r\n"},
+      {dir.path(), "ERROR: Unable to open INPUT file [" + dir.path() + "]!\r\n"},
+      {"", "ERROR: Unable to open INPUT file []!\r\n"},
+      {empty, "ERROR: Unable to get file size!\r\n" + usage_text()},
+      {"/dev/zero", "ERROR: Unable to get file size!\r\n" + usage_text()},
+      {"/dev/null", "ERROR: Unable to get file size!\r\n" + usage_text()},
+  };
+  for (const Case& c : cases) {
+    auto o = run_args({"@" + c.name});
+    EXPECT_TRUE(o.exited) << c.name;
+    EXPECT_EQ(o.code, 1) << c.name;
+    EXPECT_EQ(o.out, c.out) << c.name;
+  }
+}
+
+TEST(ResponseFile, AFileThatNamesItselfEndsTheRun) {
+  TempDir dir;
+  std::string self = dir.path() + "/self.txt";
+  dir.file("self.txt", "-v2\n@" + self + "\n");
+  auto o = run_args({"@" + self});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "ERROR: Response file [" + self + "] names itself, directly or through others!\r\n");
+
+  // a cycle of two, one of them reached under another name
+  std::string a = dir.path() + "/a.txt", b = dir.path() + "/b.txt";
+  dir.file("a.txt", "@" + b + "\n");
+  dir.file("b.txt", "@" + dir.path() + "/./a.txt\n");
+  o = run_args({"@" + a});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "ERROR: Response file [" + dir.path() + "/./a.txt] names itself, directly or through others!\r\n");
+
+  // the same file twice in a row is no cycle
+  std::string leaf = dir.file("leaf.txt", "x.bin\n");
+  std::string twice = dir.file("twice.txt", "@" + leaf + "\n@" + leaf + "\n");
+  o = run_args({"@" + twice}, [](const WorkRec& w) { EXPECT_EQ(w.giInputCount, 2); });
+  EXPECT_FALSE(o.exited) << o.out;
+}
+
+TEST(ResponseFile, NestingIsBoundedAtSixteen) {
+  TempDir dir;
+  // r0 names r1, ... r(n-1) names the leaf.
+  auto chain = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      std::string next = i + 1 < n ? "@" + dir.path() + "/" + numbered(i + 1) : std::string("leaf.bin");
+      dir.file(numbered(i), next + "\n");
+    }
+    return run_args({"@" + dir.path() + "/r0.txt"});
+  };
+  Outcome deep_enough = chain(16);
+  EXPECT_FALSE(deep_enough.exited) << deep_enough.out;
+  Outcome too_deep = chain(17);
+  EXPECT_EQ(too_deep.code, 1);
+  EXPECT_EQ(too_deep.out,
+            "ERROR: Response files nested more than 16 deep at [" + dir.path() + "/r16.txt]!\r\n");
+}
+
+TEST(ResponseFile, AHugeLineIsOneArgument) {
+  TempDir dir;
+  std::string line(100u << 20, 'a');
+  std::string file = dir.file("huge.txt", "-v2\n" + line + "\n");
+  line.clear();
+  auto o = run_args({"@" + file});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "ERROR: Argument of 104857600 characters is too long (8191 at most)!\r\n");
+
+  // as a comment it is passed over
+  std::string comment(10u << 20, ';');
+  file = dir.file("comment.txt", comment + "\nname.bin\n");
+  comment.clear();
+  o = run_args({"@" + file}, [](const WorkRec& w) { EXPECT_EQ(w.giInputCount, 1); });
+  EXPECT_FALSE(o.exited);
+}
+
+TEST(ResponseFile, BytesInMemorySplitTheSameWay) {
+  ASSERT_TRUE(alloc_work());
+  set_work_defaults();
+  // After a closing quote a ';' begins a comment.
+  const char bytes[] = "one\n\"two three\" c\n\"four\";comment\n";
+  read_response_data("mem", bytes, sizeof bytes - 1, nullptr);
+  ASSERT_EQ(gpWork->giInputCount, 4);
+  EXPECT_STREQ(gpWork->gpInputNames[1], "two three");
+  EXPECT_STREQ(gpWork->gpInputNames[2], "c");
+  EXPECT_STREQ(gpWork->gpInputNames[3], "four");
+  free_work();
+}
+
+TEST(CommandEcho, WrapsBeforeColumn68AndIsCutAtItsField) {
+  const std::string a30(30, 'a'), b30(30, 'b');
+  auto o = run_args({a30, b30, "c"});
+  EXPECT_EQ(o.echo, "Command:[" + a30 + " \n\t" + b30 + " c ");
+
+  std::vector<std::string> args(30, std::string(300, 'y'));
+  o = run_args(args, [](const WorkRec& w) {
+    size_t len = std::strlen(w.gcCmdEcho);
+    EXPECT_GE(len, 2048u);
+    EXPECT_LE(len + 3, sizeof w.gcCmdEcho - 1);  // room for the closing "]\r\n"
+  });
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// Whole runs of the program on files that a golden case cannot hold: files of
+// 4 GiB and more, FIFOs, unreadable files, output files, a closed stdout.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/work.h"
+#include "run_zinth.h"
+
+namespace {
+
+using testing_support::after_start_line;
+using testing_support::read_file;
+using testing_support::run_zinth;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// A sparse file of `size` bytes with `tail` written at its end.
+void sparse_file(const std::string& path, off_t size, const std::string& tail) {
+  int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())),
+            static_cast<ssize_t>(tail.size()));
+  ::close(fd);
+}
+
+TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
+  TempDir dir;
+  write_file(dir.file("a"), "x");
+  auto r = run_zinth(dir.path(), "a -v0");
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n") + 2),
+            "Beginning Zinth (CONSOLE APP.) with work memory of " + std::to_string(sizeof(WorkRec)) +
+                " bytes.\r\n");
+  EXPECT_EQ(after_start_line(r.out), "0000:0001 78                                               x\r\n");
+}
+
+TEST(DriverRun, LargeFileDumpsItsFirst4GiBLessOneByte) {
+  TempDir dir;
+  // 4 GiB + 16 bytes: the dump covers offsets up to 0xFFFFFFFE only.
+  sparse_file(dir.file("big"), (off_t{1} << 32) + 16, std::string(20, 'Z'));
+  auto r = run_zinth(dir.path(), "big -B4294967280");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(after_start_line(r.out),
+            "Display: Offset, Hex, Ascii, Begin at 4294967280, End at END \r\n"
+            "File [big], 4294967312 bytes.\r\n"
+            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
+            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A    ............ZZZ\r\n"
+            "Completed [big] = 16 Bytes.\r\n");
+}
+
+TEST(DriverRun, BlockNearTheTopOfTheRangeDoesNotWrapToTheStart) {
+  TempDir dir;
+  sparse_file(dir.file("big"), (off_t{1} << 32) + 16, std::string(20, 'Z'));
+  // pos + size passes 2^32: the block stops at the end instead of wrapping
+  // to offset 0x10, which would make the rest of the dump start over from there.
+  auto r = run_zinth(dir.path(), "big -B4294967280 -blocks:32 -v0");
+  EXPECT_EQ(after_start_line(r.out),
+            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
+            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A    ............ZZZ\r\n");
+}
+
+TEST(DriverRun, FileOfExactly4GiBLessOneIsCalledLargeToo) {
+  TempDir dir;
+  sparse_file(dir.file("edge"), 0xFFFFFFFFll, "end");
+  auto r = run_zinth(dir.path(), "edge -B4294967280 -v0");
+  EXPECT_EQ(after_start_line(r.out),
+            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
+            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 65 6E 64    ............end\r\n");
+}
+
+TEST(DriverRun, FifoAndDeviceAreNullFilesAndTheRunGoesOn) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  write_file(dir.file("a"), "A");
+  auto r = run_zinth(dir.path(), "pipe /dev/null a");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(after_start_line(r.out),
+            "Display: Offset, Hex, Ascii, Begin at 0, End at END \r\n"
+            "WARNING: File [pipe] is NULL!\r\n"
+            "WARNING: File [/dev/null] is NULL!\r\n"
+            "File [a], 1 bytes.\r\n"
+            "0000:0001 41                                               A\r\n"
+            "Completed [a] = 1 Bytes.\r\n");
+}
+
+TEST(DriverRun, UnreadableFileIsReportedAndSkipped) {
+  TempDir dir;
+  write_file(dir.file("secret"), "s");
+  ::chmod(dir.file("secret").c_str(), 0);
+  ::chmod(dir.path().c_str(), 0755);
+  // Root reads every file: run as nobody then.
+  std::string as_user;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root reads every file";
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  auto r = run_zinth(dir.path(), "secret", "", as_user);
+  if (r.code == 126 || r.code == 127) GTEST_SKIP() << "the binary is out of reach of user nobody";
+  EXPECT_EQ(after_start_line(r.out),
+            "Display: Offset, Hex, Ascii, Begin at 0, End at END \r\n"
+            "WARNING: Open file [secret] FAILED!\r\n"
+            "WARNING: Unable to OPEN file [secret]!\r\n");
+}
+
+TEST(DriverRun, InputFileIsNeverWritten) {
+  TempDir dir;
+  write_file(dir.file("in"), "keep me");
+  ::chmod(dir.file("in").c_str(), 0444);
+  struct stat before {};
+  ::stat(dir.file("in").c_str(), &before);
+  run_zinth(dir.path(), "in -v9");
+  struct stat after {};
+  ::stat(dir.file("in").c_str(), &after);
+  EXPECT_EQ(read_file(dir.file("in")), "keep me");
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+TEST(DriverRun, OutputFileMirrorsEverythingAfterTheSwitch) {
+  TempDir dir;
+  write_file(dir.file("a"), "AB");
+  write_file(dir.file("o.txt"), "old contents that must go");
+  auto r = run_zinth(dir.path(), "a -Oo.txt");
+  EXPECT_EQ(r.code, 0);
+  std::string body =
+      "Display: Offset, Hex, Ascii, Begin at 0, End at END \r\n"
+      "File [a], 2 bytes.\r\n"
+      "0000:0002 41 42                                            AB\r\n"
+      "Completed [a] = 2 Bytes.\r\n";
+  EXPECT_EQ(after_start_line(r.out), body);
+  EXPECT_EQ(read_file(dir.file("o.txt")), body);
+
+  auto again = run_zinth(dir.path(), "a -O+o.txt -v0");
+  EXPECT_EQ(read_file(dir.file("o.txt")), body + "0000:0002 41 42                                            AB\r\n");
+}
+
+TEST(DriverRun, OutputFileThatCannotBeOpenedEndsTheRun) {
+  TempDir dir;
+  write_file(dir.file("a"), "A");
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"a -O+missing.txt", "ERROR: Could not Open output file [missing.txt]!\r\n"},
+      {"a -Ono/such/dir/o.txt", "ERROR: Could not Create output file [no/such/dir/o.txt]!\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = run_zinth(dir.path(), c.args);
+    EXPECT_EQ(r.code, 1) << c.args;
+    EXPECT_EQ(after_start_line(r.out), c.message) << c.args;
+  }
+}
+
+TEST(DriverRun, WithoutStandardOutputTheFileGetsEverythingWithPercentDoubled) {
+  TempDir dir;
+  write_file(dir.file("p"), "50%");
+  auto r = run_zinth(dir.path(), "p -Oo.txt -v0", ">&-");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(read_file(dir.file("o.txt")), "0000:0003 35 30 25                                         50%%\r\n");
+}
+
+TEST(DriverRun, FullOutputFileIsDroppedAndStdoutGoesOn) {
+  TempDir dir;
+  write_file(dir.file("a"), "A");
+  auto r = run_zinth(dir.path(), "a -O/dev/full -v0");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(after_start_line(r.out), "0000:0001 41                                               A\r\n");
+}
+
+TEST(DriverRun, SlashArgumentsAreSwitchesUnlessTheyArePaths) {
+  TempDir dir;
+  write_file(dir.file("a"), "A");
+  // /v0 is a switch; the absolute path of the file is a name.
+  auto r = run_zinth(dir.path(), "/v0 " + dir.file("a"));
+  EXPECT_EQ(after_start_line(r.out), "0000:0001 41                                               A\r\n");
+  auto q = run_zinth(dir.path(), "/? -v0");
+  EXPECT_EQ(q.code, 0);
+  EXPECT_NE(q.out.find("Usage   : Zinth [@]InputFile[s] [Switches]\r\n"), std::string::npos);
+}
+
+TEST(DriverRun, WildcardMatchNamedLikeAPatternIsNotExpandedAgain) {
+  TempDir dir;
+  write_file(dir.file("a*b"), "1");
+  write_file(dir.file("a?c"), "2");
+  auto r = run_zinth(dir.path(), "'a*' -v0");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(after_start_line(r.out),
+            "0000:0001 31                                               1\r\n"
+            "0000:0001 32                                               2\r\n");
+}
+
+}  // namespace

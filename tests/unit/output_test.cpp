@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/output.h"
+#include "in_process.h"
+#include "run_zinth.h"
+
+namespace {
+
+using testing_support::InProcess;
+using testing_support::read_file;
+using testing_support::TempDir;
+
+TEST(OutputChannel, RepairsEveryLineEndToCrLf) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a\nb", "a\r\nb"},           {"a\rb", "a\r\nb"},         {"a\r\nb", "a\r\nb"},
+      {"\n\r", "\r\n\r\n"},         {"\r\r\n", "\r\n\r\n"},     {"x\n\n", "x\r\n\r\n"},
+      {"trailing cr\r", "trailing cr\r\n"}, {"no line end", "no line end"},
+  };
+  for (const Case& c : cases) {
+    InProcess run;
+    EXPECT_EQ(out_text(c.in), 1);
+    EXPECT_EQ(run.out(), c.out) << "input: " << c.in;
+  }
+}
+
+TEST(OutputChannel, EmptyTextWritesNothing) {
+  InProcess run;
+  EXPECT_EQ(out_text(""), 0);
+  EXPECT_EQ(run.out(), "");
+}
+
+TEST(OutputChannel, LongTextsLeaveWhole) {
+  // Texts far longer than one piece, with line ends at every position of a piece.
+  InProcess run;
+  std::string text, want;
+  for (int i = 0; i < 3000; ++i) {
+    char c = static_cast<char>('a' + i % 26);
+    text += c;
+    want += c;
+    if (i % 37 == 0) {
+      text += '\n';
+      want += "\r\n";
+    }
+  }
+  out_text(text.c_str());
+  EXPECT_EQ(run.out(), want);
+}
+
+TEST(OutputChannel, OutLineAddsOneLineEnd) {
+  InProcess run;
+  out_line("x");
+  out_line("%d-%s", 7, "y");
+  EXPECT_EQ(run.out(), "x\r\n7-y\r\n");
+}
+
+TEST(OutputChannel, OutMessageCountsWhatItFormatted) {
+  InProcess run;
+  EXPECT_EQ(out_message("%s=%u\n", "n", 42u), 5);
+  EXPECT_EQ(run.out(), "n=42\r\n");
+}
+
+TEST(OutputChannel, OutputFileGetsWhatFollowsItsOpening) {
+  TempDir dir;
+  InProcess run;
+  out_text("before\n");
+  std::string name = dir.file("o.txt");
+  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 0), 1);
+  out_text("after\n");
+  close_handle(&gpWork->ghOutFile);
+  out_text("closed\n");
+  EXPECT_EQ(run.out(), "before\r\nafter\r\nclosed\r\n");
+  EXPECT_EQ(read_file(name), "after\r\n");
+}
+
+TEST(OutputChannel, AppendNeverCreates) {
+  TempDir dir;
+  InProcess run;
+  std::string name = dir.file("missing.txt");
+  Handle h = kNoHandle;
+  EXPECT_EQ(open_output_file(name.c_str(), &h, 1), 0);
+  EXPECT_EQ(h, kNoHandle);
+  testing_support::write_file(name, "old\r\n");
+  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
+  out_text("new\n");
+  close_handle(&gpWork->ghOutFile);
+  EXPECT_EQ(read_file(name), "old\r\nnew\r\n");
+}
+
+TEST(OutputChannel, FailedFileWriteClosesTheFileAndOutputGoesOn) {
+  InProcess run;
+  ASSERT_EQ(open_output_file("/dev/full", &gpWork->ghOutFile, 0), 1);
+  out_text("lost in the file\n");
+  out_flush();
+  EXPECT_EQ(gpWork->ghOutFile, kNoHandle);
+  out_text("still here\n");
+  EXPECT_EQ(run.out(), "lost in the file\r\nstill here\r\n");
+}
+
+TEST(OutputChannel, ExitProgramFlushesAndReleasesTheWorkRecord) {
+  InProcess run;
+  out_text("last words\n");
+  int code = 0;
+  try {
+    exit_program(3);
+  } catch (const testing_support::ExitCalled& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(gpWork, nullptr);
+  EXPECT_EQ(run.out(), "last words\r\n");
+}
+
+TEST(OutputChannel, WriteTextFileWritesWithoutRepair) {
+  TempDir dir;
+  InProcess run;
+  std::string name = dir.file("t.txt");
+  Handle h = create_file(name.c_str());
+  ASSERT_NE(h, kNoHandle);
+  EXPECT_EQ(write_text_file(&h, "a\nb"), 3);
+  EXPECT_EQ(write_text_file(&h, ""), 0);
+  EXPECT_EQ(close_handle(&h), 1);
+  EXPECT_EQ(close_handle(&h), 0);
+  EXPECT_EQ(read_file(name), "a\nb");
+  Handle full = create_file("/dev/full");
+  EXPECT_EQ(write_text_file(&full, "x"), 0);
+  EXPECT_EQ(full, kNoHandle);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Runs the zinth binary for integration tests: arguments as one shell command
+// line, inside a chosen directory; stdout and the exit code come back.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+struct RunResult {
+  std::string out;
+  int code = -1;
+};
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/zinth-test.XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// `args` are shell words; `redirect` may add redirections of its own (such as
+// ">&-" to run without standard output).
+// `prefix` goes in front of the binary (such as a command that changes the user).
+inline RunResult run_zinth(const std::string& dir, const std::string& args, const std::string& redirect = "",
+                           const std::string& prefix = "") {
+  TempDir tmp;
+  std::string out = tmp.file("stdout");
+  std::string cmd = "cd '" + dir + "' && TZ=UTC LC_ALL=C " + prefix + "'" ZINTH_BINARY "' " + args + " </dev/null >'" + out +
+                    "' " + redirect;
+  RunResult r;
+  int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = read_file(out);
+  return r;
+}
+
+// The output without the start line, whose size figure depends on the build.
+inline std::string after_start_line(const std::string& out) {
+  size_t eol = out.find("\r\n");
+  return eol == std::string::npos ? out : out.substr(eol + 2);
+}
+
+}  // namespace testing_support
