@@ -12,20 +12,18 @@
 #include "cmdline/response_file.h"
 #include "driver/output.h"
 #include "viewers/executable/image_options.h"
-
-// The run-wide state of the viewer families, which a real run keeps from one
-// file to the next: each family's reset is called before every run. A weak
-// reference is null when the family is not part of the build.
-__attribute__((weak)) void tar_reset();           // viewers/tar/tar.h
-__attribute__((weak)) void import_queue_clear();  // viewers/executable/import_queue.h
+#include "viewers/executable/import_queue.h"
+#include "viewers/tar/tar.h"
 
 namespace fuzz {
 
 namespace {
 
+// The run-wide state of the viewer families, which a real run keeps from one
+// file to the next: a family that keeps such state adds its reset here.
 void reset_viewer_state() {
-  for (void (*reset)() : {tar_reset, import_queue_clear})
-    if (reset != nullptr) reset();
+  import_queue_clear();
+  tar_reset();
 }
 
 struct ExitCalled {

@@ -35,6 +35,7 @@ void set_executable() {
   for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
 }
 void set_tar() { gpWork->gbTar = 1; }
+void set_text() { gpWork->gbAsciiOnly = 1; }
 
 // ---------------------------------------------------------------------------
 // One row per viewer family: its fixture folder under tests/fixtures/ and the
@@ -51,6 +52,7 @@ const Family kFamilies[] = {
     {"dump", nullptr, "(none)"},
     {"executable", set_executable, "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     {"tar", set_tar, "-tar"},
+    {"text", set_text, "-a"},
 };
 // ---------------------------------------------------------------------------
 
