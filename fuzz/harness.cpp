@@ -1,50 +1,111 @@
+// The fuzz frame. A harness, the replay tool and the sweep all go through
+// run(): exit_program is caught by throwing from the exit hook, so the stack
+// unwinds through every scope guard of the program (open files, the response
+// file chain, heap blocks) exactly as far as the process exit would have left
+// them to the system.
 #include "harness.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "cmdline/response_file.h"
 #include "driver/output.h"
 #include "viewers/executable/image_options.h"
+#include "viewers/executable/import_queue.h"
+#include "viewers/tar/tar.h"
 
 namespace fuzz {
 
 namespace {
 
-struct Exit {
+// The run-wide state of the viewer families, which a real run keeps from one
+// file to the next: a family that keeps such state adds its reset here.
+void reset_viewer_state() {
+  import_queue_clear();
+  tar_reset();
+}
+
+struct ExitCalled {
   int code;
 };
 
-uint64_t g_bytes = 0;
-uint8_t g_mix = 0;
+// What the sink has seen: counts, the last byte (a CR may be split from its LF
+// across two writes) and, for tests, the text itself.
+struct SinkState {
+  uint64_t bytes = 0;
+  uint64_t lines = 0;
+  char last = 0;
+  bool keep = false;
+  std::vector<char> text;
+} g_sink;
+
+// Every line leaves as CR LF: a LF without its CR or a CR without its LF is a
+// fault of the output channel or of a viewer that wrote past it.
+[[noreturn]] void line_end_fault(const char* what) {
+  std::fprintf(stderr, "zinth fuzz frame: %s at output byte %llu\n", what,
+               static_cast<unsigned long long>(g_sink.bytes));
+  std::abort();
+}
 
 void sink_write(void*, const char* data, size_t len) {
-  g_bytes += len;
-  for (size_t i = 0; i < len; i += 64) g_mix ^= static_cast<uint8_t>(data[i]);
+  for (size_t i = 0; i < len; ++i) {
+    char c = data[i];
+    if (g_sink.last == '\r' && c != '\n') line_end_fault("CR without LF");
+    if (c == '\n') {
+      if (g_sink.last != '\r') line_end_fault("LF without CR");
+      ++g_sink.lines;
+    }
+    g_sink.last = c;
+    ++g_sink.bytes;
+  }
+  if (g_sink.keep) g_sink.text.insert(g_sink.text.end(), data, data + len);
 }
 
 const OutSink kSink{sink_write, nullptr};
 
-[[noreturn]] void throw_exit(int code) { throw Exit{code}; }
+[[noreturn]] void throw_exit(int code) { throw ExitCalled{code}; }
+
+void start_sink() {
+  g_sink.bytes = g_sink.lines = 0;
+  g_sink.last = 0;
+  g_sink.text.clear();
+}
 
 }  // namespace
 
 int run(void (*body)(void* ctx), void* ctx) {
-  g_bytes = 0;
-  if (!alloc_work()) return -1;
+  // The key wait of a fatal path must not wait for a terminal: with standard
+  // input at /dev/null it prints its text and returns at once.
+  static const bool stdin_quiet = std::freopen("/dev/null", "r", stdin) != nullptr;
+  (void)stdin_quiet;
+  WorkRec* outer = gpWork;
+  gpWork = nullptr;
+  start_sink();
+  if (!alloc_work()) {
+    gpWork = outer;
+    return -1;
+  }
   set_work_defaults();
   gpWork->ghStdOut = 1;  // the sink stands in for standard output
   gpWork->gbStdOutReady = 1;
   image_options_reset();
+  response_files_reset();
+  reset_viewer_state();
   out_set_sink(&kSink);
   set_exit_hook(throw_exit);
-  int code = -1000;
+  int code = kReturned;
   try {
     body(ctx);
-    out_flush();
+    if (gpWork != nullptr) close_handle(&gpWork->ghOutFile);  // flushes the channel too
     free_work();
-  } catch (const Exit& e) {
-    code = e.code;  // exit_program has flushed and released the work record
+  } catch (const ExitCalled& e) {
+    code = e.code;  // exit_program has flushed, closed and released
   }
   set_exit_hook(nullptr);
+  out_set_sink(nullptr);
+  if (g_sink.last == '\r') line_end_fault("CR without LF at the end");
+  gpWork = outer;
   return code;
 }
 
@@ -65,6 +126,10 @@ FileView* InputFile::view() {
   return &fv;
 }
 
-uint64_t output_bytes() { return g_bytes; }
+uint64_t output_bytes() { return g_sink.bytes; }
+uint64_t output_lines() { return g_sink.lines; }
+
+void keep_output(bool on) { g_sink.keep = on; }
+const std::vector<char>& last_output() { return g_sink.text; }
 
 }  // namespace fuzz

@@ -1,7 +1,8 @@
-// Shared frame of the libFuzzer harnesses: a fresh work record with its start
-// values for every input, an output sink that takes every formatted byte, and a
-// catch for the program's exit paths, so that a fatal message ends one input
-// instead of the fuzzer.
+// Shared frame of the libFuzzer harnesses, the regression replay and the
+// corruption sweep: a fresh work record with its start values for every input,
+// an output sink that takes every formatted byte and checks its line ends, and
+// a catch for the program's exit paths, so that a fatal message ends one input
+// instead of the process.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,23 @@
 
 namespace fuzz {
 
-// Runs body() inside a fresh run: work record allocated with its defaults, image
-// options reset, output into the sink. exit_program() inside body ends it.
-// Returns the exit code, or -1000 when body returned normally.
+// What run() returns when body() came back without calling exit_program.
+constexpr int kReturned = -1000;
+
+// Runs body() inside a fresh run: work record allocated with its defaults,
+// image options, the response-file chain and the run-wide state of the viewer
+// families reset (harness.cpp lists them), output into the sink, the exit hook
+// set, standard input at /dev/null. exit_program() inside body ends the run (the output file, if
+// one was opened, is closed and the record released on that path as on the
+// normal one). Returns the exit code, or kReturned. A work record that exists
+// when run() is called is kept aside and put back afterwards.
 int run(void (*body)(void* ctx), void* ctx);
+
+// The same for any callable: fuzz::run_with([&] { ... }).
+template <typename F>
+int run_with(F&& f) {
+  return run([](void* p) { (*static_cast<F*>(p))(); }, &f);
+}
 
 // Copies the input into a heap block of exactly its size (so that a read past
 // the end is caught) and fills the file view as process_file does.
@@ -30,7 +44,14 @@ class InputFile {
   std::vector<uint8_t> bytes_;
 };
 
-// Bytes the sink has taken in the current run.
+// Bytes the sink has taken in the current (or last) run.
 uint64_t output_bytes();
+// Lines (CR LF pairs) the sink has taken in the current (or last) run.
+uint64_t output_lines();
+
+// Keeps the output of the following runs in memory as well, for tests; the
+// text returned holds what the last run printed. Off by default.
+void keep_output(bool on);
+const std::vector<char>& last_output();
 
 }  // namespace fuzz

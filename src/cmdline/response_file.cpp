@@ -134,3 +134,5 @@ void read_response_data(const char* name, const char* data, size_t size, char* e
   if (size != 0) std::memcpy(bytes.get(), data, size);
   handle_block(name, bytes.get(), size, echo);
 }
+
+void response_files_reset() { g_open.clear(); }

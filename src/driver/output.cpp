@@ -175,6 +175,9 @@ void set_exit_hook(void (*hook)(int code)) { g_exit_hook = hook; }
 
 void exit_program(int code) {
   out_flush();
+  // The output file is closed here rather than left to the system, so that a
+  // run ended through the exit hook keeps no descriptor open.
+  if (gpWork != nullptr && gpWork->gcOutFile[0] != '\0') close_handle(&gpWork->ghOutFile);
   free_work();
   if (g_exit_hook != nullptr) {
     g_exit_hook(code);

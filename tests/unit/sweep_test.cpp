@@ -1,0 +1,206 @@
+// The corruption sweep: every fixture under tests/fixtures/FOLDER/ is cut and
+// overwritten (sweep_mutants.h) and each damaged copy goes, in this process,
+// through the dispatcher with the switch of its family, inside the fuzz frame.
+// Every run must come back (a watchdog ends a run that hangs), keep its line
+// ends and stay within a sane amount of output; a memory fault is the
+// sanitizer build's report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/input.h"
+#include "harness.h"
+#include "sweep_mutants.h"
+#include "viewers/executable/image_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void set_executable() {
+  gpWork->gbObj = 1;
+  for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
+}
+void set_tar() { gpWork->gbTar = 1; }
+void set_text() { gpWork->gbAsciiOnly = 1; }
+
+// ---------------------------------------------------------------------------
+// One row per viewer family: its fixture folder under tests/fixtures/ and the
+// switch that selects its viewer (null: the default dump). A family that joins
+// adds its row here. A row whose viewer is not built yet is harmless: the
+// dispatcher passes over it and the files take the default dump. A folder
+// without a row is swept with the default dump.
+struct Family {
+  const char* folder;
+  void (*set_switch)();
+  const char* switches;  // for messages
+};
+const Family kFamilies[] = {
+    {"dump", nullptr, "(none)"},
+    {"executable", set_executable, "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
+    {"tar", set_tar, "-tar"},
+    {"text", set_text, "-a"},
+};
+// ---------------------------------------------------------------------------
+
+constexpr auto kRunLimit = std::chrono::seconds(20);
+constexpr uint64_t kOutputLimit = 256u << 20;
+// Bytes of damaged copies per fixture: a large fixture gets an even selection
+// of its mutants, so that it costs about what a fixture of a few KB costs.
+constexpr uint64_t kBytesPerFixture = 24u << 20;
+
+std::vector<sweep::Mutant> thinned(std::vector<sweep::Mutant> all, uint64_t size) {
+  const uint64_t keep = std::max<uint64_t>(1, kBytesPerFixture / std::max<uint64_t>(size, 1));
+  if (all.size() <= keep) return all;
+  std::vector<sweep::Mutant> out;
+  for (uint64_t i = 0; i < keep; ++i) out.push_back(all[i * all.size() / keep]);
+  return out;
+}
+
+// Ends the process when one run takes longer than kRunLimit, naming the run.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void start(std::string what) {
+    std::lock_guard<std::mutex> lock(mu_);
+    what_ = std::move(what);
+    deadline_ = std::chrono::steady_clock::now() + kRunLimit;
+    armed_ = true;
+  }
+  void stop() {
+    std::lock_guard<std::mutex> lock(mu_);
+    armed_ = false;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mu_);
+    while (!done_) {
+      cv_.wait_for(lock, std::chrono::milliseconds(200));
+      if (armed_ && std::chrono::steady_clock::now() > deadline_) {
+        std::fprintf(stderr, "sweep: run did not end within %lld s: %s\n",
+                     static_cast<long long>(kRunLimit.count()), what_.c_str());
+        std::abort();
+      }
+    }
+  }
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false, armed_ = false;
+  std::string what_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::thread thread_;
+};
+
+std::vector<uint8_t> read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> files_under(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file(ec)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Job {
+  const Family* family;
+  const std::vector<uint8_t>* bytes;
+};
+
+void run_one(void* p) {
+  const Job* job = static_cast<const Job*>(p);
+  if (job->family->set_switch != nullptr) job->family->set_switch();
+  fuzz::InputFile file(job->bytes->data(), job->bytes->size());
+  if (FileView* fv = file.view()) dispatch_file(fv);
+}
+
+// Sweeps every fixture under the folder; returns the count of runs.
+uint64_t sweep_folder(const fs::path& dir, const Family& family) {
+  Watchdog dog;
+  uint64_t runs = 0;
+  std::vector<uint8_t> damaged;
+  for (const fs::path& path : files_under(dir)) {
+    const std::vector<uint8_t> original = read_file(path);
+    std::vector<sweep::Mutant> mutants = thinned(sweep::mutants_of(original), original.size());
+    mutants.insert(mutants.begin(), {sweep::Mutant::Cut, original.size(), 0, false, 0});  // the file itself
+    const std::string name = fs::relative(path, ZINTH_FIXTURES).string();
+    for (const sweep::Mutant& m : mutants) {
+      sweep::apply(original, m, damaged);
+      dog.start(name + " " + family.switches + ", " + sweep::describe(m));
+      Job job{&family, &damaged};
+      fuzz::run(run_one, &job);
+      dog.stop();
+      ++runs;
+      if (fuzz::output_bytes() > kOutputLimit) {
+        ADD_FAILURE() << name << ", " << sweep::describe(m) << ": " << fuzz::output_bytes() << " bytes of output";
+        return runs;
+      }
+    }
+  }
+  return runs;
+}
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.folder; }
+
+class Sweep : public testing::TestWithParam<Family> {};
+
+TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
+  const Family& family = GetParam();
+  fs::path dir = fs::path(ZINTH_FIXTURES) / family.folder;
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no fixtures in " << dir;
+  // The import trail (F) looks along PATH: point it at the family's own files.
+  const char* old_path = std::getenv("PATH");
+  std::string saved = old_path ? old_path : "";
+  setenv("PATH", dir.c_str(), 1);
+  auto t0 = std::chrono::steady_clock::now();
+  uint64_t runs = sweep_folder(dir, family);
+  setenv("PATH", saved.c_str(), 1);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  std::printf("sweep %s: %llu runs in %lld ms\n", family.folder, static_cast<unsigned long long>(runs),
+              static_cast<long long>(ms.count()));
+  EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, Sweep, testing::ValuesIn(kFamilies),
+                         [](const testing::TestParamInfo<Family>& i) { return std::string(i.param.folder); });
+
+TEST(Sweep, FoldersWithoutARowTakeTheDefaultDump) {
+  std::set<std::string> known;
+  for (const Family& f : kFamilies) known.insert(f.folder);
+  uint64_t runs = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(ZINTH_FIXTURES, ec)) {
+    std::string folder = e.path().filename().string();
+    if (!e.is_directory(ec) || known.count(folder)) continue;
+    const Family other{folder.c_str(), nullptr, "(none)"};
+    runs += sweep_folder(e.path(), other);
+  }
+  if (runs == 0) GTEST_SKIP() << "every fixture folder has its row";
+}
+
+}  // namespace
