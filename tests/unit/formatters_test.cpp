@@ -114,6 +114,10 @@ TEST_F(Formatters, CommasRealSignificantDigits) {
       {0.05, 5, "0.05"},        {1234567, 5, "1,234,600"}, {-1234.5, 5, "-1,234.5"},
       {0.000123456, 3, "0.000123"}, {1e-10, 2, "0.0000000001"}, {0, 5, "0"},
       {999999.5, 5, "1,000,000"}, {123456789012.0, 0, "123,456,789,012"}, {1.5, 1, "2"},
+      // Around 0.1, where the point position turns negative: from 0.1 up to 1
+      // one digit fewer is shown; below 0.1 all n digits follow the zeros.
+      {0.123456, 5, "0.1234"},  {0.0123456, 5, "0.012346"}, {0.0999996, 5, "0.1"},
+      {-0.000012345, 3, "-0.0000123"},
   };
   for (const Case& c : cases) {
     char dest[64];

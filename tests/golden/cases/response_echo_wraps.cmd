@@ -1,0 +1,1 @@
+@cmdline/echo_wrap.txt
