@@ -129,3 +129,20 @@ TEST(FuzzFrame, OutputFileIsClosedWhenTheRunExits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every folder of stored fuzz inputs belongs to a harness, so that none is
+// left out of the replay by a renamed or misspelt folder.
+TEST(FuzzRegressions, EveryFolderHasItsHarness) {
+  const fs::path tests = fs::path(ZINTH_FIXTURES).parent_path();
+  const fs::path harnesses = tests.parent_path() / "fuzz";
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(tests / "fuzz", ec)) {
+    if (!e.is_directory(ec)) continue;
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(fs::exists(harnesses / ("fuzz_" + name + ".cpp"))) << "tests/fuzz/" << name << " has no harness";
+  }
+}
+
+}  // namespace
