@@ -14,6 +14,15 @@ namespace {
 
 using Parser = void (*)(TarMember& m, const char* keyword, const char* value, size_t length);
 
+// Set while the probe works out a member's size from its records: nothing is
+// printed and nothing outside the member is touched.
+bool gbXhQuiet = false;
+
+struct QuietRecords {
+  QuietRecords() { gbXhQuiet = true; }
+  ~QuietRecords() { gbXhQuiet = false; }
+};
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Unsigned decimal of a whole text; false on overflow (the digits are checked
@@ -32,7 +41,7 @@ bool decimal(const char* p, uint64_t* out, const char** end) {
 }
 
 void xh_invalid(const char* keyword, const char* value) {
-  out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (!gbXhQuiet) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -162,7 +171,7 @@ void p_offset(TarMember& m, const char* k, const char* v, size_t) {
   if (!xh_num(v, 0x7FFFFFFFull, k, &n)) return;
   if (m.map_used < m.map_room)
     map_slot(m).offset = n;
-  else
+  else if (!gbXhQuiet)
     out_message("ERROR: Malformed extended header: excess %s=%s\n", k, v);
 }
 void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
@@ -171,21 +180,25 @@ void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
   if (m.map_used < m.map_room) {
     map_slot(m).length = n;
     ++m.map_used;
-  } else {
+  } else if (!gbXhQuiet) {
     out_message("ERROR: Malformed extended header: excess %s=%s", k, v);
   }
 }
 void p_map(TarMember& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
 void p_dumpdir(TarMember& m, const char*, const char* v, size_t length) { m.dumpdir.assign(v, length); }
-void p_volume_label(TarMember&, const char*, const char* v, size_t) { gTar.volume_label = v; }
-void p_volume_filename(TarMember&, const char*, const char* v, size_t) { gTar.volume_filename = v; }
+void p_volume_label(TarMember&, const char*, const char* v, size_t) {
+  if (!gbXhQuiet) gTar.volume_label = v;
+}
+void p_volume_filename(TarMember&, const char*, const char* v, size_t) {
+  if (!gbXhQuiet) gTar.volume_filename = v;
+}
 void p_volume_size(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n)) gTar.volume_size = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !gbXhQuiet) gTar.volume_size = n;
 }
 void p_volume_offset(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n)) gTar.volume_offset = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !gbXhQuiet) gTar.volume_offset = n;
 }
 
 struct KeywordRow {
@@ -243,7 +256,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
   uint64_t p = start;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p >= end || !is_digit(static_cast<char>(text[p]))) {
-    if (p < end && text[p] != 0) out_message("ERROR: Malformed extended header: missing length\n");
+    if (p < end && text[p] != 0 && !gbXhQuiet) out_message("ERROR: Malformed extended header: missing length\n");
     return false;
   }
   const uint64_t digits_at = p;
@@ -255,11 +268,12 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
     n = n * 10 + d;
   }
   if (overflow) {
-    out_message("ERROR: Extended header length is out of allowed range!\n");
+    if (!gbXhQuiet) out_message("ERROR: Extended header length is out of allowed range!\n");
     return false;
   }
   if (n > left) {
-    out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
+    if (!gbXhQuiet)
+      out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
                 reinterpret_cast<const char*>(text + digits_at));
     return false;
   }
@@ -267,18 +281,18 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
   const uint64_t after_digits = p;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p == after_digits) {
-    out_message("ERROR: Malformed extended header: missing blank after length!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing blank after length!\n");
     return false;
   }
   const uint64_t keyword_at = p;
   uint64_t equal = p;
   while (equal < record_end && text[equal] != '=') ++equal;
   if (equal >= record_end) {
-    out_message("ERROR: Malformed extended header: missing equal sign!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing equal sign!\n");
     return false;
   }
   if (text[record_end - 1] != '\n') {
-    out_message("ERROR: Malformed extended header: missing newline!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing newline!\n");
     return false;
   }
   text[equal] = 0;
@@ -295,7 +309,7 @@ void apply_own(void* data, const char* keyword, const char* value, size_t length
   auto& m = *static_cast<TarMember*>(data);
   if (const KeywordRow* row = xh_find(keyword))
     row->parser(m, keyword, value, length);
-  else
+  else if (!gbXhQuiet)
     out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
@@ -306,7 +320,10 @@ void keep_global(void* data, const char* keyword, const char* value, size_t leng
 
 }  // namespace
 
+bool xh_quiet() { return gbXhQuiet; }
+
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest) {
+  if (gbXhQuiet) return;
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
   out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
@@ -345,24 +362,54 @@ void xh_release(TarExtHeader& h) {
   h.length = 0;
 }
 
-void xh_global(TarExtHeader& h) {
-  if (h.length == 0) return;
-  // Records are kept in file order and applied from the last one back.
-  std::vector<std::pair<std::string, std::string>> list;
-  uint64_t pos = kTarBlock;
-  while (xh_record(h, &pos, keep_global, &list)) {
-  }
-  gTar.global_records.swap(list);
-}
+namespace {
 
-void xh_apply(TarMember& m) {
-  const auto& list = gTar.global_records;
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+// Global records (newest first), then the member's own records.
+void apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
+  for (auto it = globals.rbegin(); it != globals.rend(); ++it) {
     if (const KeywordRow* row = xh_find(it->first.c_str()))
       row->parser(m, row->keyword, it->second.c_str(), it->second.size());
   }
-  if (m.ext.length == 0) return;
+  if (own.length == 0) return;
   uint64_t pos = kTarBlock;
-  while (xh_record(m.ext, &pos, apply_own, &m)) {
+  while (xh_record(own, &pos, apply_own, &m)) {
   }
+}
+
+void parse_global(TarExtHeader& h, XhRecords& globals) {
+  if (h.length == 0) return;
+  // Records are kept in file order and applied from the last one back.
+  XhRecords list;
+  uint64_t pos = kTarBlock;
+  while (xh_record(h, &pos, keep_global, &list)) {
+  }
+  globals.swap(list);
+}
+
+// A holder of the records alone, as the walk's holder would hold them after
+// the header block.
+void holder_of(TarExtHeader& h, ByteView records) {
+  h.text.assign(static_cast<size_t>(kTarBlock + records.size) + 1, 0);
+  if (records.size) std::memcpy(h.text.data() + kTarBlock, records.ptr, static_cast<size_t>(records.size));
+  h.length = static_cast<uint32_t>(kTarBlock + records.size);
+}
+
+}  // namespace
+
+void xh_global(TarExtHeader& h) { parse_global(h, gTar.global_records); }
+
+void xh_apply(TarMember& m) { apply_records(m, gTar.global_records, m.ext); }
+
+void xh_probe_global(ByteView records, XhRecords& globals) {
+  const QuietRecords quiet;
+  TarExtHeader h;
+  holder_of(h, records);
+  parse_global(h, globals);
+}
+
+void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own) {
+  const QuietRecords quiet;
+  TarExtHeader h;
+  if (own != nullptr) holder_of(h, *own);
+  apply_records(m, globals, h);
 }

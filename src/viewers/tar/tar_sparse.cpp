@@ -210,7 +210,10 @@ bool sparse_first_extended(ByteView header, int format) {
 }
 
 bool member_is_sparse(const TarMember& m, int format) {
-  const uint8_t type = tar_typeflag(gTar.header);
+  return sparse_by_dialect(m, format, tar_typeflag(gTar.header));
+}
+
+bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   switch (sparse_format(format)) {
     case FMT_OLDGNU:
     case FMT_GNU:
@@ -240,7 +243,7 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
       if (*p < '0' || *p > '9') {
-        out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        if (!xh_quiet()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
@@ -261,16 +264,17 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
           m.map[m.map_used++] = SparseEntry{offset, length};
         } else {
-          out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          if (!xh_quiet()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
           return;
         }
       }
       if (*p == '\0') {
-        if (half == 0) out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+        if (half == 0 && !xh_quiet()) out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
         return;
       }
       if (*p != ',') {
-        out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+        if (!xh_quiet())
+          out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }
       ++p;

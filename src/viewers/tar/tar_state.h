@@ -20,6 +20,9 @@ struct TarExtHeader {
   std::vector<uint8_t> text;    // the copied bytes and one NUL
 };
 
+// pax global records: (keyword, value) pairs in file order.
+using XhRecords = std::vector<std::pair<std::string, std::string>>;
+
 struct SparseEntry {
   uint64_t offset = 0;
   uint64_t length = 0;
@@ -68,8 +71,8 @@ struct TarRun {
   int owner_size_width = 19;
   int date_width = 16;
   uint32_t next_area_id = 0;
-  // pax global records, newest first
-  std::vector<std::pair<std::string, std::string>> global_records;
+  // pax global records of the last global header
+  XhRecords global_records;
   // volume records: kept for the run, nothing reads them
   std::string volume_label, volume_filename;
   uint64_t volume_size = 0, volume_offset = 0;
@@ -111,11 +114,20 @@ void xh_read(TarExtHeader& h, uint32_t length);
 void xh_apply(TarMember& m);
 void xh_global(TarExtHeader& h);
 void xh_release(TarExtHeader& h);
+// The probe's silent forms: a global header's records replace `globals`; a
+// member's records (the globals, then its own when it has an extended header)
+// apply to a scratch record. Nothing is printed.
+void xh_probe_global(ByteView records, XhRecords& globals);
+void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own);
+// True while the records are applied silently for the probe.
+bool xh_quiet();
 // "ERROR: Extended header K=V is out of range LOW..HIGH"; lowest is a magnitude.
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest);
 
 // Sparse members.
 bool member_is_sparse(const TarMember& m, int format);
+// The same test for a member of the given typeflag.
+bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
 void sparse_skip();
 // GNU.sparse.map: the pairs of a 0.1 map.
 void sparse_map_record(TarMember& m, const char* keyword, const char* value);
