@@ -116,6 +116,8 @@ struct LineReader {
   int line(char* buf, size_t size) {
     size_t n = 0;
     for (;;) {
+      // A full buffer ends the line before the next block is taken.
+      if (n == size) return 1;
       if (pos == kTarBlock) {
         blk_consume(index);
         *consumed += static_cast<int64_t>(kTarBlock);
@@ -127,7 +129,6 @@ struct LineReader {
         at_end = true;
         return 2;
       }
-      if (n == size) return 1;
       const char c = static_cast<char>(block.ptr[pos++]);
       buf[n++] = c;
       if (c == '\n') {
