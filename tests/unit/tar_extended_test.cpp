@@ -109,4 +109,32 @@ TEST_F(TarExtendedTest, GlobalRecordsLastForTheRun) {
   EXPECT_NE(lines(r.out).find("Block 1: -rw-rw-rw- root/staff"), std::string::npos);
 }
 
+TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
+  // Applied from the last record back: the valid mtime wins over nothing, the
+  // bad one prints, the second uname is overridden by the first; the bad
+  // values print their messages again for every member.
+  const Bytes global = pax_member(
+      pax({{"uname", "a"}, {"uid", "70000"}, {"uname", "b"}, {"mtime", "bad"}, {"mtime", "1700000000"}}), 'g');
+  Result r = run(cat({global, header(H("m1", '0', 0)), header(H("m2", '0', 0)), zeros(2)}));
+  const char* each = "ERROR: Malformed extended header: invalid mtime=bad"
+                     "ERROR: Extended header uid=70000 is out of range 0..32767";
+  EXPECT_NE(lines(r.out).find(std::string(each) + "Block 3: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m1\n" +
+                              each + "Block 4: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m2\n"),
+            std::string::npos)
+      << lines(r.out);
+  // Many repeated records over many members list in a moment.
+  std::string records;
+  for (int i = 0; i < 20000; ++i) {
+    std::string name = "u";
+    name += std::to_string(i);
+    records += pax({{"uname", name}});
+  }
+  Bytes big = pax_member(records, 'g');
+  const Bytes member = header(H("f", '0', 0));
+  for (int i = 0; i < 2000; ++i) big.insert(big.end(), member.begin(), member.end());
+  big.resize(big.size() + 1024, 0);
+  r = run(big);
+  EXPECT_NE(lines(r.out).find("Block 2002: -rw-rw-rw- u0/staff"), std::string::npos);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // Extended headers: the holder of a pax header's records, the record syntax
 // and its errors, the global records that last for the run, and the keyword
 // table with the parser of every value.
-#include <cstdio>
+#include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/output.h"
@@ -17,6 +18,9 @@ using Parser = void (*)(TarMember& m, const char* keyword, const char* value, si
 // Set while the probe works out a member's size from its records: nothing is
 // printed and nothing outside the member is touched.
 bool gbXhQuiet = false;
+
+// Value errors that were not printed while the records were quiet.
+uint64_t gqXhSilenced = 0;
 
 struct QuietRecords {
   QuietRecords() { gbXhQuiet = true; }
@@ -41,7 +45,10 @@ bool decimal(const char* p, uint64_t* out, const char** end) {
 }
 
 void xh_invalid(const char* keyword, const char* value) {
-  if (!gbXhQuiet) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (gbXhQuiet)
+    ++gqXhSilenced;
+  else
+    out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -313,9 +320,13 @@ void apply_own(void* data, const char* keyword, const char* value, size_t length
     out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
+// A global record is applied to every later member; one whose keyword is
+// unknown or ignored would be passed over silently each time, so it is not
+// kept at all.
 void keep_global(void* data, const char* keyword, const char* value, size_t length) {
-  auto& list = *static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
-  list.emplace_back(keyword, std::string(value, length));
+  const KeywordRow* row = xh_find(keyword);
+  if (row == nullptr || row->parser == p_ignore) return;
+  static_cast<XhRecords*>(data)->emplace_back(keyword, std::string(value, length));
 }
 
 }  // namespace
@@ -323,7 +334,10 @@ void keep_global(void* data, const char* keyword, const char* value, size_t leng
 bool xh_quiet() { return gbXhQuiet; }
 
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest) {
-  if (gbXhQuiet) return;
+  if (gbXhQuiet) {
+    ++gqXhSilenced;
+    return;
+  }
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
   out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
@@ -376,6 +390,37 @@ void apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
   }
 }
 
+// Parsers that set their fields from the value alone, whatever the member
+// holds; the map parsers depend on each other and are not among them.
+bool sets_alone(Parser p) { return p != p_numblocks && p != p_offset && p != p_numbytes && p != p_map; }
+
+// Global records are applied to every later member, from the last one in the
+// file back to the first. Of the records whose parser sets its fields alone,
+// a valid one that a valid record nearer the front of the file overrides
+// changes nothing and prints nothing, so it is dropped; records with a bad
+// value stay, since each one prints its message for every member.
+void prune_globals(XhRecords& list) {
+  std::vector<Parser> won;
+  XhRecords kept;
+  for (auto& record : list) {
+    const Parser parser = xh_find(record.first.c_str())->parser;
+    if (sets_alone(parser)) {
+      TarMember scratch;
+      const uint64_t before = gqXhSilenced;
+      {
+        const QuietRecords quiet;
+        parser(scratch, record.first.c_str(), record.second.c_str(), record.second.size());
+      }
+      if (gqXhSilenced == before) {
+        if (std::find(won.begin(), won.end(), parser) != won.end()) continue;
+        won.push_back(parser);
+      }
+    }
+    kept.push_back(std::move(record));
+  }
+  list.swap(kept);
+}
+
 void parse_global(TarExtHeader& h, XhRecords& globals) {
   if (h.length == 0) return;
   // Records are kept in file order and applied from the last one back.
@@ -383,6 +428,7 @@ void parse_global(TarExtHeader& h, XhRecords& globals) {
   uint64_t pos = kTarBlock;
   while (xh_record(h, &pos, keep_global, &list)) {
   }
+  prune_globals(list);
   globals.swap(list);
 }
 

@@ -26,8 +26,18 @@ int64_t header_size(ByteView block) {
 // records in force (those of earlier archives of the run first).
 struct ProbeRecords {
   XhRecords globals;
+  // What the global records make of a cleared member; they are applied once
+  // for every global header, not once for every member. A size of -2 (no
+  // record gives it) means that the header's size stands.
+  TarMember base;
   ByteView own;  // the records of the member's last 'x' header
   bool has_own = false;
+
+  void set_globals() {
+    base = TarMember();
+    base.size = -2;
+    if (!globals.empty()) xh_probe_apply(base, globals, nullptr);
+  }
 };
 
 // The records of an extended header: its data, as far as the walk copies it.
@@ -47,10 +57,13 @@ uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) 
   if (type == '5') return 0;
   int64_t count = header_size(block);
   if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
+    const int64_t stored = type == '1' ? 0 : count;
     TarMember m;
-    m.size = type == '1' ? 0 : count;
-    const int64_t stored = m.size;
-    if (rec.has_own || !rec.globals.empty()) xh_probe_apply(m, rec.globals, rec.has_own ? &rec.own : nullptr);
+    m.size = rec.base.size == -2 ? stored : rec.base.size;
+    m.sparse_major = rec.base.sparse_major;
+    m.map_used = rec.base.map_used;
+    m.map_room = rec.base.map_room;
+    if (rec.has_own) xh_probe_apply(m, XhRecords(), &rec.own);
     count = sparse_by_dialect(m, format, type) ? stored : m.size;
   }
   return count > 0 ? static_cast<uint64_t>(count) : 0;
@@ -97,6 +110,7 @@ int tar_probe(FileView* fv) {
   const uint64_t whole = size / kTarBlock;  // blocks that end inside the file
   ProbeRecords rec;
   rec.globals = gTar.global_records;
+  rec.set_globals();
   uint64_t b = 0;
   for (;;) {
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
@@ -119,6 +133,7 @@ int tar_probe(FileView* fv) {
       rec.has_own = true;
     } else if (type == 'g') {
       xh_probe_global(header_records(file, b, block), rec.globals);
+      rec.set_globals();
     } else if (type != 'L' && type != 'K') {
       rec.has_own = false;
     }
