@@ -122,6 +122,32 @@ TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
                               each + "Block 4: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m2\n"),
             std::string::npos)
       << lines(r.out);
+  // Map records in a global header leave their counts to every member: with
+  // room for two and one entry used, a member's own records fill the second
+  // entry and the third is excess. A global record that is excess itself
+  // prints for every member.
+  const struct {
+    Bytes global;
+    const char* each;
+  } maps[] = {
+      {pax_member(pax({{"GNU.sparse.numbytes", "7"}, {"GNU.sparse.offset", "5"}, {"GNU.sparse.numblocks", "2"}}),
+                  'g'),
+       ""},
+      {pax_member(pax({{"GNU.sparse.numblocks", "1"}, {"GNU.sparse.numbytes", "7"}}), 'g'),
+       "ERROR: Malformed extended header: excess GNU.sparse.numbytes=7"},
+  };
+  for (const auto& c : maps) {
+    r = run(cat({c.global, header(H("m1", '0', 0)),
+                 pax_member(pax({{"GNU.sparse.numbytes", "3"}, {"GNU.sparse.numbytes", "4"}})), header(H("m2", '0', 0)),
+                 zeros(2)}));
+    const std::string want = std::string("Processing 8 TAR blocks ...\nCalled __obstack_free with 1, and 0 ...\n") +
+                             c.each + "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m1\n" + c.each +
+                             "ERROR: Malformed extended header: excess GNU.sparse.numbytes=4"
+                             "Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m2\n"
+                             "Called __obstack_free with 2, and 0 ...\n"
+                             "Block 7 is a BLOCK OF NULs!\nBlock 8 is a BLOCK OF NULs! END OF TAR!!\nEnd processing ...\n";
+    EXPECT_EQ(lines(r.out), want);
+  }
   // Many repeated records over many members list in a moment.
   std::string records;
   for (int i = 0; i < 20000; ++i) {

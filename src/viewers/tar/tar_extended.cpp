@@ -23,9 +23,18 @@ bool gbXhQuiet = false;
 uint64_t gqXhSilenced = 0;
 
 struct QuietRecords {
+  bool was = gbXhQuiet;
   QuietRecords() { gbXhQuiet = true; }
-  ~QuietRecords() { gbXhQuiet = false; }
+  ~QuietRecords() { gbXhQuiet = was; }
 };
+
+// True when a message may be printed; while the records are quiet the
+// message is only counted.
+bool loud() {
+  if (!gbXhQuiet) return true;
+  ++gqXhSilenced;
+  return false;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -45,10 +54,7 @@ bool decimal(const char* p, uint64_t* out, const char** end) {
 }
 
 void xh_invalid(const char* keyword, const char* value) {
-  if (gbXhQuiet)
-    ++gqXhSilenced;
-  else
-    out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -178,7 +184,7 @@ void p_offset(TarMember& m, const char* k, const char* v, size_t) {
   if (!xh_num(v, 0x7FFFFFFFull, k, &n)) return;
   if (m.map_used < m.map_room)
     map_slot(m).offset = n;
-  else if (!gbXhQuiet)
+  else if (loud())
     out_message("ERROR: Malformed extended header: excess %s=%s\n", k, v);
 }
 void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
@@ -187,7 +193,7 @@ void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
   if (m.map_used < m.map_room) {
     map_slot(m).length = n;
     ++m.map_used;
-  } else if (!gbXhQuiet) {
+  } else if (loud()) {
     out_message("ERROR: Malformed extended header: excess %s=%s", k, v);
   }
 }
@@ -320,24 +326,23 @@ void apply_own(void* data, const char* keyword, const char* value, size_t length
     out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
+using RawRecords = std::vector<std::pair<std::string, std::string>>;
+
 // A global record is applied to every later member; one whose keyword is
 // unknown or ignored would be passed over silently each time, so it is not
 // kept at all.
 void keep_global(void* data, const char* keyword, const char* value, size_t length) {
   const KeywordRow* row = xh_find(keyword);
   if (row == nullptr || row->parser == p_ignore) return;
-  static_cast<XhRecords*>(data)->emplace_back(keyword, std::string(value, length));
+  static_cast<RawRecords*>(data)->emplace_back(keyword, std::string(value, length));
 }
 
 }  // namespace
 
-bool xh_quiet() { return gbXhQuiet; }
+bool xh_loud() { return loud(); }
 
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest) {
-  if (gbXhQuiet) {
-    ++gqXhSilenced;
-    return;
-  }
+  if (!loud()) return;
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
   out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
@@ -378,11 +383,16 @@ void xh_release(TarExtHeader& h) {
 
 namespace {
 
-// Global records (newest first), then the member's own records.
+// Global records in their order, then the member's own records.
 void apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
-  for (auto it = globals.rbegin(); it != globals.rend(); ++it) {
-    if (const KeywordRow* row = xh_find(it->first.c_str()))
-      row->parser(m, row->keyword, it->second.c_str(), it->second.size());
+  for (const XhGlobal& g : globals) {
+    if (g.counts) {
+      m.map.clear();
+      m.map_used = g.map_used;
+      m.map_room = g.map_room;
+    } else if (const KeywordRow* row = xh_find(g.keyword.c_str())) {
+      row->parser(m, row->keyword, g.value.c_str(), g.value.size());
+    }
   }
   if (own.length == 0) return;
   uint64_t pos = kTarBlock;
@@ -391,45 +401,77 @@ void apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
 }
 
 // Parsers that set their fields from the value alone, whatever the member
-// holds; the map parsers depend on each other and are not among them.
+// holds; the map parsers depend on the map's counts and are not among them.
 bool sets_alone(Parser p) { return p != p_numblocks && p != p_offset && p != p_numbytes && p != p_map; }
 
+// Applies one record to a scratch member without a word; true when it would
+// have printed.
+bool prints(TarMember& scratch, const std::pair<std::string, std::string>& record, Parser parser) {
+  const uint64_t before = gqXhSilenced;
+  const QuietRecords quiet;
+  parser(scratch, record.first.c_str(), record.second.c_str(), record.second.size());
+  return gqXhSilenced != before;
+}
+
 // Global records are applied to every later member, from the last one in the
-// file back to the first. Of the records whose parser sets its fields alone,
-// a valid one that a valid record nearer the front of the file overrides
-// changes nothing and prints nothing, so it is dropped; records with a bad
-// value stay, since each one prints its message for every member.
-void prune_globals(XhRecords& list) {
+// file back to the first, and every member starts with the same cleared map;
+// so what they do is the same for each member and is worked out once here.
+// Of the records whose parser sets its fields alone, a valid one that a valid
+// record nearer the front of the file overrides changes nothing and prints
+// nothing: it is dropped. A run of map records that print nothing leaves only
+// the map's counts (its entries are never read): the run becomes one step
+// that sets the counts. Records that print stay, since each one prints its
+// message for every member.
+XhRecords build_globals(const RawRecords& raw) {
+  std::vector<bool> keep(raw.size(), true);
   std::vector<Parser> won;
-  XhRecords kept;
-  for (auto& record : list) {
-    const Parser parser = xh_find(record.first.c_str())->parser;
-    if (sets_alone(parser)) {
-      TarMember scratch;
-      const uint64_t before = gqXhSilenced;
-      {
-        const QuietRecords quiet;
-        parser(scratch, record.first.c_str(), record.second.c_str(), record.second.size());
-      }
-      if (gqXhSilenced == before) {
-        if (std::find(won.begin(), won.end(), parser) != won.end()) continue;
-        won.push_back(parser);
-      }
-    }
-    kept.push_back(std::move(record));
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const Parser parser = xh_find(raw[i].first.c_str())->parser;
+    TarMember scratch;
+    if (!sets_alone(parser) || prints(scratch, raw[i], parser)) continue;
+    if (std::find(won.begin(), won.end(), parser) != won.end())
+      keep[i] = false;
+    else
+      won.push_back(parser);
   }
-  list.swap(kept);
+  XhRecords out;
+  TarMember map_state;
+  bool pending = false;
+  const auto counts = [&](uint64_t used, uint64_t room) {
+    XhGlobal g;
+    g.counts = true;
+    g.map_used = used;
+    g.map_room = room;
+    out.push_back(std::move(g));
+  };
+  for (size_t i = raw.size(); i-- > 0;) {
+    if (!keep[i]) continue;
+    const Parser parser = xh_find(raw[i].first.c_str())->parser;
+    if (!sets_alone(parser)) {
+      const uint64_t used = map_state.map_used, room = map_state.map_room;
+      if (!prints(map_state, raw[i], parser)) {
+        pending = true;
+        continue;
+      }
+      if (pending) counts(used, room);
+      pending = false;
+    }
+    XhGlobal g;
+    g.keyword = raw[i].first;
+    g.value = raw[i].second;
+    out.push_back(std::move(g));
+  }
+  if (pending) counts(map_state.map_used, map_state.map_room);
+  return out;
 }
 
 void parse_global(TarExtHeader& h, XhRecords& globals) {
   if (h.length == 0) return;
-  // Records are kept in file order and applied from the last one back.
-  XhRecords list;
+  RawRecords raw;
   uint64_t pos = kTarBlock;
-  while (xh_record(h, &pos, keep_global, &list)) {
+  while (xh_record(h, &pos, keep_global, &raw)) {
   }
-  prune_globals(list);
-  globals.swap(list);
+  globals = build_globals(raw);
 }
 
 // A holder of the records alone, as the walk's holder would hold them after

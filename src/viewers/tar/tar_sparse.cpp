@@ -244,7 +244,7 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
       if (*p < '0' || *p > '9') {
-        if (!xh_quiet()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
@@ -265,16 +265,17 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
           m.map[m.map_used++] = SparseEntry{offset, length};
         } else {
-          if (!xh_quiet()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          if (xh_loud()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
           return;
         }
       }
       if (*p == '\0') {
-        if (half == 0 && !xh_quiet()) out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+        if (half == 0 && xh_loud())
+          out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
         return;
       }
       if (*p != ',') {
-        if (!xh_quiet())
+        if (xh_loud())
           out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }

@@ -20,8 +20,16 @@ struct TarExtHeader {
   std::vector<uint8_t> text;    // the copied bytes and one NUL
 };
 
-// pax global records: (keyword, value) pairs in file order.
-using XhRecords = std::vector<std::pair<std::string, std::string>>;
+// A step of the pax global records as they are applied to every member: a
+// record, or the counts of the sparse map that a run of silent map records
+// leaves behind.
+struct XhGlobal {
+  std::string keyword, value;
+  bool counts = false;
+  uint64_t map_used = 0, map_room = 0;
+};
+// The global records in the order they are applied (the file's last first).
+using XhRecords = std::vector<XhGlobal>;
 
 struct SparseEntry {
   uint64_t offset = 0;
@@ -119,8 +127,9 @@ void xh_release(TarExtHeader& h);
 // apply to a scratch record. Nothing is printed.
 void xh_probe_global(ByteView records, XhRecords& globals);
 void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own);
-// True while the records are applied silently for the probe.
-bool xh_quiet();
+// True when a message of the records may be printed; while they are applied
+// silently for the probe, false (and the message is counted).
+bool xh_loud();
 // "ERROR: Extended header K=V is out of range LOW..HIGH"; lowest is a magnitude.
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest);
 
