@@ -1,6 +1,12 @@
 // The tar viewer over the input as the dispatcher offers it, with the state
 // that the viewer keeps for a whole run reset for every input. The first byte
-// chooses the verbosity; the rest is the file.
+// chooses the verbosity (bit 0) and whether every block of the file gets a
+// valid header checksum first (bit 1), so that mutated headers reach the
+// decoding instead of stopping at the checksum test; the rest is the file.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "driver/input.h"
 #include "harness.h"
 #include "viewers/tar/tar.h"
@@ -12,12 +18,32 @@ struct Ctx {
   size_t size;
 };
 
+// Writes the checksum that the header test accepts into every whole block
+// that is not all zeros (a zero block must stay one).
+void fix_checksums(std::vector<uint8_t>& bytes) {
+  for (size_t at = 0; at + 512 <= bytes.size(); at += 512) {
+    uint8_t* b = bytes.data() + at;
+    unsigned sum = 0;
+    for (size_t i = 0; i < 512; ++i) sum += b[i];
+    if (sum == 0) continue;
+    std::memset(b + 148, ' ', 8);
+    sum = 0;
+    for (size_t i = 0; i < 512; ++i) sum += b[i];
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06o", sum & 0777777u);
+    std::memcpy(b + 148, digits, 7);  // six digits and a NUL, the blank stays
+  }
+}
+
 void body(void* p) {
   auto* c = static_cast<Ctx*>(p);
   if (c->size < 1) return;
-  gpWork->verbosity = (c->data[0] & 1) ? 5 : 1;
+  const uint8_t mode = c->data[0];
+  gpWork->verbosity = (mode & 1) ? 5 : 1;
   gpWork->gbTar = 1;
-  fuzz::InputFile file(c->data + 1, c->size - 1);
+  std::vector<uint8_t> bytes(c->data + 1, c->data + c->size);
+  if (mode & 2) fix_checksums(bytes);
+  fuzz::InputFile file(bytes.data(), bytes.size());
   if (FileView* fv = file.view()) tar_view(fv);
 }
 

@@ -109,4 +109,58 @@ TEST_F(TarExtendedTest, GlobalRecordsLastForTheRun) {
   EXPECT_NE(lines(r.out).find("Block 1: -rw-rw-rw- root/staff"), std::string::npos);
 }
 
+TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
+  // Applied from the last record back: the valid mtime wins over nothing, the
+  // bad one prints, the second uname is overridden by the first; the bad
+  // values print their messages again for every member.
+  const Bytes global = pax_member(
+      pax({{"uname", "a"}, {"uid", "70000"}, {"uname", "b"}, {"mtime", "bad"}, {"mtime", "1700000000"}}), 'g');
+  Result r = run(cat({global, header(H("m1", '0', 0)), header(H("m2", '0', 0)), zeros(2)}));
+  const char* each = "ERROR: Malformed extended header: invalid mtime=bad"
+                     "ERROR: Extended header uid=70000 is out of range 0..32767";
+  EXPECT_NE(lines(r.out).find(std::string(each) + "Block 3: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m1\n" +
+                              each + "Block 4: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m2\n"),
+            std::string::npos)
+      << lines(r.out);
+  // Map records in a global header leave their counts to every member: with
+  // room for two and one entry used, a member's own records fill the second
+  // entry and the third is excess. A global record that is excess itself
+  // prints for every member.
+  const struct {
+    Bytes global;
+    const char* each;
+  } maps[] = {
+      {pax_member(pax({{"GNU.sparse.numbytes", "7"}, {"GNU.sparse.offset", "5"}, {"GNU.sparse.numblocks", "2"}}),
+                  'g'),
+       ""},
+      {pax_member(pax({{"GNU.sparse.numblocks", "1"}, {"GNU.sparse.numbytes", "7"}}), 'g'),
+       "ERROR: Malformed extended header: excess GNU.sparse.numbytes=7"},
+  };
+  for (const auto& c : maps) {
+    r = run(cat({c.global, header(H("m1", '0', 0)),
+                 pax_member(pax({{"GNU.sparse.numbytes", "3"}, {"GNU.sparse.numbytes", "4"}})), header(H("m2", '0', 0)),
+                 zeros(2)}));
+    const std::string want = std::string("Processing 8 TAR blocks ...\nCalled __obstack_free with 1, and 0 ...\n") +
+                             c.each + "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m1\n" + c.each +
+                             "ERROR: Malformed extended header: excess GNU.sparse.numbytes=4"
+                             "Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m2\n"
+                             "Called __obstack_free with 2, and 0 ...\n"
+                             "Block 7 is a BLOCK OF NULs!\nBlock 8 is a BLOCK OF NULs! END OF TAR!!\nEnd processing ...\n";
+    EXPECT_EQ(lines(r.out), want);
+  }
+  // Many repeated records over many members list in a moment.
+  std::string records;
+  for (int i = 0; i < 20000; ++i) {
+    std::string name = "u";
+    name += std::to_string(i);
+    records += pax({{"uname", name}});
+  }
+  Bytes big = pax_member(records, 'g');
+  const Bytes member = header(H("f", '0', 0));
+  for (int i = 0; i < 2000; ++i) big.insert(big.end(), member.begin(), member.end());
+  big.resize(big.size() + 1024, 0);
+  r = run(big);
+  EXPECT_NE(lines(r.out).find("Block 2002: -rw-rw-rw- u0/staff"), std::string::npos);
+}
+
 }  // namespace

@@ -102,7 +102,8 @@ TEST(TarListing, SameMembersAsAnIndependentReader) {
       {"tar/sparse_gnu.tar", "tar", {"sp/few", "sp/holes"}},
       {"tar/sparse_oldgnu.tar", "tar", {"sp/few", "sp/holes"}},
       {"tar/bsd_ustar.tar", "bsdtar", {}}, {"tar/bsd_pax.tar", "bsdtar", {}},   {"tar/bsd_gnutar.tar", "bsdtar", {}},
-      {"tar/star.tar", "bsdtar", {}},
+      {"tar/star.tar", "bsdtar", {}},      {"tar/probe_gnu.tar", "tar", {}},    {"tar/probe_posix.tar", "tar", {}},
+      {"tar/pax_size.tar", "tar", {}},     {"tar/pax_size.tar", "bsdtar", {}},
   };
   for (const Archive& a : archives) {
     const std::string path = std::string(ZINTH_FIXTURES) + "/" + a.file;

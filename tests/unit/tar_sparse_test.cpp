@@ -192,6 +192,19 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
   EXPECT_NE(big.out.find("ERROR: MEMORY FAILED! Aborting!!\r\n"), std::string::npos);
   Result fits = run(pax_sparse(ver, cat({tartest::data("268435455\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
   EXPECT_EQ(fits.code, -1000);
+  // A full line buffer at the very end of a block ends the line before the
+  // next block is taken: the message comes before the block's done line, and
+  // the next block is skipped as data.
+  std::string edge = "200\n";
+  for (int i = 0; i < 244; ++i) edge += "0\n";
+  edge += std::string(20, '1');
+  ASSERT_EQ(edge.size(), 512u);
+  Result cut = run(pax_sparse(ver, cat({tartest::data(edge), tartest::data("1\n")}), 1024));
+  EXPECT_NE(unix_lines(cut.out).find("ERROR:real: numeric overflow in sparse archive member!\n"
+                                     "Done block 4 ...\nDone block 5 ...\nCalled __obstack_free"),
+            std::string::npos)
+      << unix_lines(cut.out);
+  EXPECT_NE(lines(cut.out).find("Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 next\n"), std::string::npos);
   // A map that spans two blocks.
   std::string map = "60\n";
   for (int i = 0; i < 60; ++i) map += std::to_string(i * 100000) + "\n10\n";

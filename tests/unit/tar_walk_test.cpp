@@ -124,6 +124,56 @@ TEST_F(TarWalkTest, ProbeStepsOverTheDataOfEveryType) {
   }
 }
 
+TEST_F(TarWalkTest, ProbeTakesTheSizeThatTheRecordsGive) {
+  // The member's data is a header claiming far more than the file: the probe
+  // passes only when it steps over the data by the size the walk takes from
+  // the extended headers.
+  const Bytes fake = header(H("fake", '0', 077777777777ull));
+  const Bytes sized = pax_member(pax({{"size", "512"}}));
+  const Bytes end = cat({header(H("ok", '0', 0)), zeros(2)});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"size record, size field 0", cat({sized, header(H("m", '0', 0)), fake, end})},
+      {"long name between", cat({sized, header(H("././@LongLink", 'L', 4)), data("lng"), header(H("m", '0', 0)),
+                                 fake, end})},
+      {"the last extended header counts",
+       cat({pax_member(pax({{"size", "99999"}})), sized, header(H("m", '0', 0)), fake, end})},
+      {"global size for every member",
+       cat({pax_member(pax({{"size", "512"}}), 'g'), header(H("m", '0', 0)), fake, header(H("n", '0', 7)), fake,
+            header(H("ok", '0', 0)), fake, zeros(2)})},
+      {"hard link with a size record", cat({sized, header(H("h", '1', 0)), fake, end})},
+      {"realsize of a member that is not sparse",
+       cat({pax_member(pax({{"GNU.sparse.realsize", "512"}})), header(H("m", '0', 0)), fake, end})},
+      {"sparse 1.0: the stored size, not the real size",
+       cat({pax_member(pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"}, {"GNU.sparse.realsize", "99999"}})),
+            header(H("m", '0', 1024)), data("1\n0\n5\n"), fake, end})},
+      {"sparse 0.0: the stored size",
+       cat({pax_member(pax({{"GNU.sparse.size", "99999"}, {"GNU.sparse.numblocks", "1"}, {"GNU.sparse.offset", "0"},
+                            {"GNU.sparse.numbytes", "5"}})),
+            header(H("m", '0', 512)), fake, end})},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.bytes, 5);
+    EXPECT_EQ(r.taken, 1) << c.what;
+    const std::string tested = "Tested to offset " + std::to_string(c.bytes.size()) + " of " +
+                               std::to_string(c.bytes.size()) + " ... perfect";
+    EXPECT_NE(r.out.find(tested), std::string::npos) << c.what << "\n" << r.out;
+    // The walk keeps in step: no damaged header, and the last member is listed.
+    EXPECT_EQ(r.out.find("Skipping"), std::string::npos) << c.what;
+    EXPECT_NE(r.out.find(" ok\r\n"), std::string::npos) << c.what;
+  }
+  // A global size lasts into the next archive of the run, for the probe as for
+  // the walk.
+  Result r = run_files({cat({pax_member(pax({{"size", "512"}}), 'g'), header(H("m", '0', 0)), fake, zeros(2)}),
+                        cat({header(H("next", '0', 0)), fake, header(H("ok", '0', 0)), fake, zeros(2)})});
+  EXPECT_EQ(lines(r.out).find("ERROR"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" next\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find(" ok\r\n"), std::string::npos);
+}
+
 TEST_F(TarWalkTest, LongNameCountsBackToItsHeader) {
   const std::string name(150, 'n');
   Result r = run(cat({header(H("././@LongLink", 'L', name.size() + 1)), data(name), header(H("short", '0', 0)),
@@ -174,8 +224,13 @@ TEST_F(TarWalkTest, EndsWithoutZeroBlocksAndPartialBlocks) {
             "Processing 4 TAR blocks ...\n"
             "Block 1: drw-rw-rw- root/staff        0 2021-03-04 05:06 d/\n"
             "Block 2 is a BLOCK OF NULs!\nBlock 3 is a BLOCK OF NULs! END OF TAR!!\nEnd processing ...\n");
-  // A pax size that runs past the end of the file ends the run.
-  r = run(cat({pax_member(pax({{"size", "100000"}})), header(H("big", '0', 3)), data("abc"), zeros(2)}));
+  // A pax size that runs past the end of the file: the probe, which reads it
+  // as the walk does, turns the file away; the walk alone ends the run.
+  const Bytes big = cat({pax_member(pax({{"size", "100000"}})), header(H("big", '0', 3)), data("abc"), zeros(2)});
+  r = run(big);
+  EXPECT_EQ(r.taken, 0);
+  EXPECT_EQ(r.out, "ERROR: Offset 3584 GREATER THAN max 3072 ...\r\n");
+  r = walk(big);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("Unexpected EOF in archive! Aborting ...\r\n"), std::string::npos);
 }

@@ -1,8 +1,9 @@
 // Extended headers: the holder of a pax header's records, the record syntax
 // and its errors, the global records that last for the run, and the keyword
 // table with the parser of every value.
-#include <cstdio>
+#include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "driver/output.h"
@@ -13,6 +14,27 @@
 namespace {
 
 using Parser = void (*)(TarMember& m, const char* keyword, const char* value, size_t length);
+
+// Set while the probe works out a member's size from its records: nothing is
+// printed and nothing outside the member is touched.
+bool gbXhQuiet = false;
+
+// Value errors that were not printed while the records were quiet.
+uint64_t gqXhSilenced = 0;
+
+struct QuietRecords {
+  bool was = gbXhQuiet;
+  QuietRecords() { gbXhQuiet = true; }
+  ~QuietRecords() { gbXhQuiet = was; }
+};
+
+// True when a message may be printed; while the records are quiet the
+// message is only counted.
+bool loud() {
+  if (!gbXhQuiet) return true;
+  ++gqXhSilenced;
+  return false;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,7 +54,7 @@ bool decimal(const char* p, uint64_t* out, const char** end) {
 }
 
 void xh_invalid(const char* keyword, const char* value) {
-  out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -162,7 +184,7 @@ void p_offset(TarMember& m, const char* k, const char* v, size_t) {
   if (!xh_num(v, 0x7FFFFFFFull, k, &n)) return;
   if (m.map_used < m.map_room)
     map_slot(m).offset = n;
-  else
+  else if (loud())
     out_message("ERROR: Malformed extended header: excess %s=%s\n", k, v);
 }
 void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
@@ -171,21 +193,25 @@ void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
   if (m.map_used < m.map_room) {
     map_slot(m).length = n;
     ++m.map_used;
-  } else {
+  } else if (loud()) {
     out_message("ERROR: Malformed extended header: excess %s=%s", k, v);
   }
 }
 void p_map(TarMember& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
 void p_dumpdir(TarMember& m, const char*, const char* v, size_t length) { m.dumpdir.assign(v, length); }
-void p_volume_label(TarMember&, const char*, const char* v, size_t) { gTar.volume_label = v; }
-void p_volume_filename(TarMember&, const char*, const char* v, size_t) { gTar.volume_filename = v; }
+void p_volume_label(TarMember&, const char*, const char* v, size_t) {
+  if (!gbXhQuiet) gTar.volume_label = v;
+}
+void p_volume_filename(TarMember&, const char*, const char* v, size_t) {
+  if (!gbXhQuiet) gTar.volume_filename = v;
+}
 void p_volume_size(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n)) gTar.volume_size = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !gbXhQuiet) gTar.volume_size = n;
 }
 void p_volume_offset(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n)) gTar.volume_offset = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !gbXhQuiet) gTar.volume_offset = n;
 }
 
 struct KeywordRow {
@@ -243,7 +269,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
   uint64_t p = start;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p >= end || !is_digit(static_cast<char>(text[p]))) {
-    if (p < end && text[p] != 0) out_message("ERROR: Malformed extended header: missing length\n");
+    if (p < end && text[p] != 0 && !gbXhQuiet) out_message("ERROR: Malformed extended header: missing length\n");
     return false;
   }
   const uint64_t digits_at = p;
@@ -255,11 +281,12 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
     n = n * 10 + d;
   }
   if (overflow) {
-    out_message("ERROR: Extended header length is out of allowed range!\n");
+    if (!gbXhQuiet) out_message("ERROR: Extended header length is out of allowed range!\n");
     return false;
   }
   if (n > left) {
-    out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
+    if (!gbXhQuiet)
+      out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
                 reinterpret_cast<const char*>(text + digits_at));
     return false;
   }
@@ -267,18 +294,18 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
   const uint64_t after_digits = p;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p == after_digits) {
-    out_message("ERROR: Malformed extended header: missing blank after length!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing blank after length!\n");
     return false;
   }
   const uint64_t keyword_at = p;
   uint64_t equal = p;
   while (equal < record_end && text[equal] != '=') ++equal;
   if (equal >= record_end) {
-    out_message("ERROR: Malformed extended header: missing equal sign!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing equal sign!\n");
     return false;
   }
   if (text[record_end - 1] != '\n') {
-    out_message("ERROR: Malformed extended header: missing newline!\n");
+    if (!gbXhQuiet) out_message("ERROR: Malformed extended header: missing newline!\n");
     return false;
   }
   text[equal] = 0;
@@ -295,18 +322,27 @@ void apply_own(void* data, const char* keyword, const char* value, size_t length
   auto& m = *static_cast<TarMember*>(data);
   if (const KeywordRow* row = xh_find(keyword))
     row->parser(m, keyword, value, length);
-  else
+  else if (!gbXhQuiet)
     out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
+using RawRecords = std::vector<std::pair<std::string, std::string>>;
+
+// A global record is applied to every later member; one whose keyword is
+// unknown or ignored would be passed over silently each time, so it is not
+// kept at all.
 void keep_global(void* data, const char* keyword, const char* value, size_t length) {
-  auto& list = *static_cast<std::vector<std::pair<std::string, std::string>>*>(data);
-  list.emplace_back(keyword, std::string(value, length));
+  const KeywordRow* row = xh_find(keyword);
+  if (row == nullptr || row->parser == p_ignore) return;
+  static_cast<RawRecords*>(data)->emplace_back(keyword, std::string(value, length));
 }
 
 }  // namespace
 
+bool xh_loud() { return loud(); }
+
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest) {
+  if (!loud()) return;
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
   out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
@@ -345,24 +381,123 @@ void xh_release(TarExtHeader& h) {
   h.length = 0;
 }
 
-void xh_global(TarExtHeader& h) {
-  if (h.length == 0) return;
-  // Records are kept in file order and applied from the last one back.
-  std::vector<std::pair<std::string, std::string>> list;
-  uint64_t pos = kTarBlock;
-  while (xh_record(h, &pos, keep_global, &list)) {
+namespace {
+
+// Global records in their order, then the member's own records.
+void apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
+  for (const XhGlobal& g : globals) {
+    if (g.counts) {
+      m.map.clear();
+      m.map_used = g.map_used;
+      m.map_room = g.map_room;
+    } else if (const KeywordRow* row = xh_find(g.keyword.c_str())) {
+      row->parser(m, row->keyword, g.value.c_str(), g.value.size());
+    }
   }
-  gTar.global_records.swap(list);
+  if (own.length == 0) return;
+  uint64_t pos = kTarBlock;
+  while (xh_record(own, &pos, apply_own, &m)) {
+  }
 }
 
-void xh_apply(TarMember& m) {
-  const auto& list = gTar.global_records;
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (const KeywordRow* row = xh_find(it->first.c_str()))
-      row->parser(m, row->keyword, it->second.c_str(), it->second.size());
+// Parsers that set their fields from the value alone, whatever the member
+// holds; the map parsers depend on the map's counts and are not among them.
+bool sets_alone(Parser p) { return p != p_numblocks && p != p_offset && p != p_numbytes && p != p_map; }
+
+// Applies one record to a scratch member without a word; true when it would
+// have printed.
+bool prints(TarMember& scratch, const std::pair<std::string, std::string>& record, Parser parser) {
+  const uint64_t before = gqXhSilenced;
+  const QuietRecords quiet;
+  parser(scratch, record.first.c_str(), record.second.c_str(), record.second.size());
+  return gqXhSilenced != before;
+}
+
+// Global records are applied to every later member, from the last one in the
+// file back to the first, and every member starts with the same cleared map;
+// so what they do is the same for each member and is worked out once here.
+// Of the records whose parser sets its fields alone, a valid one that a valid
+// record nearer the front of the file overrides changes nothing and prints
+// nothing: it is dropped. A run of map records that print nothing leaves only
+// the map's counts (its entries are never read): the run becomes one step
+// that sets the counts. Records that print stay, since each one prints its
+// message for every member.
+XhRecords build_globals(const RawRecords& raw) {
+  std::vector<bool> keep(raw.size(), true);
+  std::vector<Parser> won;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const Parser parser = xh_find(raw[i].first.c_str())->parser;
+    TarMember scratch;
+    if (!sets_alone(parser) || prints(scratch, raw[i], parser)) continue;
+    if (std::find(won.begin(), won.end(), parser) != won.end())
+      keep[i] = false;
+    else
+      won.push_back(parser);
   }
-  if (m.ext.length == 0) return;
+  XhRecords out;
+  TarMember map_state;
+  bool pending = false;
+  const auto counts = [&](uint64_t used, uint64_t room) {
+    XhGlobal g;
+    g.counts = true;
+    g.map_used = used;
+    g.map_room = room;
+    out.push_back(std::move(g));
+  };
+  for (size_t i = raw.size(); i-- > 0;) {
+    if (!keep[i]) continue;
+    const Parser parser = xh_find(raw[i].first.c_str())->parser;
+    if (!sets_alone(parser)) {
+      const uint64_t used = map_state.map_used, room = map_state.map_room;
+      if (!prints(map_state, raw[i], parser)) {
+        pending = true;
+        continue;
+      }
+      if (pending) counts(used, room);
+      pending = false;
+    }
+    XhGlobal g;
+    g.keyword = raw[i].first;
+    g.value = raw[i].second;
+    out.push_back(std::move(g));
+  }
+  if (pending) counts(map_state.map_used, map_state.map_room);
+  return out;
+}
+
+void parse_global(TarExtHeader& h, XhRecords& globals) {
+  if (h.length == 0) return;
+  RawRecords raw;
   uint64_t pos = kTarBlock;
-  while (xh_record(m.ext, &pos, apply_own, &m)) {
+  while (xh_record(h, &pos, keep_global, &raw)) {
   }
+  globals = build_globals(raw);
+}
+
+// A holder of the records alone, as the walk's holder would hold them after
+// the header block.
+void holder_of(TarExtHeader& h, ByteView records) {
+  h.text.assign(static_cast<size_t>(kTarBlock + records.size) + 1, 0);
+  if (records.size) std::memcpy(h.text.data() + kTarBlock, records.ptr, static_cast<size_t>(records.size));
+  h.length = static_cast<uint32_t>(kTarBlock + records.size);
+}
+
+}  // namespace
+
+void xh_global(TarExtHeader& h) { parse_global(h, gTar.global_records); }
+
+void xh_apply(TarMember& m) { apply_records(m, gTar.global_records, m.ext); }
+
+void xh_probe_global(ByteView records, XhRecords& globals) {
+  const QuietRecords quiet;
+  TarExtHeader h;
+  holder_of(h, records);
+  parse_global(h, globals);
+}
+
+void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own) {
+  const QuietRecords quiet;
+  TarExtHeader h;
+  if (own != nullptr) holder_of(h, *own);
+  apply_records(m, globals, h);
 }

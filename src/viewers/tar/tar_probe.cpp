@@ -17,13 +17,56 @@ int offset_error(uint64_t offset, uint32_t size) {
   return 0;
 }
 
-// The bytes a member header says follow it, read as the listing reads them
-// (no message: the listing gives them).
-uint64_t probe_data_length(ByteView block) {
+// The size field as the walk reads it (no message: the listing gives them).
+int64_t header_size(ByteView block) {
+  return tar_number(tar_field(block, kTarSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
+}
+
+// The extended headers met since the last member header, and the global
+// records in force (those of earlier archives of the run first).
+struct ProbeRecords {
+  XhRecords globals;
+  // What the global records make of a cleared member; they are applied once
+  // for every global header, not once for every member. A size of -2 (no
+  // record gives it) means that the header's size stands.
+  TarMember base;
+  ByteView own;  // the records of the member's last 'x' header
+  bool has_own = false;
+
+  void set_globals() {
+    base = TarMember();
+    base.size = -2;
+    if (!globals.empty()) xh_probe_apply(base, globals, nullptr);
+  }
+};
+
+// The records of an extended header: its data, as far as the walk copies it.
+ByteView header_records(ByteView file, uint64_t b, ByteView block) {
+  const int64_t size = header_size(block);
+  const uint64_t length = size == -1 ? 0 : static_cast<uint32_t>(size);
+  const uint64_t at = kTarBlock * (b + 1);
+  const uint64_t left = file.size > at ? file.size - at : 0;
+  return file.sub(at, length < left ? length : left);
+}
+
+// The bytes that follow a header block, counted as the walk skips them: the
+// size of the header and of the extended headers before it, the stored size
+// of a sparse member, nothing for a hard link or a directory.
+uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) {
   const uint8_t type = tar_typeflag(block);
-  if (type == '1' || type == '5') return 0;
-  const int64_t size = tar_number(tar_field(block, kTarSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
-  return size > 0 ? static_cast<uint64_t>(size) : 0;
+  if (type == '5') return 0;
+  int64_t count = header_size(block);
+  if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
+    const int64_t stored = type == '1' ? 0 : count;
+    TarMember m;
+    m.size = rec.base.size == -2 ? stored : rec.base.size;
+    m.sparse_major = rec.base.sparse_major;
+    m.map_used = rec.base.map_used;
+    m.map_room = rec.base.map_room;
+    if (rec.has_own) xh_probe_apply(m, XhRecords(), &rec.own);
+    count = sparse_by_dialect(m, format, type) ? stored : m.size;
+  }
+  return count > 0 ? static_cast<uint64_t>(count) : 0;
 }
 
 }  // namespace
@@ -65,23 +108,35 @@ int tar_probe(FileView* fv) {
 
   char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
   const uint64_t whole = size / kTarBlock;  // blocks that end inside the file
+  ProbeRecords rec;
+  rec.globals = gTar.global_records;
+  rec.set_globals();
   uint64_t b = 0;
   for (;;) {
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
     if (tar_probe_name(name, block) == 0) break;
-    if (tar_typeflag(block) == 'S') {
-      const int format = tar_format_of(block, 0);
-      if (sparse_has_extensions(format)) {
-        // The map goes on in extension blocks before the data.
-        for (bool more = sparse_first_extended(block, format); more;) {
-          if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
-          more = u8(file.sub(kTarBlock * b, kTarBlock), kExtIsExtended) != 0;
-        }
+    const uint8_t type = tar_typeflag(block);
+    const int format = tar_format_of(block, rec.has_own ? 1 : 0);
+    if (type == 'S' && sparse_has_extensions(format)) {
+      // The map goes on in extension blocks before the data.
+      for (bool more = sparse_first_extended(block, format); more;) {
+        if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
+        more = u8(file.sub(kTarBlock * b, kTarBlock), kExtIsExtended) != 0;
       }
     }
-    const uint64_t data_blocks = (probe_data_length(block) + kTarBlock - 1) / kTarBlock;
+    const uint64_t data_blocks = (probe_data_length(block, rec, format) + kTarBlock - 1) / kTarBlock;
     if (data_blocks > whole - b - 1) return offset_error(kTarBlock * whole + kTarBlock, size);
+    // Extended headers describe what follows them, as in the walk.
+    if (type == 'x' || type == 'X') {
+      rec.own = header_records(file, b, block);
+      rec.has_own = true;
+    } else if (type == 'g') {
+      xh_probe_global(header_records(file, b, block), rec.globals);
+      rec.set_globals();
+    } else if (type != 'L' && type != 'K') {
+      rec.has_own = false;
+    }
     b += data_blocks + 1;
   }
   const uint64_t end = kTarBlock * (b + 2);

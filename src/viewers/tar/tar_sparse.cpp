@@ -116,6 +116,8 @@ struct LineReader {
   int line(char* buf, size_t size) {
     size_t n = 0;
     for (;;) {
+      // A full buffer ends the line before the next block is taken.
+      if (n == size) return 1;
       if (pos == kTarBlock) {
         blk_consume(index);
         *consumed += static_cast<int64_t>(kTarBlock);
@@ -127,7 +129,6 @@ struct LineReader {
         at_end = true;
         return 2;
       }
-      if (n == size) return 1;
       const char c = static_cast<char>(block.ptr[pos++]);
       buf[n++] = c;
       if (c == '\n') {
@@ -210,7 +211,10 @@ bool sparse_first_extended(ByteView header, int format) {
 }
 
 bool member_is_sparse(const TarMember& m, int format) {
-  const uint8_t type = tar_typeflag(gTar.header);
+  return sparse_by_dialect(m, format, tar_typeflag(gTar.header));
+}
+
+bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   switch (sparse_format(format)) {
     case FMT_OLDGNU:
     case FMT_GNU:
@@ -240,7 +244,7 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
       if (*p < '0' || *p > '9') {
-        out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
@@ -261,16 +265,18 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
           m.map[m.map_used++] = SparseEntry{offset, length};
         } else {
-          out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          if (xh_loud()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
           return;
         }
       }
       if (*p == '\0') {
-        if (half == 0) out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+        if (half == 0 && xh_loud())
+          out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
         return;
       }
       if (*p != ',') {
-        out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+        if (xh_loud())
+          out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }
       ++p;

@@ -20,6 +20,17 @@ struct TarExtHeader {
   std::vector<uint8_t> text;    // the copied bytes and one NUL
 };
 
+// A step of the pax global records as they are applied to every member: a
+// record, or the counts of the sparse map that a run of silent map records
+// leaves behind.
+struct XhGlobal {
+  std::string keyword, value;
+  bool counts = false;
+  uint64_t map_used = 0, map_room = 0;
+};
+// The global records in the order they are applied (the file's last first).
+using XhRecords = std::vector<XhGlobal>;
+
 struct SparseEntry {
   uint64_t offset = 0;
   uint64_t length = 0;
@@ -68,8 +79,8 @@ struct TarRun {
   int owner_size_width = 19;
   int date_width = 16;
   uint32_t next_area_id = 0;
-  // pax global records, newest first
-  std::vector<std::pair<std::string, std::string>> global_records;
+  // pax global records of the last global header
+  XhRecords global_records;
   // volume records: kept for the run, nothing reads them
   std::string volume_label, volume_filename;
   uint64_t volume_size = 0, volume_offset = 0;
@@ -111,11 +122,21 @@ void xh_read(TarExtHeader& h, uint32_t length);
 void xh_apply(TarMember& m);
 void xh_global(TarExtHeader& h);
 void xh_release(TarExtHeader& h);
+// The probe's silent forms: a global header's records replace `globals`; a
+// member's records (the globals, then its own when it has an extended header)
+// apply to a scratch record. Nothing is printed.
+void xh_probe_global(ByteView records, XhRecords& globals);
+void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own);
+// True when a message of the records may be printed; while they are applied
+// silently for the probe, false (and the message is counted).
+bool xh_loud();
 // "ERROR: Extended header K=V is out of range LOW..HIGH"; lowest is a magnitude.
 void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uint64_t highest);
 
 // Sparse members.
 bool member_is_sparse(const TarMember& m, int format);
+// The same test for a member of the given typeflag.
+bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
 void sparse_skip();
 // GNU.sparse.map: the pairs of a 0.1 map.
 void sparse_map_record(TarMember& m, const char* keyword, const char* value);

@@ -1,0 +1,1 @@
+-tar tar/pax_size.tar

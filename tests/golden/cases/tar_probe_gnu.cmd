@@ -1,0 +1,1 @@
+-tar tar/probe_gnu.tar
