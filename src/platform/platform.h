@@ -34,7 +34,8 @@ class FileGuard {
 bool file_size(int fd, uint64_t* size);
 // Reads up to `count` bytes; returns the count read, or -1.
 long read_file(int fd, void* buf, size_t count);
-// Writes all bytes unless the system refuses; returns the count written.
+// Writes all bytes unless the system refuses; returns the count written. A
+// non-blocking descriptor that is full is waited on, not given up.
 size_t write_all(int fd, const void* buf, size_t count);
 bool seek_to_end(int fd);
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -76,6 +77,13 @@ size_t write_all(int fd, const void* buf, size_t count) {
   while (done < count) {
     ssize_t n = ::write(fd, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left in non-blocking mode by whoever gave it to us: wait
+      // until it takes more instead of losing the rest of the output.
+      struct pollfd pfd = {fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) break;
+      continue;
+    }
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }

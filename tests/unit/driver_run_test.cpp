@@ -2,10 +2,12 @@
 // 4 GiB and more, FIFOs, unreadable files, output files, a closed stdout.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "driver/work.h"
@@ -191,6 +193,43 @@ TEST(DriverRun, WildcardMatchNamedLikeAPatternIsNotExpandedAgain) {
   EXPECT_EQ(after_start_line(r.out),
             "0000:0001 31                                               1\r\n"
             "0000:0001 32                                               2\r\n");
+}
+
+TEST(DriverRun, NonBlockingStandardOutputLosesNothing) {
+  // A pipe left in non-blocking mode, read only after the pipe has filled up:
+  // a write that would block is waited on, not taken as a failure.
+  TempDir dir;
+  write_file(dir.file("m"), std::string(200000, 'm'));
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(ZINTH_BINARY, "zinth", "m", "-v0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  ::usleep(300 * 1000);
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const size_t lines = 200000 / 16;
+  EXPECT_EQ(after_start_line(out).size(), lines * 77);
+  EXPECT_EQ(out.substr(out.size() - 77),
+            "0003:0d30 6D 6D 6D 6D 6D 6D 6D 6D  6D 6D 6D 6D 6D 6D 6D 6D mmmmmmmmmmmmmmmm\r\n");
 }
 
 }  // namespace
