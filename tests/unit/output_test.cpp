@@ -28,6 +28,15 @@ TEST(OutputChannel, RepairsEveryLineEndToCrLf) {
   }
 }
 
+TEST(OutputChannel, FreshWorkRecordHoldsNoHandles) {
+  // Descriptor 0 is standard input: a zero-filled slot must not stand for it.
+  ASSERT_TRUE(alloc_work());
+  EXPECT_EQ(gpWork->ghStdOut, kNoHandle);
+  EXPECT_EQ(gpWork->ghOutFile, kNoHandle);
+  EXPECT_EQ(gpWork->fv.hFile, kNoHandle);
+  free_work();
+}
+
 TEST(OutputChannel, EmptyTextWritesNothing) {
   InProcess run;
   EXPECT_EQ(out_text(""), 0);
