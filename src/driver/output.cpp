@@ -18,7 +18,6 @@ constexpr size_t kFlushAt = kBufSize - 64 * 1024;
 
 char g_buf[kBufSize];
 size_t g_used = 0;
-bool g_stdout_broken = false;
 const OutSink* g_sink = nullptr;
 void (*g_exit_hook)(int) = nullptr;
 
@@ -31,10 +30,10 @@ void write_streams(const char* data, size_t len) {
   if (len == 0 || gpWork == nullptr) return;
   if (g_sink != nullptr) {
     if (handle_ok(gpWork->ghStdOut)) g_sink->write(g_sink->ctx, data, len);
-  } else if (handle_ok(gpWork->ghStdOut) && !g_stdout_broken) {
-    // A failed write to standard output is ignored; the run goes on for the
-    // output file.
-    if (plat::write_all(gpWork->ghStdOut, data, len) != len) g_stdout_broken = true;
+  } else if (handle_ok(gpWork->ghStdOut)) {
+    // A failed write to standard output is ignored, and the next piece is
+    // offered to it all the same; the run goes on for the output file.
+    plat::write_all(gpWork->ghStdOut, data, len);
   }
   if (handle_ok(gpWork->ghOutFile)) {
     if (plat::write_all(gpWork->ghOutFile, data, len) != len) {
@@ -168,7 +167,6 @@ int close_handle(Handle* slot) {
 void out_set_sink(const OutSink* sink) {
   out_flush();
   g_sink = sink;
-  g_stdout_broken = false;
 }
 
 void set_exit_hook(void (*hook)(int code)) { g_exit_hook = hook; }
