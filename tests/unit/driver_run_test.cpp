@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "driver/input.h"
 #include "driver/work.h"
 #include "run_zinth.h"
 
@@ -29,6 +31,25 @@ void sparse_file(const std::string& path, off_t size, const std::string& tail) {
   ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())),
             static_cast<ssize_t>(tail.size()));
   ::close(fd);
+}
+
+TEST(InputNames, PathDirKeepsTheDirectoryPartOfAName) {
+  struct Case {
+    const char* name;
+    const char* dir;
+  } cases[] = {
+      {"dump/wild/*.txt", "dump/wild/"}, {"a\\b\\c*", "a\\b\\"}, {"a/b\\c", "a/b\\"},
+      {"//x*", "//"},                    {"/x*", ""},                 {"x*", ""},
+      {"", ""},                          {"d/", "d/"},
+  };
+  for (const Case& c : cases) {
+    char dest[64] = "junk";
+    EXPECT_EQ(path_dir(dest, sizeof dest, c.name), std::strlen(c.dir)) << c.name;
+    EXPECT_STREQ(dest, c.dir) << c.name;
+  }
+  char small[4] = "abc";
+  EXPECT_EQ(path_dir(small, sizeof small, "long/x"), 0u);
+  EXPECT_STREQ(small, "");
 }
 
 TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
