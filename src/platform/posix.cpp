@@ -92,6 +92,11 @@ size_t write_all(int fd, const void* buf, size_t count) {
 
 bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0; }
 
+bool reader_gone(int fd) {
+  struct pollfd pfd = {fd, POLLOUT, 0};
+  return ::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLERR | POLLHUP)) != 0;
+}
+
 FileIdentity file_identity(int fd) {
   struct stat st;
   FileIdentity id;
