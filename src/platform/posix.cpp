@@ -90,7 +90,8 @@ size_t write_all(int fd, const void* buf, size_t count) {
   return done;
 }
 
-bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0; }
+// A pipe or a terminal has no position: what is written to it is appended.
+bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0 || errno == ESPIPE; }
 
 bool reader_gone(int fd) {
   struct pollfd pfd = {fd, POLLOUT, 0};

@@ -104,6 +104,22 @@ TEST(OutputChannel, AppendNeverCreates) {
   EXPECT_EQ(read_file(name), "old\r\nnew\r\n");
 }
 
+TEST(OutputChannel, AppendToAPipeWrites) {
+  // A stream without a position (a pipe, a terminal) is appended to as it is.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  InProcess run;
+  std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
+  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
+  out_text("piped\n");
+  close_handle(&gpWork->ghOutFile);
+  ::close(fds[1]);
+  char got[16] = {};
+  EXPECT_EQ(::read(fds[0], got, sizeof got), 7);
+  EXPECT_STREQ(got, "piped\r\n");
+  ::close(fds[0]);
+}
+
 TEST(OutputChannel, FailedFileWriteClosesTheFileAndOutputGoesOn) {
   InProcess run;
   ASSERT_EQ(open_output_file("/dev/full", &gpWork->ghOutFile, 0), 1);
