@@ -12,7 +12,9 @@
 #include <string>
 
 #include "driver/input.h"
+#include "driver/run.h"
 #include "driver/work.h"
+#include "in_process.h"
 #include "run_zinth.h"
 
 namespace {
@@ -50,6 +52,47 @@ TEST(InputNames, PathDirKeepsTheDirectoryPartOfAName) {
   char small[4] = "abc";
   EXPECT_EQ(path_dir(small, sizeof small, "long/x"), 0u);
   EXPECT_STREQ(small, "");
+}
+
+TEST(ModeLine, FirstCaseThatAppliesIsPrinted) {
+  struct Case {
+    void (*set)(WorkRec&);
+    const char* line;
+  } cases[] = {
+      {[](WorkRec&) {}, "Display: Offset, Hex, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbAsciiOnly = 1, w.gbBitmap = 1, w.gdwBegin = 7; },
+       "Extract ASCII only (Min. length 5).\r\nBegin at 7 End at END \r\n"},
+      {[](WorkRec& w) { w.gbAsciiOnly = w.gbAlphaNum = 1, w.giMinLength = 9, w.gdwEnd = 100; },
+       "Extract alphanumeric only (Min. length 9).\r\nBegin at 0 End at 100 \r\n"},
+      {[](WorkRec& w) { w.gbBitmap = w.gbPhoneList = 1; }, "Display as a BITMAP only.\r\n"},
+      {[](WorkRec& w) { w.gbPhoneList = w.gbVosTable = 1; }, "Telephone List -g\r\n"},
+      {[](WorkRec& w) { w.gbVosTable = w.gbCabinet = 1; }, "Try first as a VOS Table file -DD\r\n"},
+      {[](WorkRec& w) { w.gbVosTable = w.gbVosOnly = 1; }, "View as a VOS Table file only -DDO\r\n"},
+      {[](WorkRec& w) { w.gbCabinet = w.gbProfile = 1; }, "List files in MS CABINET file (-CAB)\r\n"},
+      {[](WorkRec& w) { w.gbProfile = 1, w.giGifMode = 1; }, "Process as a SYNEDIT profile file (-prof)\r\n"},
+      {[](WorkRec& w) { w.giGifMode = 1; }, "Process as a GIF image file (-gif)\r\n"},
+      {[](WorkRec& w) { w.giGifMode = 4; }, "Process as a GIF image file (-gif3)\r\n"},
+      {[](WorkRec& w) { w.gbShowOffset = 0, w.gbDwords = 1; },
+       "Display: Hex as DWORDS, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbShowHex = 0, w.gbDwords = w.gbSwapDwords = 1; },
+       "Display: Offset as DWORDS swap endian, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbShowAscii = 0, w.gbOffsetNumber = 1, w.gdwBegin = 16, w.gdwEnd = 0; },
+       "Display: Offset as Number, Hex, Begin at 16, End at 0 \r\n"},
+      {[](WorkRec& w) { w.gbShowOffset = w.gbShowHex = w.gbShowAscii = 0, w.gbOffsetNumber = 1; },
+       "Display: NOTHING!  as NumberBegin at 0, End at END \r\n"},
+  };
+  BlockEntry list[2] = {{16, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    testing_support::InProcess run;
+    c.set(*gpWork);
+    print_mode_line();
+    EXPECT_EQ(run.out(), c.line);
+  }
+  testing_support::InProcess run;
+  gpWork->gpBlockList = list;
+  print_mode_line();
+  gpWork->gpBlockList = nullptr;
+  EXPECT_EQ(run.out(), "Display: Offset, Hex, Ascii, Begin at 0, End at END in Blocks\r\n");
 }
 
 TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
