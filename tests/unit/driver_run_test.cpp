@@ -14,6 +14,7 @@
 #include "driver/input.h"
 #include "driver/run.h"
 #include "driver/work.h"
+#include "platform/platform.h"
 #include "in_process.h"
 #include "run_zinth.h"
 
@@ -93,6 +94,23 @@ TEST(ModeLine, FirstCaseThatAppliesIsPrinted) {
   print_mode_line();
   gpWork->gpBlockList = nullptr;
   EXPECT_EQ(run.out(), "Display: Offset, Hex, Ascii, Begin at 0, End at END in Blocks\r\n");
+}
+
+TEST(FileMapping, FileShrunkWhileMappedReadsAsZerosPastItsNewEnd) {
+  TempDir dir;
+  const std::string name = dir.file("shrinks");
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  write_file(name, std::string(3 * page, 'x'));
+  int fd = plat::open_existing(name.c_str(), false);
+  ASSERT_GE(fd, 0);
+  const uint8_t* p = plat::map_whole(fd, 3 * page);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(::truncate(name.c_str(), 100), 0);  // as another process might
+  EXPECT_EQ(p[50], 'x');
+  EXPECT_EQ(p[2 * page + 7], 0);
+  EXPECT_EQ(p[page], 0);
+  plat::unmap_whole(p, 3 * page);
+  plat::close_file(fd);
 }
 
 TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
