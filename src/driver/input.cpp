@@ -155,7 +155,7 @@ size_t path_dir(char* dest, size_t size, const char* name) {
   if (size == 0) return 0;
   dest[0] = '\0';
   size_t cut = 0;
-  for (size_t i = 1; name[i] != '\0'; ++i)
+  for (size_t i = 1; name[0] != '\0' && name[i] != '\0'; ++i)
     if (name[i] == '/' || name[i] == '\\') cut = i + 1;
   if (cut == 0 || cut >= size) return 0;
   std::memcpy(dest, name, cut);

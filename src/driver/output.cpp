@@ -18,8 +18,8 @@ constexpr size_t kFlushAt = kBufSize - 64 * 1024;
 
 char g_buf[kBufSize];
 size_t g_used = 0;
-bool g_stdout_broken = false;
 const OutSink* g_sink = nullptr;
+bool g_stdout_gone = false;  // the reader of standard output has gone away
 void (*g_exit_hook)(int) = nullptr;
 
 char g_message[18192];
@@ -31,10 +31,12 @@ void write_streams(const char* data, size_t len) {
   if (len == 0 || gpWork == nullptr) return;
   if (g_sink != nullptr) {
     if (handle_ok(gpWork->ghStdOut)) g_sink->write(g_sink->ctx, data, len);
-  } else if (handle_ok(gpWork->ghStdOut) && !g_stdout_broken) {
-    // A failed write to standard output is ignored; the run goes on for the
-    // output file.
-    if (plat::write_all(gpWork->ghStdOut, data, len) != len) g_stdout_broken = true;
+  } else if (handle_ok(gpWork->ghStdOut) && !g_stdout_gone) {
+    // A failed write to standard output is ignored, and the next piece is
+    // offered to it all the same, unless its reader has gone for good (a pipe
+    // closed early); the run goes on for the output file.
+    if (plat::write_all(gpWork->ghStdOut, data, len) != len && plat::reader_gone(gpWork->ghStdOut))
+      g_stdout_gone = true;
   }
   if (handle_ok(gpWork->ghOutFile)) {
     if (plat::write_all(gpWork->ghOutFile, data, len) != len) {
@@ -49,6 +51,11 @@ inline void ensure_room(size_t n) {
 }
 
 }  // namespace
+
+bool out_discarded() {
+  if (gpWork == nullptr || g_sink != nullptr) return false;
+  return (!handle_ok(gpWork->ghStdOut) || g_stdout_gone) && !handle_ok(gpWork->ghOutFile);
+}
 
 void out_flush() {
   write_streams(g_buf, g_used);
@@ -67,6 +74,10 @@ void out_commit(char* end) {
 
 int out_text(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
+  if (out_discarded()) {
+    g_used = 0;
+    return 1;
+  }
   // Line-end repair: a LF without a CR before it gets one; a CR without a LF
   // after it becomes CR LF.
   char prev = 0;
@@ -168,7 +179,7 @@ int close_handle(Handle* slot) {
 void out_set_sink(const OutSink* sink) {
   out_flush();
   g_sink = sink;
-  g_stdout_broken = false;
+  g_stdout_gone = false;
 }
 
 void set_exit_hook(void (*hook)(int code)) { g_exit_hook = hook; }

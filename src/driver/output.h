@@ -21,6 +21,10 @@ int close_handle(Handle* slot);
 
 // Writes what the channel holds to its streams.
 void out_flush();
+// True when no stream can receive anything any more: standard output is absent
+// or its reader has gone, and no output file is open. Printing then costs
+// nothing, and long dumps may stop early.
+bool out_discarded();
 
 // Fast path for text that is already in its final form (CR LF line ends):
 // room for at least n bytes, then the end of what was written into it.

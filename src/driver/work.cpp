@@ -8,7 +8,13 @@ WorkRec* gpWork = nullptr;
 
 bool alloc_work() {
   gpWork = static_cast<WorkRec*>(std::calloc(1, sizeof(WorkRec)));
-  return gpWork != nullptr;
+  if (gpWork == nullptr) return false;
+  // Zero is a real descriptor here: the handle slots start out as the null
+  // handle, so nothing can be written to standard input before they are set.
+  gpWork->ghStdOut = kNoHandle;
+  gpWork->ghOutFile = kNoHandle;
+  gpWork->fv.hFile = kNoHandle;
+  return true;
 }
 
 void set_work_defaults() {

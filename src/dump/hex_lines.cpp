@@ -201,6 +201,7 @@ void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool pari
                           : static_cast<uint32_t>(at);
   };
   while (end - pos >= 16) {
+    if (out_discarded()) return;  // nobody can read the lines any more
     uint64_t count = std::min<uint64_t>((end - pos) / 16, kBatch);
     char* d = out_reserve(count * kMaxLine);
     if (fast) {

@@ -34,9 +34,13 @@ class FileGuard {
 bool file_size(int fd, uint64_t* size);
 // Reads up to `count` bytes; returns the count read, or -1.
 long read_file(int fd, void* buf, size_t count);
-// Writes all bytes unless the system refuses; returns the count written.
+// Writes all bytes unless the system refuses; returns the count written. A
+// non-blocking descriptor that is full is waited on, not given up.
 size_t write_all(int fd, const void* buf, size_t count);
 bool seek_to_end(int fd);
+// True when fd is a pipe or socket whose reading end is gone for good, so that
+// nothing written to it can ever arrive.
+bool reader_gone(int fd);
 
 // What makes a file the same file whatever name reached it.
 struct FileIdentity {

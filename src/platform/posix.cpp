@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -76,13 +77,26 @@ size_t write_all(int fd, const void* buf, size_t count) {
   while (done < count) {
     ssize_t n = ::write(fd, p + done, count - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left in non-blocking mode by whoever gave it to us: wait
+      // until it takes more instead of losing the rest of the output.
+      struct pollfd pfd = {fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) break;
+      continue;
+    }
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   return done;
 }
 
-bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0; }
+// A pipe or a terminal has no position: what is written to it is appended.
+bool seek_to_end(int fd) { return ::lseek(fd, 0, SEEK_END) >= 0 || errno == ESPIPE; }
+
+bool reader_gone(int fd) {
+  struct pollfd pfd = {fd, POLLOUT, 0};
+  return ::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLERR | POLLHUP)) != 0;
+}
 
 FileIdentity file_identity(int fd) {
   struct stat st;
@@ -98,10 +112,40 @@ namespace {
 // The mapping of the file at hand; only its pages may be released.
 const uint8_t* g_map_base = nullptr;
 uint64_t g_map_size = 0;
+
+// A file that another process shrinks while it is mapped makes the pages past
+// its new end fault. From the faulting page on, the mapping at hand is replaced
+// by zeros and the read goes on; any other fault keeps its usual end.
+void on_bus_error(int sig, siginfo_t* info, void*) {
+  const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+  const auto base = reinterpret_cast<uintptr_t>(g_map_base);
+  if (g_map_base != nullptr && at >= base && at - base < g_map_size) {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = at & ~(page - 1);
+    const size_t len = static_cast<size_t>(base + g_map_size - start);
+    if (::mmap(reinterpret_cast<void*>(start), len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+        MAP_FAILED)
+      return;
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void catch_bus_errors() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  struct sigaction sa = {};
+  sa.sa_sigaction = on_bus_error;
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGBUS, &sa, nullptr);
+}
 }  // namespace
 
 const uint8_t* map_whole(int fd, uint64_t size) {
   if (fd < 0 || size == 0 || size > static_cast<uint64_t>(SIZE_MAX)) return nullptr;
+  catch_bus_errors();
   void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) return nullptr;
   ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);

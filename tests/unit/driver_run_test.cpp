@@ -2,13 +2,20 @@
 // 4 GiB and more, FIFOs, unreadable files, output files, a closed stdout.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
+#include "driver/input.h"
+#include "driver/run.h"
 #include "driver/work.h"
+#include "platform/platform.h"
+#include "in_process.h"
 #include "run_zinth.h"
 
 namespace {
@@ -27,6 +34,83 @@ void sparse_file(const std::string& path, off_t size, const std::string& tail) {
   ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size())),
             static_cast<ssize_t>(tail.size()));
   ::close(fd);
+}
+
+TEST(InputNames, PathDirKeepsTheDirectoryPartOfAName) {
+  struct Case {
+    const char* name;
+    const char* dir;
+  } cases[] = {
+      {"dump/wild/*.txt", "dump/wild/"}, {"a\\b\\c*", "a\\b\\"}, {"a/b\\c", "a/b\\"},
+      {"//x*", "//"},                    {"/x*", ""},                 {"x*", ""},
+      {"", ""},                          {"d/", "d/"},
+  };
+  for (const Case& c : cases) {
+    char dest[64] = "junk";
+    EXPECT_EQ(path_dir(dest, sizeof dest, c.name), std::strlen(c.dir)) << c.name;
+    EXPECT_STREQ(dest, c.dir) << c.name;
+  }
+  char small[4] = "abc";
+  EXPECT_EQ(path_dir(small, sizeof small, "long/x"), 0u);
+  EXPECT_STREQ(small, "");
+}
+
+TEST(ModeLine, FirstCaseThatAppliesIsPrinted) {
+  struct Case {
+    void (*set)(WorkRec&);
+    const char* line;
+  } cases[] = {
+      {[](WorkRec&) {}, "Display: Offset, Hex, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbAsciiOnly = 1, w.gbBitmap = 1, w.gdwBegin = 7; },
+       "Extract ASCII only (Min. length 5).\r\nBegin at 7 End at END \r\n"},
+      {[](WorkRec& w) { w.gbAsciiOnly = w.gbAlphaNum = 1, w.giMinLength = 9, w.gdwEnd = 100; },
+       "Extract alphanumeric only (Min. length 9).\r\nBegin at 0 End at 100 \r\n"},
+      {[](WorkRec& w) { w.gbBitmap = w.gbPhoneList = 1; }, "Display as a BITMAP only.\r\n"},
+      {[](WorkRec& w) { w.gbPhoneList = w.gbVosTable = 1; }, "Telephone List -g\r\n"},
+      {[](WorkRec& w) { w.gbVosTable = w.gbCabinet = 1; }, "Try first as a VOS Table file -DD\r\n"},
+      {[](WorkRec& w) { w.gbVosTable = w.gbVosOnly = 1; }, "View as a VOS Table file only -DDO\r\n"},
+      {[](WorkRec& w) { w.gbCabinet = w.gbProfile = 1; }, "List files in MS CABINET file (-CAB)\r\n"},
+      {[](WorkRec& w) { w.gbProfile = 1, w.giGifMode = 1; }, "Process as a SYNEDIT profile file (-prof)\r\n"},
+      {[](WorkRec& w) { w.giGifMode = 1; }, "Process as a GIF image file (-gif)\r\n"},
+      {[](WorkRec& w) { w.giGifMode = 4; }, "Process as a GIF image file (-gif3)\r\n"},
+      {[](WorkRec& w) { w.gbShowOffset = 0, w.gbDwords = 1; },
+       "Display: Hex as DWORDS, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbShowHex = 0, w.gbDwords = w.gbSwapDwords = 1; },
+       "Display: Offset as DWORDS swap endian, Ascii, Begin at 0, End at END \r\n"},
+      {[](WorkRec& w) { w.gbShowAscii = 0, w.gbOffsetNumber = 1, w.gdwBegin = 16, w.gdwEnd = 0; },
+       "Display: Offset as Number, Hex, Begin at 16, End at 0 \r\n"},
+      {[](WorkRec& w) { w.gbShowOffset = w.gbShowHex = w.gbShowAscii = 0, w.gbOffsetNumber = 1; },
+       "Display: NOTHING!  as NumberBegin at 0, End at END \r\n"},
+  };
+  BlockEntry list[2] = {{16, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    testing_support::InProcess run;
+    c.set(*gpWork);
+    print_mode_line();
+    EXPECT_EQ(run.out(), c.line);
+  }
+  testing_support::InProcess run;
+  gpWork->gpBlockList = list;
+  print_mode_line();
+  gpWork->gpBlockList = nullptr;
+  EXPECT_EQ(run.out(), "Display: Offset, Hex, Ascii, Begin at 0, End at END in Blocks\r\n");
+}
+
+TEST(FileMapping, FileShrunkWhileMappedReadsAsZerosPastItsNewEnd) {
+  TempDir dir;
+  const std::string name = dir.file("shrinks");
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  write_file(name, std::string(3 * page, 'x'));
+  int fd = plat::open_existing(name.c_str(), false);
+  ASSERT_GE(fd, 0);
+  const uint8_t* p = plat::map_whole(fd, 3 * page);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(::truncate(name.c_str(), 100), 0);  // as another process might
+  EXPECT_EQ(p[50], 'x');
+  EXPECT_EQ(p[2 * page + 7], 0);
+  EXPECT_EQ(p[page], 0);
+  plat::unmap_whole(p, 3 * page);
+  plat::close_file(fd);
 }
 
 TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
@@ -191,6 +275,43 @@ TEST(DriverRun, WildcardMatchNamedLikeAPatternIsNotExpandedAgain) {
   EXPECT_EQ(after_start_line(r.out),
             "0000:0001 31                                               1\r\n"
             "0000:0001 32                                               2\r\n");
+}
+
+TEST(DriverRun, NonBlockingStandardOutputLosesNothing) {
+  // A pipe left in non-blocking mode, read only after the pipe has filled up:
+  // a write that would block is waited on, not taken as a failure.
+  TempDir dir;
+  write_file(dir.file("m"), std::string(200000, 'm'));
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(ZINTH_BINARY, "zinth", "m", "-v0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  ::usleep(300 * 1000);
+  std::string out;
+  char buf[65536];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const size_t lines = 200000 / 16;
+  EXPECT_EQ(after_start_line(out).size(), lines * 77);
+  EXPECT_EQ(out.substr(out.size() - 77),
+            "0003:0d30 6D 6D 6D 6D 6D 6D 6D 6D  6D 6D 6D 6D 6D 6D 6D 6D mmmmmmmmmmmmmmmm\r\n");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "driver/output.h"
+#include "dump/hexdump.h"
 #include "in_process.h"
 #include "run_zinth.h"
 
@@ -26,6 +30,15 @@ TEST(OutputChannel, RepairsEveryLineEndToCrLf) {
     EXPECT_EQ(out_text(c.in), 1);
     EXPECT_EQ(run.out(), c.out) << "input: " << c.in;
   }
+}
+
+TEST(OutputChannel, FreshWorkRecordHoldsNoHandles) {
+  // Descriptor 0 is standard input: a zero-filled slot must not stand for it.
+  ASSERT_TRUE(alloc_work());
+  EXPECT_EQ(gpWork->ghStdOut, kNoHandle);
+  EXPECT_EQ(gpWork->ghOutFile, kNoHandle);
+  EXPECT_EQ(gpWork->fv.hFile, kNoHandle);
+  free_work();
 }
 
 TEST(OutputChannel, EmptyTextWritesNothing) {
@@ -91,6 +104,22 @@ TEST(OutputChannel, AppendNeverCreates) {
   EXPECT_EQ(read_file(name), "old\r\nnew\r\n");
 }
 
+TEST(OutputChannel, AppendToAPipeWrites) {
+  // A stream without a position (a pipe, a terminal) is appended to as it is.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  InProcess run;
+  std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
+  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
+  out_text("piped\n");
+  close_handle(&gpWork->ghOutFile);
+  ::close(fds[1]);
+  char got[16] = {};
+  EXPECT_EQ(::read(fds[0], got, sizeof got), 7);
+  EXPECT_STREQ(got, "piped\r\n");
+  ::close(fds[0]);
+}
+
 TEST(OutputChannel, FailedFileWriteClosesTheFileAndOutputGoesOn) {
   InProcess run;
   ASSERT_EQ(open_output_file("/dev/full", &gpWork->ghOutFile, 0), 1);
@@ -113,6 +142,34 @@ TEST(OutputChannel, ExitProgramFlushesAndReleasesTheWorkRecord) {
   EXPECT_EQ(code, 3);
   EXPECT_EQ(gpWork, nullptr);
   EXPECT_EQ(run.out(), "last words\r\n");
+}
+
+TEST(OutputChannel, PipeClosedEarlyDiscardsTheRestOfTheRun) {
+  auto old_handler = ::signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  InProcess run;
+  out_set_sink(nullptr);
+  gpWork->ghStdOut = fds[1];
+  out_text("read\n");
+  out_flush();
+  EXPECT_FALSE(out_discarded());
+  char got[8] = {};
+  EXPECT_EQ(::read(fds[0], got, sizeof got), 6);
+  EXPECT_STREQ(got, "read\r\n");
+  ::close(fds[0]);  // the reader goes away, as `zinth big | head -1` does
+  out_text("lost\n");
+  out_flush();
+  EXPECT_TRUE(out_discarded());
+  // A long dump now formats nothing; with an output file open it would go on.
+  std::string big(1 << 20, 'b');
+  hex_lines(ByteView(reinterpret_cast<const uint8_t*>(big.data()), big.size()), 0, 1u << 20);
+  gpWork->ghOutFile = 0;  // any open handle
+  EXPECT_FALSE(out_discarded());
+  gpWork->ghOutFile = kNoHandle;
+  gpWork->ghStdOut = kNoHandle;
+  ::close(fds[1]);
+  ::signal(SIGPIPE, old_handler);
 }
 
 TEST(OutputChannel, WriteTextFileWritesWithoutRepair) {

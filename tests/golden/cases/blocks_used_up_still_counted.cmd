@@ -1,0 +1,1 @@
+dump/b32.bin -v2 -blocks:20X3:8
