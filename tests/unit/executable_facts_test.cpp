@@ -6,6 +6,8 @@
 // (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
 
+#include "run_zinth.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -27,13 +29,7 @@ std::string read_file(const std::string& path) {
 
 std::string run_zinth(const std::string& args) {
   std::string cmd = "cd '" ZINTH_FIXTURES "/executable' && '" ZINTH_BINARY "' " + args + " </dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
+  std::string out = testing_support::command_output(cmd);
   std::string clean;
   for (char c : out)
     if (c != '\r') clean += c;

@@ -61,6 +61,18 @@ inline RunResult run_zinth(const std::string& dir, const std::string& args, cons
   return r;
 }
 
+// What a shell command prints on its standard output.
+inline std::string command_output(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
 // The output without the start line, whose size figure depends on the build.
 inline std::string after_start_line(const std::string& out) {
   size_t eol = out.find("\r\n");

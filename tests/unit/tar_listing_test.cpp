@@ -4,6 +4,8 @@
 // sizes, names and link targets.
 #include <gtest/gtest.h>
 
+#include "run_zinth.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -18,16 +20,7 @@ struct Member {
   std::string size, name, link;
 };
 
-std::string command_output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testing_support::command_output;
 
 // Splits "name -> target" and "name link to target".
 void split_link(Member& m, std::string rest) {
