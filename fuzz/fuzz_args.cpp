@@ -11,20 +11,14 @@
 
 namespace {
 
-struct Ctx {
-  const uint8_t* data;
-  size_t size;
-};
-
 int pretend_open(const char* name, Handle* slot, int) {
   *slot = kNoHandle;
   return name[0] != '\0' && name[0] != '!';  // both answers are exercised
 }
 
-void body(void* p) {
-  auto* c = static_cast<Ctx*>(p);
+void body(const uint8_t* data, size_t size) {
   std::strcpy(gpWork->gcCmdEcho, "Command:[");
-  read_response_data("fuzz.rsp", reinterpret_cast<const char*>(c->data), c->size, gpWork->gcCmdEcho);
+  read_response_data("fuzz.rsp", reinterpret_cast<const char*>(data), size, gpWork->gcCmdEcho);
   // What the reader leaves must be usable by the rest of the run.
   if (std::strlen(gpWork->gcCmdEcho) + 3 >= sizeof gpWork->gcCmdEcho) std::abort();
   for (int i = 0; i < gpWork->giInputCount; ++i)
@@ -37,7 +31,6 @@ void body(void* p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   set_output_opener(pretend_open);
-  Ctx c{data, size};
-  fuzz::run(body, &c);
+  fuzz::run_with([&] { body(data, size); });
   return 0;
 }

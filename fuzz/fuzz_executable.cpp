@@ -7,23 +7,16 @@
 
 namespace {
 
-struct Ctx {
-  const uint8_t* data;
-  size_t size;
-};
-
-void body(void* p) {
-  auto* c = static_cast<Ctx*>(p);
+void body(const uint8_t* data, size_t size) {
   for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
   gpWork->gbObj = 1;
-  fuzz::InputFile file(c->data, c->size);
+  fuzz::InputFile file(data, size);
   if (FileView* fv = file.view()) dispatch_file(fv);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Ctx c{data, size};
-  fuzz::run(body, &c);
+  fuzz::run_with([&] { body(data, size); });
   return 0;
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-struct Ctx {
-  const uint8_t* data;
-  size_t size;
-};
-
 // Writes the checksum that the header test accepts into every whole block
 // that is not all zeros (a zero block must stay one).
 void fix_checksums(std::vector<uint8_t>& bytes) {
@@ -35,13 +30,12 @@ void fix_checksums(std::vector<uint8_t>& bytes) {
   }
 }
 
-void body(void* p) {
-  auto* c = static_cast<Ctx*>(p);
-  if (c->size < 1) return;
-  const uint8_t mode = c->data[0];
+void body(const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  const uint8_t mode = data[0];
   gpWork->verbosity = (mode & 1) ? 5 : 1;
   gpWork->gbTar = 1;
-  std::vector<uint8_t> bytes(c->data + 1, c->data + c->size);
+  std::vector<uint8_t> bytes(data + 1, data + size);
   if (mode & 2) fix_checksums(bytes);
   fuzz::InputFile file(bytes.data(), bytes.size());
   if (FileView* fv = file.view()) tar_view(fv);
@@ -51,8 +45,7 @@ void body(void* p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tar_reset();
-  Ctx c{data, size};
-  fuzz::run(body, &c);
+  fuzz::run_with([&] { body(data, size); });
   tar_reset();
   return 0;
 }

@@ -5,22 +5,16 @@
 
 namespace {
 
-struct Ctx {
-  const uint8_t* data;
-  size_t size;
-};
-
-void body(void* p) {
-  auto* c = static_cast<Ctx*>(p);
-  if (c->size < 2) return;
-  const uint8_t* d = c->data;
+void body(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  const uint8_t* d = data;
   WorkRec* w = gpWork;
   w->gbAsciiOnly = 1;
   w->gbAlphaNum = d[0] & 1;
   w->gbUnicode = (d[0] >> 1) & 1;
   w->giMinLength = d[0] >> 2;  // 0 to 63: 0 takes every run
   w->gdwBegin = d[1] == 0xFF ? 0xFFFFFFFFu : d[1];
-  fuzz::InputFile file(d + 2, c->size - 2);
+  fuzz::InputFile file(d + 2, size - 2);
   if (FileView* fv = file.view()) {
     text_extract_view(fv);
     stream_ascii_view(fv->bytes(), fv->dwLength);
@@ -30,7 +24,6 @@ void body(void* p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Ctx c{data, size};
-  fuzz::run(body, &c);
+  fuzz::run_with([&] { body(data, size); });
   return 0;
 }
