@@ -1,5 +1,5 @@
-// The tar viewer over the input as the dispatcher offers it, with the state
-// that the viewer keeps for a whole run reset for every input. The first byte
+// The tar viewer over the input as the dispatcher offers it (the frame resets
+// the state that the viewer keeps for a whole run before every input). The first byte
 // chooses the verbosity (bit 0) and whether every block of the file gets a
 // valid header checksum first (bit 1), so that mutated headers reach the
 // decoding instead of stopping at the checksum test; the rest is the file.
@@ -9,7 +9,6 @@
 
 #include "driver/input.h"
 #include "harness.h"
-#include "viewers/tar/tar.h"
 
 namespace {
 
@@ -34,18 +33,16 @@ void body(const uint8_t* data, size_t size) {
   if (size < 1) return;
   const uint8_t mode = data[0];
   gpWork->verbosity = (mode & 1) ? 5 : 1;
-  gpWork->gbTar = 1;
+  select_viewer(*viewer_family("tar"));
   std::vector<uint8_t> bytes(data + 1, data + size);
   if (mode & 2) fix_checksums(bytes);
   fuzz::InputFile file(bytes.data(), bytes.size());
-  if (FileView* fv = file.view()) tar_view(fv);
+  if (FileView* fv = file.view()) dispatch_file(fv);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tar_reset();
   fuzz::run_with([&] { body(data, size); });
-  tar_reset();
   return 0;
 }

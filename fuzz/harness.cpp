@@ -10,21 +10,13 @@
 #include <cstring>
 
 #include "cmdline/response_file.h"
+#include "driver/input.h"
 #include "driver/output.h"
-#include "viewers/executable/image_options.h"
-#include "viewers/executable/import_queue.h"
-#include "viewers/tar/tar.h"
+#include "driver/viewers.h"
 
 namespace fuzz {
 
 namespace {
-
-// The run-wide state of the viewer families, which a real run keeps from one
-// file to the next: a family that keeps such state adds its reset here.
-void reset_viewer_state() {
-  import_queue_clear();
-  tar_reset();
-}
 
 struct ExitCalled {
   int code;
@@ -89,9 +81,8 @@ int run(void (*body)(void* ctx), void* ctx) {
   set_work_defaults();
   gpWork->ghStdOut = 1;  // the sink stands in for standard output
   gpWork->gbStdOutReady = 1;
-  image_options_reset();
   response_files_reset();
-  reset_viewer_state();
+  reset_viewer_state();  // the state every family keeps from one file to the next
   out_set_sink(&kSink);
   set_exit_hook(throw_exit);
   int code = kReturned;
@@ -124,6 +115,14 @@ FileView* InputFile::view() {
   fv.pData = fv.pView = bytes_.data();
   fv.hMapping = 1;
   return &fv;
+}
+
+int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size) {
+  return run_with([&] {
+    select_viewer(row);
+    InputFile file(data, size);
+    if (FileView* fv = file.view()) dispatch_file(fv);
+  });
 }
 
 uint64_t output_bytes() { return g_sink.bytes; }

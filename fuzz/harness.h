@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
+#include "driver/viewers.h"
 #include "driver/work.h"
 
 namespace fuzz {
@@ -17,8 +19,8 @@ namespace fuzz {
 constexpr int kReturned = -1000;
 
 // Runs body() inside a fresh run: work record allocated with its defaults,
-// image options, the response-file chain and the run-wide state of the viewer
-// families reset (harness.cpp lists them), output into the sink, the exit hook
+// the response-file chain and the run-wide state of every viewer family reset
+// (the reset of each family's registration row), output into the sink, the exit hook
 // set, standard input at /dev/null. exit_program() inside body ends the run (the output file, if
 // one was opened, is closed and the record released on that path as on the
 // normal one). Returns the exit code, or kReturned. A work record that exists
@@ -28,7 +30,8 @@ int run(void (*body)(void* ctx), void* ctx);
 // The same for any callable: fuzz::run_with([&] { ... }).
 template <typename F>
 int run_with(F&& f) {
-  return run([](void* p) { (*static_cast<F*>(p))(); }, &f);
+  using Body = std::remove_reference_t<F>;
+  return run([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
 }
 
 // Copies the input into a heap block of exactly its size (so that a read past
@@ -43,6 +46,10 @@ class InputFile {
  private:
   std::vector<uint8_t> bytes_;
 };
+
+// The dispatcher over the input inside run(), with the switches that the
+// family's registration row selects for sweep and fuzz runs.
+int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size);
 
 // Bytes the sink has taken in the current (or last) run.
 uint64_t output_bytes();

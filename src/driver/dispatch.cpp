@@ -1,29 +1,19 @@
 // The fixed order in which the viewers are offered a file. Each row names the
-// switch that selects it, the viewer and how its result is read; a row whose
-// viewer is not part of this build is passed over.
+// switch that selects it, the viewer, how its result is read, the state it
+// keeps from file to file and its fixtures; a row whose viewer is not part of
+// this build yet is passed over.
+#include <cstring>
+
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
+#include "viewers/executable/image_family.h"
 #include "viewers/tar/tar.h"
 
 namespace {
-
-using Viewer = int (*)(FileView*);
-
-enum class Ends {
-  Always,     // the dispatch ends whatever the viewer returns
-  OnZero,     // 0 ends it; nonzero goes on
-  OnNonzero,  // nonzero ends it; 0 goes on
-  VosRule,    // nonzero ends it; 0 too when the name came from a wildcard or with -ddo
-};
-
-struct DispatchRow {
-  int WorkRec::*flag;
-  Viewer viewer;
-  Ends ends;
-};
 
 // The -a view returns nothing; the dispatch always ends after it.
 int text_extract_row(FileView* fv) {
@@ -31,25 +21,49 @@ int text_extract_row(FileView* fv) {
   return 1;
 }
 
-constexpr DispatchRow kDispatch[] = {
-    {&WorkRec::gbAsciiOnly, text_extract_row, Ends::Always},  // -a: text extraction
-    {&WorkRec::gbCompuServe, nullptr, Ends::OnZero},    // -cis: address book
-    {&WorkRec::gbPhoneList, nullptr, Ends::OnZero},     // -g: telephone list
-    {&WorkRec::gbVosTable, nullptr, Ends::VosRule},     // -dd: fixed table
-    {&WorkRec::gbProfile, nullptr, Ends::OnNonzero},    // -prof: editor profile
-    {&WorkRec::gbBitmap, nullptr, Ends::OnNonzero},     // -bmp: BMP
-    {&WorkRec::gbLib, image_dump, Ends::OnNonzero},     // -lib: image dump
-    {&WorkRec::gbLnk, nullptr, Ends::OnNonzero},        // -lnk: shell link
-    {&WorkRec::gbPpm, nullptr, Ends::OnNonzero},        // -ppm: PPM
-    {&WorkRec::gbM2ts, nullptr, Ends::OnNonzero},       // -m2ts: transport stream
-    {&WorkRec::gbAvi, nullptr, Ends::OnNonzero},        // -avi: AVI
-    {&WorkRec::gbObj, image_dump, Ends::OnNonzero},     // -obj, -exe, -dll: image dump
-    {&WorkRec::giGifMode, nullptr, Ends::OnNonzero},    // -gif: GIF
-    {&WorkRec::gbRgb, nullptr, Ends::OnNonzero},        // -rgb: SGI RGB
-    {&WorkRec::gbDfs, nullptr, Ends::OnNonzero},        // -dfs: position dataset
-    {&WorkRec::gbTar, tar_view, Ends::OnNonzero},       // -tar: TAR
-    {&WorkRec::gbSonic, nullptr, Ends::OnNonzero},      // -sonic: DVD project list
-    {&WorkRec::gbWave, nullptr, Ends::OnNonzero},       // -wav: WAV
+// One row per slot, in dispatch order. A family fills in its own row: family
+// name (its harness and fixture folder), switch field, viewer, how the result
+// ends the dispatch, its reset, the switches of its sweep and fuzz runs, and
+// the switch text for messages. Rows are kept one to a line with a comment
+// above each, so that filling in one never touches another.
+constexpr ViewerRow kViewerRows[] = {
+    // 1. -a: text extraction
+    {"text", &WorkRec::gbAsciiOnly, text_extract_row, Ends::Always, nullptr, nullptr, "-a"},
+    // 2. -cis: address book (the reversed sense: 0 ends the dispatch)
+    {"addressbook", &WorkRec::gbCompuServe, nullptr, Ends::OnZero, nullptr, nullptr, "-cis"},
+    // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
+    {"phonelist", &WorkRec::gbPhoneList, nullptr, Ends::OnZero, nullptr, nullptr, "-g"},
+    // 4. -dd, -ddo: fixed table
+    {"vostable", &WorkRec::gbVosTable, nullptr, Ends::VosRule, nullptr, nullptr, "-dd"},
+    // 5. -prof: editor profile
+    {"profile", &WorkRec::gbProfile, nullptr, Ends::OnNonzero, nullptr, nullptr, "-prof"},
+    // 6. -bmp: BMP
+    {"bmp", &WorkRec::gbBitmap, nullptr, Ends::OnNonzero, nullptr, nullptr, "-bmp"},
+    // 7. -lib: image dump (its fixtures are the executable family's)
+    {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
+    // 8. -lnk: shell link
+    {"lnk", &WorkRec::gbLnk, nullptr, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
+    // 9. -ppm: PPM
+    {"ppm", &WorkRec::gbPpm, nullptr, Ends::OnNonzero, nullptr, nullptr, "-ppm"},
+    // 10. -m2ts: transport stream
+    {"m2ts", &WorkRec::gbM2ts, nullptr, Ends::OnNonzero, nullptr, nullptr, "-m2ts"},
+    // 11. -avi: AVI
+    {"avi", &WorkRec::gbAvi, nullptr, Ends::OnNonzero, nullptr, nullptr, "-avi"},
+    // 12. -obj, -exe, -dll: image dump
+    {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
+     "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
+    // 13. -gif: GIF
+    {"gif", &WorkRec::giGifMode, nullptr, Ends::OnNonzero, nullptr, nullptr, "-gif"},
+    // 14. -rgb: SGI RGB
+    {"rgb", &WorkRec::gbRgb, nullptr, Ends::OnNonzero, nullptr, nullptr, "-rgb"},
+    // 15. -dfs: position dataset
+    {"dfs", &WorkRec::gbDfs, nullptr, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
+    // 16. -tar: TAR
+    {"tar", &WorkRec::gbTar, tar_view, Ends::OnNonzero, tar_reset, nullptr, "-tar"},
+    // 17. -sonic: DVD project list
+    {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
+    // 18. -wav: WAV
+    {"wav", &WorkRec::gbWave, nullptr, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };
 
 bool ends_dispatch(Ends ends, int result) {
@@ -64,12 +78,32 @@ bool ends_dispatch(Ends ends, int result) {
 
 }  // namespace
 
+ViewerRows viewer_rows() { return {kViewerRows, sizeof kViewerRows / sizeof kViewerRows[0]}; }
+
+const ViewerRow* viewer_family(const char* family) {
+  for (const ViewerRow& row : kViewerRows)
+    if (row.family != nullptr && row.view != nullptr && std::strcmp(row.family, family) == 0) return &row;
+  return nullptr;
+}
+
+void select_viewer(const ViewerRow& row) {
+  if (row.select != nullptr)
+    row.select();
+  else
+    gpWork->*row.flag = 1;
+}
+
+void reset_viewer_state() {
+  for (const ViewerRow& row : kViewerRows)
+    if (row.reset != nullptr) row.reset();
+}
+
 void dispatch_file(FileView* fv) {
   WorkRec* w = gpWork;
   if (fv->dwSize == 0xFFFFFFFFu) out_line("Code is NOT yet fixed for such a LARGE file!!!");
-  for (const DispatchRow& row : kDispatch) {
-    if (row.viewer == nullptr || w->*row.flag == 0) continue;
-    if (ends_dispatch(row.ends, row.viewer(fv))) return;
+  for (const ViewerRow& row : kViewerRows) {
+    if (row.view == nullptr || w->*row.flag == 0) continue;
+    if (ends_dispatch(row.ends, row.view(fv))) return;
   }
   // Only the text column, unaltered: the file reads as flowing text.
   if (w->gbShowAscii && !w->gbShowOffset && !w->gbShowHex && !w->gbRemoveParity && !w->gbStdOutFailed)

@@ -29,9 +29,6 @@ void set_work_defaults() {
   w->gbGifUsePalette = 1;
   std::strcpy(w->gcRgbOutName, "temprgb6.bmp");
   w->ghOutFile = kNoHandle;
-  w->gpWorkBuf1 = w->gcWorkBuf1;
-  w->gpWorkBuf2 = w->gcWorkBuf2;
-  w->giWorkBufSize = kWorkBufSize;
   w->fv.hFile = kNoHandle;
 }
 

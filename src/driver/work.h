@@ -88,18 +88,13 @@ struct WorkRec {
   char gcMsgBuf[2064];
   char gcLineBuf[1024];
 
-  // input expansion
+  // input expansion (the names built from matches live in the expander's own
+  // buffers, each as long as the name it holds)
   int gbWildcard;
-  char gcNameBuf[268];
-  char gcDirPrefix[268];
-  char gcPathBuf[268];
 
-  // shared working buffers
+  // shared working buffers, kWorkBufSize bytes each and a margin
   uint8_t gcWorkBuf1[16400];
   uint8_t gcWorkBuf2[16400];
-  uint8_t* gpWorkBuf1;
-  uint8_t* gpWorkBuf2;
-  int giWorkBufSize;
 
   // colour and byte tables of the image and WAV viewers
   uint32_t gdwColourTable[256];

@@ -24,36 +24,29 @@
 #include "driver/input.h"
 #include "harness.h"
 #include "sweep_mutants.h"
-#include "viewers/executable/image_options.h"
+#include "driver/viewers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void set_executable() {
-  gpWork->gbObj = 1;
-  for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
-}
-void set_tar() { gpWork->gbTar = 1; }
-void set_text() { gpWork->gbAsciiOnly = 1; }
-
 // ---------------------------------------------------------------------------
-// One row per viewer family: its fixture folder under tests/fixtures/ and the
-// switch that selects its viewer (null: the default dump). A family that joins
-// adds its row here. A row whose viewer is not built yet is harmless: the
-// dispatcher passes over it and the files take the default dump. A folder
-// without a row is swept with the default dump.
+// One family per fixture folder under tests/fixtures/: the folders that a
+// viewer's registration row names are swept through that viewer with the
+// switches of its row; "dump" and every folder without a row take the default
+// dump. A row whose viewer is not built yet names no folder here.
 struct Family {
-  const char* folder;
-  void (*set_switch)();
-  const char* switches;  // for messages
+  std::string folder;
+  const ViewerRow* row;  // null: the default dump
+  std::string switches;  // for messages
 };
-const Family kFamilies[] = {
-    {"dump", nullptr, "(none)"},
-    {"executable", set_executable, "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
-    {"tar", set_tar, "-tar"},
-    {"text", set_text, "-a"},
-};
+
+std::vector<Family> families() {
+  std::vector<Family> out{{"dump", nullptr, "(none)"}};
+  for (const ViewerRow& row : viewer_rows())
+    if (row.family != nullptr && row.view != nullptr) out.push_back({row.family, &row, row.switches});
+  return out;
+}
 // ---------------------------------------------------------------------------
 
 constexpr auto kRunLimit = std::chrono::seconds(20);
@@ -134,7 +127,7 @@ struct Job {
 
 void run_one(void* p) {
   const Job* job = static_cast<const Job*>(p);
-  if (job->family->set_switch != nullptr) job->family->set_switch();
+  if (job->family->row != nullptr) select_viewer(*job->family->row);
   fuzz::InputFile file(job->bytes->data(), job->bytes->size());
   if (FileView* fv = file.view()) dispatch_file(fv);
 }
@@ -181,23 +174,23 @@ TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
   uint64_t runs = sweep_folder(dir, family);
   setenv("PATH", saved.c_str(), 1);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-  std::printf("sweep %s: %llu runs in %lld ms\n", family.folder, static_cast<unsigned long long>(runs),
+  std::printf("sweep %s: %llu runs in %lld ms\n", family.folder.c_str(), static_cast<unsigned long long>(runs),
               static_cast<long long>(ms.count()));
   EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, Sweep, testing::ValuesIn(kFamilies),
-                         [](const testing::TestParamInfo<Family>& i) { return std::string(i.param.folder); });
+INSTANTIATE_TEST_SUITE_P(Families, Sweep, testing::ValuesIn(families()),
+                         [](const testing::TestParamInfo<Family>& i) { return i.param.folder; });
 
 TEST(Sweep, FoldersWithoutARowTakeTheDefaultDump) {
   std::set<std::string> known;
-  for (const Family& f : kFamilies) known.insert(f.folder);
+  for (const Family& f : families()) known.insert(f.folder);
   uint64_t runs = 0;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(ZINTH_FIXTURES, ec)) {
     std::string folder = e.path().filename().string();
     if (!e.is_directory(ec) || known.count(folder)) continue;
-    const Family other{folder.c_str(), nullptr, "(none)"};
+    const Family other{folder, nullptr, "(none)"};
     runs += sweep_folder(e.path(), other);
   }
   if (runs == 0) GTEST_SKIP() << "every fixture folder has its row";

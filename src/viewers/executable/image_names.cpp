@@ -3,11 +3,6 @@
 
 namespace {
 
-template <size_t N>
-constexpr NameTable table(const NameRow (&rows)[N]) {
-  return {rows, N};
-}
-
 constexpr NameRow kMachines[] = {
     {0x014C, "i386"},   {0x0160, "R3000 big endian"}, {0x0162, "R3000"},   {0x0166, "R4000"},
     {0x0168, "R10000"}, {0x0184, "Alpha"},            {0x01F0, "PowerPC"},
@@ -62,22 +57,13 @@ constexpr NameRow kRelocationTypes[] = {
 
 }  // namespace
 
-const NameTable kMachineNames = table(kMachines);
-const NameTable kFileCharacteristicNames = table(kFileCharacteristics);
-const NameTable kSubsystemNames = table(kSubsystems);
-const NameTable kSectionCharacteristicNames = table(kSectionCharacteristics);
-const NameTable kSectionAlignmentNames = table(kSectionAlignments);
-const NameTable kRelocationTypeNames = table(kRelocationTypes);
+const NameTable kMachineNames = kMachines;
+const NameTable kFileCharacteristicNames = kFileCharacteristics;
+const NameTable kSubsystemNames = kSubsystems;
+const NameTable kSectionCharacteristicNames = kSectionCharacteristics;
+const NameTable kSectionAlignmentNames = kSectionAlignments;
+const NameTable kRelocationTypeNames = kRelocationTypes;
 
-const char* table_name(const NameTable& t, uint32_t value, const char* fallback) {
-  for (size_t i = 0; i < t.count; ++i)
-    if (t.rows[i].value == value) return t.rows[i].text;
-  return fallback;
-}
+const char* machine_name(uint16_t machine) { return name_of(kMachineNames, machine, "unknown"); }
 
-const char* machine_name(uint16_t machine) { return table_name(kMachineNames, machine, "unknown"); }
-
-const char* data_directory_name(uint32_t index) {
-  constexpr uint32_t n = sizeof kDataDirectories / sizeof kDataDirectories[0];
-  return index < n ? kDataDirectories[index] : "unused";
-}
+const char* data_directory_name(uint32_t index) { return name_at(kDataDirectories, index, "unused"); }

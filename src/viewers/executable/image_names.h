@@ -2,18 +2,9 @@
 // subsystems, data directory entries, section alignments and relocation types.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-struct NameRow {
-  uint32_t value;
-  const char* text;
-};
-
-struct NameTable {
-  const NameRow* rows;
-  size_t count;
-};
+#include "driver/names.h"
 
 extern const NameTable kMachineNames;
 extern const NameTable kFileCharacteristicNames;
@@ -24,8 +15,6 @@ extern const NameTable kRelocationTypeNames;
 constexpr uint32_t kDllWdmDriver = 0x2000;
 constexpr uint32_t kSectionAlignMask = 0x00700000;
 
-// The text of a value, or `fallback` when the table has no row for it.
-const char* table_name(const NameTable& table, uint32_t value, const char* fallback);
 const char* machine_name(uint16_t machine);
 // "EXPORT" ... "DELAY_IMPORT"; "unused" from index 14 on.
 const char* data_directory_name(uint32_t index);

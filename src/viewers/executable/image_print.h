@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "driver/byteview.h"
+#include "driver/fields.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/pe_records.h"
 
-// Labelled lines: the label left-aligned in 30 characters behind two spaces.
+// Labelled lines of the header blocks: the label left-aligned in 30
+// characters behind two spaces.
+constexpr FieldStyle kHeaderFields{2, 30};
 void label_line16(const char* label, uint32_t value);
 void label_line32(const char* label, uint32_t value);
 void label_line_hex(const char* label, uint64_t value);

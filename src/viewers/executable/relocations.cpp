@@ -31,7 +31,7 @@ bool print_block_entries(ByteView file, uint64_t at, const IMAGE_BASE_RELOCATION
     if (!file.has(first + 2 * k, 2)) return false;
     uint16_t e = le16(file, first + 2 * k);
     uint32_t type = e >> 12;
-    out_message("  %08X %s", b.VirtualAddress + (e & 0x0FFFu), table_name(kRelocationTypeNames, type, "unknown"));
+    out_message("  %08X %s", b.VirtualAddress + (e & 0x0FFFu), name_of(kRelocationTypeNames, type, "unknown"));
     // A HIGHADJ entry takes the entry after it as its parameter.
     if (type == kRelHighAdj && k + 1 < count && file.has(first + 2 * (k + 1), 2))
       out_message(" (%X)", le16(file, first + 2 * ++k));

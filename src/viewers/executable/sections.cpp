@@ -28,11 +28,9 @@ void print_section(uint32_t number, const IMAGE_SECTION_HEADER& s, bool virt) {
   out_message("    line # offs:     %08X  line #'s:      %08X\n", s.PointerToLinenumbers, s.NumberOfLinenumbers);
   out_message("    characteristics: %08X\n", s.Characteristics);
   out_text("    ");
-  const NameTable& t = kSectionCharacteristicNames;
-  for (size_t i = 0; i < t.count; ++i)
-    if (s.Characteristics & t.rows[i].value) out_message("  %s", t.rows[i].text);
+  print_flags(kSectionCharacteristicNames, s.Characteristics, "  %s");
   uint32_t align = (s.Characteristics & kSectionAlignMask) >> 20;
-  out_message("  %s", table_name(kSectionAlignmentNames, align, ""));
+  out_message("  %s", name_of(kSectionAlignmentNames, align, ""));
   out_text("\n\n");
 }
 

@@ -3,40 +3,32 @@
 
 #include <cstring>
 
+#include "driver/names.h"
 #include "viewers/tar/tar_number.h"
 
 namespace {
 
-struct NameRow {
-  const char* text;
-  int value;
-};
-
 // Searched in order: the first row with the value wins, so 4 prints "posix".
 constexpr NameRow kFormatNames[] = {
-    {"v7", FMT_V7},     {"oldgnu", FMT_OLDGNU}, {"ustar", FMT_USTAR}, {"posix", FMT_POSIX},
-    {"star", FMT_STAR}, {"gnu", FMT_GNU},       {"pax", FMT_POSIX},
+    {FMT_V7, "v7"},     {FMT_OLDGNU, "oldgnu"}, {FMT_USTAR, "ustar"}, {FMT_POSIX, "posix"},
+    {FMT_STAR, "star"}, {FMT_GNU, "gnu"},       {FMT_POSIX, "pax"},
 };
 
 constexpr NameRow kStatusNames[] = {
-    {"HEADER_STILL_UNREAD", HEADER_STILL_UNREAD}, {"HEADER_SUCCESS", HEADER_SUCCESS},
-    {"HEADER_SUCCESS_EXTENDED", HEADER_SUCCESS_EXTENDED}, {"HEADER_ZERO_BLOCK", HEADER_ZERO_BLOCK},
-    {"HEADER_END_OF_FILE", HEADER_END_OF_FILE}, {"HEADER_FAILURE", HEADER_FAILURE},
+    {HEADER_STILL_UNREAD, "HEADER_STILL_UNREAD"}, {HEADER_SUCCESS, "HEADER_SUCCESS"},
+    {HEADER_SUCCESS_EXTENDED, "HEADER_SUCCESS_EXTENDED"}, {HEADER_ZERO_BLOCK, "HEADER_ZERO_BLOCK"},
+    {HEADER_END_OF_FILE, "HEADER_END_OF_FILE"}, {HEADER_FAILURE, "HEADER_FAILURE"},
 };
-
-template <size_t N>
-const char* name_of(const NameRow (&rows)[N], int value, const char* none) {
-  for (const NameRow& r : rows)
-    if (r.value == value) return r.text;
-  return none;
-}
 
 bool octal_digit(uint8_t c) { return c >= '0' && c <= '7'; }
 
 }  // namespace
 
-const char* tar_format_name(int format) { return name_of(kFormatNames, format, "unknown"); }
-const char* header_status_name(int status) { return name_of(kStatusNames, status, "HEADER_UNCASED"); }
+// A negative value is no row's: it wraps to a value that no row holds.
+const char* tar_format_name(int format) { return name_of(kFormatNames, static_cast<uint32_t>(format), "unknown"); }
+const char* header_status_name(int status) {
+  return name_of(kStatusNames, static_cast<uint32_t>(status), "HEADER_UNCASED");
+}
 
 HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) {
   if (!block.has(0, kTarBlock)) return HEADER_FAILURE;

@@ -1,0 +1,14 @@
+// The flag walker of the name tables.
+#include "driver/names.h"
+
+#include "driver/output.h"
+
+uint32_t print_flags(NameTable table, uint32_t bits, const char* format) {
+  uint32_t rest = bits;
+  for (const NameRow& r : table) {
+    if (r.value == 0 || (bits & r.value) != r.value) continue;
+    out_message(format, r.text);
+    rest &= ~r.value;
+  }
+  return rest;
+}

@@ -1,0 +1,16 @@
+// The registration hooks of the image dump.
+#include "viewers/executable/image_family.h"
+
+#include "driver/work.h"
+#include "viewers/executable/image_options.h"
+#include "viewers/executable/import_queue.h"
+
+void image_family_reset() {
+  image_options_reset();
+  import_queue_clear();
+}
+
+void image_family_select_all() {
+  gpWork->gbObj = 1;
+  for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
+}
