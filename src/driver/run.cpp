@@ -129,6 +129,8 @@ int zinth_main(int argc, char** argv) {
     w->gpInputNames[i] = nullptr;
   }
   w->giInputCount = 0;
+  // Pending: the cabinet library's release (after -cab) and the telephone
+  // list's end step (after -g) come here, once their viewers are built.
   close_handle(&w->ghOutFile);
   exit_program(0);
 }
