@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,29 +40,56 @@ struct Printed {
   uint64_t packets = 0;
 };
 
+// The decimal at `at`, moving `at` past it; false when there is none.
+bool number_at(const std::string& s, size_t& at, uint64_t& value) {
+  const size_t first = at;
+  value = 0;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9') value = value * 10 + static_cast<uint64_t>(s[at++] - '0');
+  return at > first;
+}
+
+bool text_at(const std::string& s, size_t& at, const char* text) {
+  const size_t n = std::char_traits<char>::length(text);
+  if (s.compare(at, n, text) != 0) return false;
+  at += n;
+  return true;
+}
+
+// A packet line: "HHHH:LLLL: bbbb:nn: aa aa aa aa P<pid> cc=<cc>", maybe
+// followed by " pcr=<base> ext=<ext> ".
+bool packet_line(const std::string& line, Printed& p) {
+  constexpr size_t kPidAt = 32;
+  if (line.size() <= kPidAt || line[4] != ':' || line[9] != ':' || line[kPidAt] != 'P') return false;
+  size_t at = kPidAt + 1;
+  uint64_t pid = 0, cc = 0;
+  if (!number_at(line, at, pid) || !text_at(line, at, " cc=") || !number_at(line, at, cc)) return false;
+  ++p.packets;
+  const uint64_t offset = std::stoull(line.substr(0, 4), nullptr, 16) << 16 | std::stoull(line.substr(5, 4), nullptr, 16);
+  if (line.size() >= 5 && line.compare(line.size() - 5, 5, "(USI)") == 0)
+    p.unit_starts[static_cast<uint32_t>(pid)].insert(offset);
+  uint64_t base = 0, ext = 0;
+  if (text_at(line, at, " pcr=") && number_at(line, at, base) && text_at(line, at, " ext=") && number_at(line, at, ext))
+    p.pcrs.emplace_back(static_cast<uint32_t>(pid), base * 300 + ext);
+  return true;
+}
+
 Printed zinth_account(const std::string& file) {
   const std::vector<std::string> out =
       lines_of(testing_support::run_zinth(ZINTH_FIXTURES "/m2ts", "-m2ts " + file).out);
-  static const std::regex kPacket(
-      R"(^([0-9A-F]{4}):([0-9A-F]{4}):\s+\d+:\s*\d+: (?:[0-9A-F]{2} ){4}P(\d+) cc=\d+(?: pcr=(\d+) ext=(\d+) )?)");
-  static const std::regex kEntry(R"((\d+)\((\d+)\) )");
   Printed p;
   bool level0 = false;
   for (const std::string& line : out) {
-    std::smatch m;
-    if (std::regex_search(line, m, kPacket)) {
-      ++p.packets;
-      const uint64_t offset = std::stoull(m[1], nullptr, 16) << 16 | std::stoull(m[2], nullptr, 16);
-      const uint32_t pid = static_cast<uint32_t>(std::stoul(m[3]));
-      if (line.size() >= 5 && line.compare(line.size() - 5, 5, "(USI)") == 0) p.unit_starts[pid].insert(offset);
-      if (m[4].matched) p.pcrs.emplace_back(pid, std::stoull(m[4]) * 300 + std::stoull(m[5]));
-      continue;
-    }
+    if (packet_line(line, p)) continue;
     if (line.rfind("Level 0: ", 0) == 0) level0 = true;
     if (line.rfind("Level 1: ", 0) == 0 || line.rfind("Completed [", 0) == 0) level0 = false;
     if (!level0) continue;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), kEntry); it != std::sregex_iterator(); ++it)
-      p.level0[static_cast<uint32_t>(std::stoul((*it)[1]))] = static_cast<uint32_t>(std::stoul((*it)[2]));
+    // "PID(count) " entries.
+    for (size_t at = line.find_first_of("0123456789"); at != std::string::npos;
+         at = line.find_first_of("0123456789", at)) {
+      uint64_t pid = 0, count = 0;
+      if (number_at(line, at, pid) && text_at(line, at, "(") && number_at(line, at, count))
+        p.level0[static_cast<uint32_t>(pid)] = static_cast<uint32_t>(count);
+    }
   }
   return p;
 }

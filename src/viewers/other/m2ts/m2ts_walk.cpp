@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "driver/formatters.h"
 #include "driver/output.h"
@@ -17,35 +18,89 @@ namespace {
 constexpr int kHexVerbosity = 2;
 constexpr int kPaddingVerbosity = 9;
 
-// A line put together from pieces before it is printed.
+// A line put together from pieces before it is printed: one line per packet
+// is the walk's whole cost, so the common pieces are written by hand rather
+// than through printf. Every piece is cut at the end of the buffer.
 class Line {
  public:
   void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    if (len_ >= sizeof text_ - 1) return;
+    if (len_ >= kRoom) return;
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(text_ + len_, sizeof text_ - len_, fmt, ap);
+    const int n = std::vsnprintf(text_ + len_, kRoom + 1 - len_, fmt, ap);
     va_end(ap);
-    if (n > 0) len_ = len_ + static_cast<size_t>(n) < sizeof text_ ? len_ + static_cast<size_t>(n) : sizeof text_ - 1;
+    if (n > 0) len_ = len_ + static_cast<size_t>(n) < kRoom ? len_ + static_cast<size_t>(n) : kRoom;
   }
-  void print() const { out_text(text_); }
+  void text(const char* s) {
+    while (*s != '\0' && len_ < kRoom) text_[len_++] = *s++;
+  }
+  void put(char c) {
+    if (len_ < kRoom) text_[len_++] = c;
+  }
+  // "%02X" or "%02x".
+  void hex2(uint8_t v, bool upper) {
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    put(digits[v >> 4]);
+    put(digits[v & 15]);
+  }
+  // "%4.4X" of a 16-bit value.
+  void hex4(uint32_t v) {
+    hex2(static_cast<uint8_t>(v >> 8), true);
+    hex2(static_cast<uint8_t>(v), true);
+  }
+  // "%*d" of a value of 0 or more: right-aligned in `width` with blanks.
+  void dec(uint64_t v, int width = 0) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    for (int pad = width - n; pad > 0; --pad) put(' ');
+    while (n > 0) put(digits[--n]);
+  }
+  // The text holds only CR LF line ends, so it goes out as it stands.
+  void print() {
+    if (len_ == 0 || out_discarded()) return;
+    char* d = out_reserve(len_);
+    std::memcpy(d, text_, len_);
+    out_commit(d + len_);
+    len_ = 0;
+  }
 
  private:
-  char text_[1024] = "";
+  static constexpr size_t kRoom = 1023;
+  char text_[kRoom + 1];
   size_t len_ = 0;
 };
 
 // Where a packet stands: its offset text, block and number in the unit.
 struct Place {
-  char where[16];
+  char where[10];  // "%4.4X:%4.4X"
   int block;
   int number;  // 1 to 32
+  void set_where(uint32_t offset) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 9; ++i) {
+      const int shift = 28 - 4 * (i < 4 ? i : i - 1);
+      where[i] = i == 4 ? ':' : kHex[(offset >> shift) & 15];
+    }
+    where[9] = '\0';
+  }
 };
 
 // The number of 0xFF bytes that end [at, at + length) of the file.
+// (Padding packets are most of many streams: their 184 bytes are compared
+// eight at a time.)
 uint64_t trailing_ff(ByteView file, uint64_t at, uint64_t length) {
+  const ByteView bytes = file.sub(at, length);
+  const uint8_t* end = bytes.ptr + bytes.size;
   uint64_t n = 0;
-  while (n < length && u8(file, at + length - 1 - n) == 0xFF) ++n;
+  for (uint64_t word; n + 8 <= bytes.size; n += 8) {
+    std::memcpy(&word, end - n - 8, 8);
+    if (word != ~uint64_t{0}) break;
+  }
+  while (n < bytes.size && end[-1 - static_cast<int64_t>(n)] == 0xFF) ++n;
   return n;
 }
 
@@ -76,22 +131,27 @@ void hex_lines(ByteView file, uint64_t at, uint64_t length) {
 // length without the 0xFF bytes that end it but one.
 void payload_line(ByteView file, uint64_t ts_at, ByteView ts, const TsHeader& h, const TsPayload& p) {
   Line line;
-  line.add("= ");
+  line.text("= ");
   const uint64_t header = p.start;
   const uint64_t run = header - trailing_ff(ts, 0, header);  // first byte of the closing 0xFF run
   for (uint64_t i = 0; i < header; ++i) {
-    line.add("%02x ", u8(ts, i));
+    line.hex2(u8(ts, i), false);
+    line.put(' ');
     if (i == run) {
-      line.add("+ %d more...", static_cast<int>(header - 1 - i));
+      line.text("+ ");
+      line.dec(header - 1 - i);
+      line.text(" more...");
       break;
     }
   }
-  line.add("(%d) ", static_cast<int>(header));
+  line.put('(');
+  line.dec(header);
+  line.text(")  hex ");
   const uint64_t ff = trailing_ff(ts, p.start, p.length);
-  const uint64_t shown = p.length - (ff > 0 ? ff - 1 : 0);
-  line.add(" hex %d %s\r\n", static_cast<int>(shown), h.pusi ? "(USI)" : "");
+  line.dec(p.length - (ff > 0 ? ff - 1 : 0));
+  line.text(h.pusi ? " (USI)\r\n" : " \r\n");
   line.print();
-  if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, ts_at + p.start, shown);
+  if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, ts_at + p.start, p.length - (ff > 0 ? ff - 1 : 0));
 }
 
 void no_payload_line(ByteView ts, const TsHeader& h) {
@@ -148,13 +208,27 @@ int m2ts_walk(ByteView file) {
     const ByteView sp = file.sub(at, kSourcePacket);
     const ByteView ts = sp.sub(kArrivalHeader, kTsPacket);
     const uint32_t offset = static_cast<uint32_t>(at);
-    std::snprintf(place.where, sizeof place.where, "%4.4X:%4.4X", offset >> 16, offset & 0xFFFFu);
+    place.set_where(offset);
     place.number = static_cast<int>(index % kUnitPackets) + 1;
     if (place.number == 1) out_message("Block %d:\r\n", ++place.block);
 
     const TsHeader h = decode_ts_header(ts);
-    out_message("%s: %4d:%2d: %02X %02X %02X %02X P%d cc=%d", place.where, place.block, place.number, u8(sp, 0),
-                u8(sp, 1), u8(sp, 2), u8(sp, 3), h.pid, h.cc);
+    Line line;
+    line.text(place.where);
+    line.text(": ");
+    line.dec(static_cast<uint64_t>(place.block), 4);
+    line.put(':');
+    line.dec(static_cast<uint64_t>(place.number), 2);
+    line.text(": ");
+    for (uint64_t i = 0; i < kArrivalHeader; ++i) {
+      line.hex2(u8(sp, i), true);
+      line.put(' ');
+    }
+    line.put('P');
+    line.dec(h.pid);
+    line.text(" cc=");
+    line.dec(static_cast<uint64_t>(h.cc));
+    line.print();
     pid_count(h.pid, 0);
     const TsPayload p = m2ts_payload(ts);
     if (p.present) {
