@@ -5,6 +5,7 @@
 // whole run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,21 @@ TEST(M2tsWalk, PaddingToTheEndCountsThePacketThatFindsIt) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find(":31:"), std::string::npos);  // the walk ended
+}
+
+TEST(M2tsWalk, LongRunsOfPaddingBeforeDataCostOneLookEach) {
+  // 32000 padding packets and one data packet at the end: each padding
+  // packet asks whether only padding follows, and the answer must not cost
+  // a walk over the rest of the file (that would be 500 million packet tests).
+  std::vector<std::vector<uint8_t>> packets(32 * 1000 - 1, null_ts());
+  packets.push_back(ts(0x01, 0x00, 0x10, {1}));
+  const std::vector<uint8_t> b = stream(packets);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string out = printed([&] { m2ts_walk(view_of(b)); });
+  // Milliseconds when each look is cheap, minutes when it is a walk.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(out.find("Padding only to END"), std::string::npos);
+  EXPECT_NE(out.find("Total 31999 pad blocks (6143808 bytes on 6144000 - 99.99"), std::string::npos);
 }
 
 TEST(M2tsWalk, HeaderBytesEndingInFfShowTheirCount) {
