@@ -11,6 +11,7 @@
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 10. -m2ts: transport stream
     {"m2ts", &WorkRec::gbM2ts, nullptr, Ends::OnNonzero, nullptr, nullptr, "-m2ts"},
     // 11. -avi: AVI
-    {"avi", &WorkRec::gbAvi, nullptr, Ends::OnNonzero, nullptr, nullptr, "-avi"},
+    {"avi", &WorkRec::gbAvi, avi_view, Ends::OnNonzero, nullptr, nullptr, "-avi"},
     // 12. -obj, -exe, -dll: image dump
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
@@ -63,7 +64,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 17. -sonic: DVD project list
     {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
     // 18. -wav: WAV
-    {"wav", &WorkRec::gbWave, nullptr, Ends::OnNonzero, nullptr, nullptr, "-wav"},
+    {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };
 
 bool ends_dispatch(Ends ends, int result) {
