@@ -4,6 +4,7 @@
 // its printer. Every step moves to a later position, so the walk ends at the
 // end of the file whatever the sizes say.
 #include <cstdint>
+#include <cstring>
 
 #include "driver/output.h"
 #include "driver/work.h"
@@ -182,10 +183,11 @@ class Walk {
 
   // A chunk of a stream list after the format and its named followers
   // (a vprp, a strn or an indx behind the JUNK that reserves index space):
-  // stepped over while it lies inside the list, so that the walk reaches the
-  // next stream list.
+  // a chunk with an id of four characters is stepped over while it lies
+  // inside the list, so that the walk reaches the next stream list.
   bool stream_list_chunk(uint64_t& x) {
     if (x + 8 > stream_list_end_ || !rb_.inside(x, 8) || id_is(x, "LIST") || id_is(x, "idx1")) return false;
+    if (std::strlen(fourcc_text(rb_, x)) != 4) return false;
     if (id_is(x, "strn")) name_line(x);
     if (id_is(x, "indx")) print_indx(rb_, x);
     x = step_over(x);
