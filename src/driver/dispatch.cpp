@@ -13,6 +13,7 @@
 #include "viewers/executable/image_family.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -50,7 +51,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 10. -m2ts: transport stream
     {"m2ts", &WorkRec::gbM2ts, m2ts_view, Ends::OnNonzero, m2ts_reset, nullptr, "-m2ts"},
     // 11. -avi: AVI
-    {"avi", &WorkRec::gbAvi, nullptr, Ends::OnNonzero, nullptr, nullptr, "-avi"},
+    {"avi", &WorkRec::gbAvi, avi_view, Ends::OnNonzero, nullptr, nullptr, "-avi"},
     // 12. -obj, -exe, -dll: image dump
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
@@ -65,7 +66,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 17. -sonic: DVD project list
     {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
     // 18. -wav: WAV
-    {"wav", &WorkRec::gbWave, nullptr, Ends::OnNonzero, nullptr, nullptr, "-wav"},
+    {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };
 
 bool ends_dispatch(Ends ends, int result) {
