@@ -1,6 +1,8 @@
-// The cabinet interface is part of the program itself, so loading it never
-// fails. Pending: the cabinet layer is not built yet; when it is, it sets
-// itself up here and a failure takes the load-failure path of -cab.
+// The cabinet library is part of the program itself (viewers/cabinet/), so
+// loading it finds its four entry points and does not fail; a failure would
+// take the load-failure path of -cab ("ERROR: Unable to load CABINET.DLL!").
 #include "cmdline/cabinet_load.h"
 
-int load_cabinet_library() { return 1; }
+#include "viewers/cabinet/cab_list.h"
+
+int load_cabinet_library() { return cab_load_library(); }

@@ -8,11 +8,50 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/viewers.h"
 #include "platform/platform.h"
+#include "viewers/cabinet/cab_list.h"
+#include "viewers/other/shapefile/shapefile.h"
 
 void expand_input_at(const char* name, int depth);
 
 namespace {
+
+// The cabinet lister's result is not used: the name is done whatever it
+// returns. The shapefile viewer lets a file it cannot open go on to the dump.
+constexpr NamedViewer kNamedViewers[] = {
+    {"cabinet", &WorkRec::gbCabinet, cab_list, Ends::Always, cab_select, "-cab"},
+    {"shapefile", &WorkRec::gbShapefile, shp_view, Ends::OnNonzero, nullptr, "-shp"},
+};
+
+bool named_ends(Ends ends, int result) {
+  switch (ends) {
+    case Ends::Always: return true;
+    case Ends::OnZero: return result == 0;
+    case Ends::OnNonzero: return result != 0;
+    case Ends::VosRule: return result != 0;
+  }
+  return true;
+}
+
+// Offers the open file's name to the named viewers whose switch is set; true
+// when one of them ended it. The file is closed first, since they open it
+// themselves; otherwise it is opened again into *h for the dispatch (left
+// kNoHandle when that fails).
+bool hand_to_named_viewers(const char* name, Handle* h) {
+  bool closed = false;
+  for (const NamedViewer& v : kNamedViewers) {
+    if (gpWork->*v.flag == 0) continue;
+    if (!closed) {
+      plat::close_file(*h);
+      *h = kNoHandle;
+      closed = true;
+    }
+    if (named_ends(v.ends, v.view(name))) return true;
+  }
+  if (closed) open_read(name, h, 0);
+  return false;
+}
 
 bool exists(const std::string& path) {
   std::vector<plat::DirEntry> found;
@@ -69,13 +108,17 @@ void expand_input_at(const char* name, int depth) {
   }
   Handle h = kNoHandle;
   if (open_read(name, &h, 0) != kNoHandle) {
-    // Pending: with -cab and -shp the name goes to the cabinet lister or the
-    // shapefile viewer here, before anything is mapped; neither is built yet,
-    // so such files are mapped and dispatched like any other.
-    process_file(name, h);
-    plat::close_file(h);
-    w->fv.hFile = kNoHandle;
-    return;
+    // With -cab and -shp the name goes to the cabinet lister or the
+    // shapefile viewer before anything is mapped.
+    if (hand_to_named_viewers(name, &h)) return;
+    if (h != kNoHandle) {
+      process_file(name, h);
+      plat::close_file(h);
+      w->fv.hFile = kNoHandle;
+      return;
+    }
+    // The file that a viewer passed on no longer opens: as for any name
+    // that does not open.
   }
   const bool wild = has_wildcard(name) && depth == 0;
   w->gbWildcard = has_wildcard(name);
@@ -94,6 +137,21 @@ void expand_input_at(const char* name, int depth) {
 }
 
 void expand_input(const char* name) { expand_input_at(name, 0); }
+
+NamedViewers named_viewers() { return {kNamedViewers, sizeof kNamedViewers / sizeof kNamedViewers[0]}; }
+
+const NamedViewer* named_viewer(const char* family) {
+  for (const NamedViewer& v : kNamedViewers)
+    if (std::strcmp(v.family, family) == 0) return &v;
+  return nullptr;
+}
+
+void select_named_viewer(const NamedViewer& viewer) {
+  if (viewer.select != nullptr)
+    viewer.select();
+  else
+    gpWork->*viewer.flag = 1;
+}
 
 void process_file(const char* name, Handle file) {
   WorkRec* w = gpWork;

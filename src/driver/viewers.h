@@ -36,6 +36,31 @@ struct ViewerRows {
 };
 ViewerRows viewer_rows();
 
+// The viewers that the input expander hands a name before anything is mapped
+// (-cab, -shp): they open and read the file themselves, so they have no slot
+// among the rows, and the harnesses and the sweep reach them through files on
+// disk. The expander offers the name to those whose switch is set, in this
+// order, until one ends it; a name that none ended is mapped and dispatched.
+struct NamedViewer {
+  const char* family;              // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/
+  int WorkRec::*flag;              // the switch field that selects the viewer
+  int (*view)(const char* name);
+  Ends ends;
+  void (*select)();                // sets the switches of a sweep or fuzz run; null: the flag alone
+  const char* switches;            // for messages
+};
+struct NamedViewers {
+  const NamedViewer* rows;
+  size_t count;
+  const NamedViewer* begin() const { return rows; }
+  const NamedViewer* end() const { return rows + count; }
+};
+NamedViewers named_viewers();
+// The named viewer of a family, or null.
+const NamedViewer* named_viewer(const char* family);
+// Sets the switches of a named viewer as its sweep and fuzz runs use them.
+void select_named_viewer(const NamedViewer& viewer);
+
 // The first row of a family that has a viewer, or null.
 const ViewerRow* viewer_family(const char* family);
 // Sets the switches of a row as its sweep and fuzz runs use them.

@@ -8,6 +8,7 @@
 
 constexpr int kMaxInputNames = 200;
 constexpr int kNameField = 264;
+constexpr int kPathField = 4096;  // a whole path: POSIX paths may pass 260 characters
 constexpr int kScratchCount = 256;
 constexpr int kScratchSize = 272;
 constexpr int kWorkBufSize = 16384;
@@ -74,6 +75,19 @@ struct WorkRec {
   char gcGifOutName[kNameField];
   char gcPpmOutName[kNameField];
   char gcRgbOutName[kNameField];
+
+  // cabinet listing: the counts and texts of the cabinet listed and of the
+  // trace of its set; the total is 64-bit, since a cabinet's files may
+  // add up to more than 4 GB
+  int giCabFiles, giCabPartials, giCabNextCabs, giCabInfos;
+  uint64_t gdwCabTotal;
+  uint32_t gdwCabSize;
+  int gbCabHasPrev, gbCabHasNext;
+  char gcCabDir[kPathField];
+  char gcCabPrevName[kNameField], gcCabPrevDisk[kNameField];
+  char gcCabNextName[kNameField], gcCabNextDisk[kNameField];
+  char gcCabTracePath[kPathField];
+  char gcCabTracePrev[kNameField], gcCabTraceNext[kNameField];
 
   // output channel
   Handle ghStdOut;

@@ -1,0 +1,135 @@
+// Loading and unloading the cabinet library, and the memory and file
+// services the listing gives it. A cabinet is read from a read-only mapping
+// of the whole file, so the read and seek services only move a position.
+#include "viewers/cabinet/cab_library.h"
+
+#include <cstring>
+
+#include "driver/byteview.h"
+#include "driver/formatters.h"
+#include "platform/platform.h"
+#include "viewers/cabinet/cab_list.h"
+
+namespace {
+
+constexpr const char* kCabinetLibrary = "CABINET.DLL";
+
+CabLibrary g_library{};
+bool g_loaded = false;
+
+template <typename Fn>
+Fn entry(const char* name) {
+  return reinterpret_cast<Fn>(fdi_library_entry(kCabinetLibrary, name));
+}
+
+// The files the open service has opened and not yet closed.
+struct OpenFile {
+  int fd = plat::kNoHandle;
+  const uint8_t* base = nullptr;
+  uint64_t size = 0;
+  uint64_t pos = 0;
+};
+constexpr int kOpenFiles = 8;
+OpenFile g_files[kOpenFiles];
+
+OpenFile* file_of(intptr_t hf) {
+  if (hf < 0) return nullptr;
+  for (OpenFile& f : g_files)
+    if (f.fd != plat::kNoHandle && f.fd == hf) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+int cab_load_library() {
+  if (g_loaded) return 1;
+  // The entry points are looked up in this order; all four must be there.
+  g_library.copy = entry<decltype(&FDICopy)>("FDICopy");
+  g_library.is_cabinet = entry<decltype(&FDIIsCabinet)>("FDIIsCabinet");
+  g_library.destroy = entry<decltype(&FDIDestroy)>("FDIDestroy");
+  g_library.create = entry<decltype(&FDICreate)>("FDICreate");
+  g_loaded = g_library.copy && g_library.is_cabinet && g_library.destroy && g_library.create;
+  if (!g_loaded) g_library = CabLibrary{};
+  return g_loaded ? 1 : 0;
+}
+
+void cab_free_library() {
+  g_library = CabLibrary{};
+  g_loaded = false;
+}
+
+const CabLibrary* cab_library() { return g_loaded ? &g_library : nullptr; }
+
+HFDI cab_create_context(const CabLibrary& lib, ERF* erf) {
+  return lib.create(cab_alloc, cab_release, cab_open, cab_read, cab_write, cab_close, cab_seek, 1, erf);
+}
+
+void* cab_alloc(unsigned long cb) { return alloc_zeroed(cb); }
+
+void cab_release(void* block) { release_block(block); }
+
+intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
+  if (oflag & kFdiOpenCreate) return -1;
+  OpenFile* slot = nullptr;
+  for (OpenFile& f : g_files)
+    if (f.fd == plat::kNoHandle) {
+      slot = &f;
+      break;
+    }
+  if (slot == nullptr) return -1;
+  const int fd = plat::open_existing(name, false);
+  if (fd == plat::kNoHandle) return -1;
+  uint64_t size = 0;
+  if (!plat::file_size(fd, &size)) size = 0;
+  const uint8_t* base = size > 0 ? plat::map_whole(fd, size) : nullptr;
+  if (size > 0 && base == nullptr) {
+    plat::close_file(fd);
+    return -1;
+  }
+  *slot = OpenFile{fd, base, size, 0};
+  return fd;
+}
+
+intptr_t cab_open_read(const char* name) { return cab_open(name, kFdiOpenBinary | kFdiOpenReadOnly, 0); }
+
+unsigned cab_read(intptr_t hf, void* buf, unsigned cb) {
+  OpenFile* f = file_of(hf);
+  if (f == nullptr || buf == nullptr || f->pos >= f->size) return 0;
+  const ByteView file(f->base, f->size);
+  const uint64_t n = cb < f->size - f->pos ? cb : f->size - f->pos;
+  if (!copy_bytes(file, f->pos, buf, n)) return 0;
+  f->pos += n;
+  return static_cast<unsigned>(n);
+}
+
+unsigned cab_write(intptr_t hf, const void* buf, unsigned cb) {
+  OpenFile* f = file_of(hf);
+  if (f == nullptr || buf == nullptr) return 0;
+  return static_cast<unsigned>(plat::write_all(f->fd, buf, cb));
+}
+
+int cab_close(intptr_t hf) {
+  OpenFile* f = file_of(hf);
+  if (f == nullptr) return 0;
+  if (f->base != nullptr) plat::unmap_whole(f->base, f->size);
+  plat::close_file(f->fd);
+  *f = OpenFile{};
+  return 1;
+}
+
+long cab_seek(intptr_t hf, long dist, int origin) {
+  OpenFile* f = file_of(hf);
+  if (f == nullptr) return -1;
+  int64_t from = 0;
+  if (origin == 1) from = static_cast<int64_t>(f->pos);
+  if (origin == 2) from = static_cast<int64_t>(f->size);
+  int64_t to = 0;
+  if (__builtin_add_overflow(from, static_cast<int64_t>(dist), &to) || to < 0) return -1;
+  f->pos = static_cast<uint64_t>(to);
+  return static_cast<long>(to);
+}
+
+uint64_t cab_open_size(intptr_t hf) {
+  const OpenFile* f = file_of(hf);
+  return f != nullptr ? f->size : 0;
+}

@@ -1,0 +1,36 @@
+// The cabinet library as the listing holds it once loaded: its four entry
+// points, found by name, and the memory and file services the listing gives
+// it.
+#pragma once
+
+#include <cstdint>
+
+#include "viewers/cabinet/fdi.h"
+
+struct CabLibrary {
+  decltype(&FDICopy) copy;
+  decltype(&FDIIsCabinet) is_cabinet;
+  decltype(&FDIDestroy) destroy;
+  decltype(&FDICreate) create;
+};
+
+// The loaded library, or null when it is not loaded.
+const CabLibrary* cab_library();
+
+// A context made with the listing's services; null with *erf filled.
+HFDI cab_create_context(const CabLibrary& lib, ERF* erf);
+
+// The services. The listing only reads: an open with the create bit is
+// refused, and the files it opens are read-only, so a write writes nothing.
+void* cab_alloc(unsigned long cb);
+void cab_release(void* block);
+intptr_t cab_open(const char* name, int oflag, int pmode);
+unsigned cab_read(intptr_t hf, void* buf, unsigned cb);
+unsigned cab_write(intptr_t hf, const void* buf, unsigned cb);
+int cab_close(intptr_t hf);
+long cab_seek(intptr_t hf, long dist, int origin);
+// The size of a file the open service opened (0 for another handle).
+uint64_t cab_open_size(intptr_t hf);
+
+// Opens the cabinet read-only, as the listing's own opens do.
+intptr_t cab_open_read(const char* name);

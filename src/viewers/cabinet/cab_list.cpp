@@ -1,0 +1,209 @@
+// The -cab listing of one cabinet: the library's context, the cabinet test
+// and header line, the copy walk whose notifications print one line per
+// file, and the summary with its ratio.
+#include "viewers/cabinet/cab_list.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/formatters.h"
+#include "driver/output.h"
+#include "driver/work.h"
+#include "viewers/cabinet/cab_format.h"
+#include "viewers/cabinet/cab_library.h"
+#include "viewers/cabinet/cab_lines.h"
+
+namespace {
+
+const NameRow kFdiErrors[] = {
+    {0, "No error"},
+    {1, "Cabinet not found"},
+    {2, "Not a cabinet"},
+    {3, "Unknown cabinet version"},
+    {4, "Corrupt cabinet"},
+    {5, "Memory allocation failed"},
+    {6, "Unknown compression type"},
+    {7, "Failure decompressing data"},
+    {8, "Failure writing to target file"},
+    {9, "Cabinets in set have different RESERVE sizes"},
+    {10, "Cabinet returned on fdintNEXT_CABINET is incorrect"},
+    {11, "User aborted"},
+};
+
+// Copies a text of the library into a field, cut to fit.
+void copy_text(char* field, size_t size, const char* text) {
+  std::snprintf(field, size, "%s", text != nullptr ? text : "");
+}
+
+const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
+
+// A handle as the messages show it: its low 32 bits.
+unsigned handle_bits(const void* handle) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle)); }
+
+// The start of a file line: the name and the size column; the total counts it.
+size_t file_line_start(char* line, size_t size, const FDINOTIFICATION& n) {
+  gpWork->gdwCabTotal += static_cast<uint64_t>(n.cb);
+  return cab_name_and_size(line, size, text_or_empty(n.psz1), (n.attribs & kCabAttrNameIsUtf) != 0,
+                           static_cast<uint64_t>(n.cb));
+}
+
+void copy_file_line(const FDINOTIFICATION& n) {
+  char line[kNameField + 64];
+  const size_t len = file_line_start(line, sizeof line, n);
+  char date[32];
+  cab_date_text(date, sizeof date, n.date, n.time);
+  std::snprintf(line + len, sizeof line - len, "  %s", date);
+  out_text(line);
+  if (n.attribs & kCabLetterBits) {
+    out_text("  ");
+    print_flags(kCabAttributeLetters, n.attribs, "%s");
+  }
+  out_text("\n");
+}
+
+void partial_line(const FDINOTIFICATION& n, const char* how, bool disk) {
+  char line[3 * kNameField + 64];
+  const size_t len = file_line_start(line, sizeof line, n);
+  std::snprintf(line + len, sizeof line - len, "%s%s", how, text_or_empty(n.psz2));
+  out_text(line);
+  if (disk) out_message(" Disk=[%s]", text_or_empty(n.psz3));
+  out_text("\n");
+}
+
+int failed() {
+  out_text("DIRCAB failed\n");
+  return 0;
+}
+
+void header_line(const FDICABINETINFO& info) {
+  out_message("List of %d File(s) (BT=%s ID=%#x CAB#=%d) ", info.cFiles,
+              commas_u32(static_cast<uint32_t>(info.cbCabinet)), info.setID, info.iCabinet);
+  if (info.hasprev) out_text("P");
+  if (info.hasnext) out_text("N");
+  out_text("\n");
+}
+
+// The cabinet's own file name, after its directory; the directory, ending
+// with its separator, goes to gcCabDir.
+const char* split_name(const char* name) {
+  const char* cut = std::strrchr(name, '/');
+  if (cut == nullptr) {
+    gpWork->gcCabDir[0] = '\0';
+    return name;
+  }
+  const size_t dir_len = static_cast<size_t>(cut - name) + 1;
+  if (dir_len >= sizeof gpWork->gcCabDir) return nullptr;
+  std::memcpy(gpWork->gcCabDir, name, dir_len);
+  gpWork->gcCabDir[dir_len] = '\0';
+  return cut + 1;
+}
+
+void clear_counts() {
+  WorkRec* w = gpWork;
+  w->giCabFiles = w->giCabPartials = w->giCabNextCabs = w->giCabInfos = 0;
+  w->gdwCabTotal = 0;
+  w->gcCabPrevName[0] = w->gcCabPrevDisk[0] = w->gcCabNextName[0] = '\0';
+}
+
+}  // namespace
+
+const char* fdi_error_name(int code) {
+  if (code < 0) return "Unknown error";
+  return name_of(kFdiErrors, static_cast<uint32_t>(code), "Unknown error");
+}
+
+void cab_select() {
+  cab_load_library();
+  gpWork->gbCabinet = 1;
+}
+
+intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
+  WorkRec* w = gpWork;
+  switch (type) {
+    case fdintCABINET_INFO:
+      copy_text(w->gcCabNextName, sizeof w->gcCabNextName, n->psz1);
+      copy_text(w->gcCabNextDisk, sizeof w->gcCabNextDisk, n->psz2);
+      ++w->giCabInfos;
+      if (w->verbosity >= 9)
+        out_message("INFO: next cab=%s disk=%s path=%s ID=%#x Set#=%d.\n", text_or_empty(n->psz1),
+                    text_or_empty(n->psz2), text_or_empty(n->psz3), n->setID, n->iCabinet);
+      break;
+    case fdintPARTIAL_FILE:
+      ++w->giCabPartials;
+      copy_text(w->gcCabPrevName, sizeof w->gcCabPrevName, n->psz2);
+      copy_text(w->gcCabPrevDisk, sizeof w->gcCabPrevDisk, n->psz3);
+      partial_line(*n, " <PARTIAL> Begins in ", w->verbosity >= 2);
+      break;
+    case fdintCOPY_FILE:
+      ++w->giCabFiles;
+      copy_file_line(*n);
+      break;
+    case fdintNEXT_CABINET:
+      ++w->giCabNextCabs;
+      partial_line(*n, " <PARTIAL> Cont. in ", false);
+      break;
+    case fdintENUMERATE:
+      if (w->verbosity >= 9)
+        out_message("ENUMERATE: Pos=%s Folder=%d, ID=%#x.\n", commas_u32(static_cast<uint32_t>(n->cb)), n->iFolder,
+                    n->setID);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int cab_list(const char* name) {
+  WorkRec* w = gpWork;
+  clear_counts();
+  const CabLibrary* lib = cab_library();
+  if (lib == nullptr) return failed();
+  ERF erf{};
+  HFDI ctx = cab_create_context(*lib, &erf);
+  if (ctx == nullptr) {
+    out_message("FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    return failed();
+  }
+  if (w->verbosity >= 9)
+    out_message("FDICreate() returned handle: 0x%x (%d)\n", handle_bits(ctx), static_cast<int>(handle_bits(ctx)));
+  const intptr_t hf = cab_open_read(name);
+  if (hf == -1) {
+    lib->destroy(ctx);
+    out_message("ERROR: Unable to open [%s]!\n", name);
+    return failed();
+  }
+  if (w->verbosity >= 9)
+    out_message("Openned with handle=%#x (%d) Size=%s bytes.\n", static_cast<unsigned>(hf), static_cast<int>(hf),
+                commas_i64(static_cast<int64_t>(cab_open_size(hf))));
+  FDICABINETINFO info{};
+  if (!lib->is_cabinet(ctx, hf, &info)) {
+    cab_close(hf);
+    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
+    lib->destroy(ctx);
+    return failed();
+  }
+  cab_close(hf);
+  w->gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
+  w->gbCabHasPrev = info.hasprev;
+  w->gbCabHasNext = info.hasnext;
+  header_line(info);
+  const char* own = split_name(name);
+  if (own == nullptr || lib->copy(ctx, own, w->gcCabDir, 0, cab_notify, nullptr, nullptr) != 1) {
+    // A directory too long for its field is a cabinet that cannot be found.
+    if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
+    out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    lib->destroy(ctx);
+    return failed();
+  }
+  if (lib->destroy(ctx) != 1) {
+    out_message("FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    return failed();
+  }
+  char summary[192];
+  cab_summary_text(summary, sizeof summary, w->giCabFiles + w->giCabPartials + w->giCabNextCabs, w->gdwCabTotal,
+                   w->gdwCabSize);
+  out_text(summary);
+  out_text("\n");
+  if (w->verbosity >= 5) cab_trace_chain(own);
+  return 1;
+}

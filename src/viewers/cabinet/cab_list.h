@@ -1,0 +1,28 @@
+// The -cab listing: the cabinet library loaded once for the run, one listing
+// per cabinet through the library's notifications, and the trace of the
+// cabinet's set at higher verbosity.
+#pragma once
+
+#include <cstdint>
+
+#include "viewers/cabinet/fdi.h"
+
+// 1 when the library is ready: loaded, and its four entry points found.
+int cab_load_library();
+// Unloads the library when it is loaded.
+void cab_free_library();
+
+// Lists one cabinet; 1 on success, 0 after "DIRCAB failed".
+int cab_list(const char* name);
+// The listing's notification callback; it always answers 0.
+intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n);
+// The trace of the set of the cabinet just listed, whose own file name is
+// `own_name`; 1 when both directions were traced.
+int cab_trace_chain(const char* own_name);
+
+// The text of an FDIERROR code.
+const char* fdi_error_name(int code);
+
+// For the sweep and the harnesses: the library loaded and -cab set, as the
+// command line would leave them.
+void cab_select();

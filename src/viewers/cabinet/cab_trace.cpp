@@ -1,0 +1,145 @@
+// The trace of a cabinet's set: from the cabinet just listed, backwards along
+// the previous-cabinet links and forwards along the next-cabinet links, each
+// cabinet looked up in the listed cabinet's directory, to the first and the
+// last cabinet of the set. Each name is followed once: a set whose links lead
+// back to a cabinet already traced ends the trace with a warning.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "driver/formatters.h"
+#include "driver/output.h"
+#include "driver/work.h"
+#include "viewers/cabinet/cab_library.h"
+#include "viewers/cabinet/cab_list.h"
+
+namespace {
+
+enum class Direction { Back, Forward };
+
+// The names traced in one direction, compared without regard to letter case.
+class Traced {
+ public:
+  explicit Traced(const char* own) { add(own); }
+  bool has(const char* name) const { return seen_.count(folded(name)) != 0; }
+  void add(const char* name) { seen_.insert(folded(name)); }
+
+ private:
+  static std::string folded(const char* name) {
+    std::string s(name);
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  std::set<std::string> seen_;
+};
+
+// The trace's callback: the links of the cabinet being traced.
+intptr_t trace_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
+  WorkRec* w = gpWork;
+  if (type == fdintCABINET_INFO)
+    std::snprintf(w->gcCabTraceNext, sizeof w->gcCabTraceNext, "%s", n->psz1 != nullptr ? n->psz1 : "");
+  if (type == fdintPARTIAL_FILE)
+    std::snprintf(w->gcCabTracePrev, sizeof w->gcCabTracePrev, "%s", n->psz2 != nullptr ? n->psz2 : "");
+  return type == fdintCLOSE_FILE_INFO ? 1 : 0;
+}
+
+// A link names a cabinet in the same directory: a name that holds a path
+// would lead the trace elsewhere.
+bool plain_name(const char* name) { return std::strpbrk(name, "/\\") == nullptr; }
+
+// Builds gcCabTracePath; false when the directory and the name do not fit.
+bool trace_path(const char* name) {
+  WorkRec* w = gpWork;
+  const int n = std::snprintf(w->gcCabTracePath, sizeof w->gcCabTracePath, "%s%s", w->gcCabDir, name);
+  return n >= 0 && static_cast<size_t>(n) < sizeof w->gcCabTracePath;
+}
+
+void chain_flags_line(const char* name, const FDICABINETINFO& info) {
+  out_message("CAB: %s has %3d file(s) (BT=%s ID=%#x CAB#=%d) ", name, info.cFiles,
+              commas_u32(static_cast<uint32_t>(info.cbCabinet)), info.setID, info.iCabinet);
+  if (info.hasprev) out_text("P");
+  if (info.hasnext) out_text("N");
+  out_text("\n");
+}
+
+// One cabinet of the trace: tested, and walked for its link in the traced
+// direction. False after a message when a step fails.
+bool trace_one(const CabLibrary& lib, const char* current, Direction dir, FDICABINETINFO* info) {
+  WorkRec* w = gpWork;
+  ERF erf{};
+  HFDI ctx = cab_create_context(lib, &erf);
+  if (ctx == nullptr) return false;
+  const intptr_t hf = trace_path(current) ? cab_open_read(w->gcCabTracePath) : -1;
+  if (hf == -1) {
+    lib.destroy(ctx);
+    out_message("ERROR: Unable to open [%s]!\n", w->gcCabTracePath);
+    return false;
+  }
+  *info = FDICABINETINFO{};
+  if (!lib.is_cabinet(ctx, hf, info)) {
+    cab_close(hf);
+    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", w->gcCabTracePath);
+    lib.destroy(ctx);
+    return false;
+  }
+  cab_close(hf);
+  if (w->verbosity >= 9) chain_flags_line(current, *info);
+  (dir == Direction::Back ? w->gcCabTracePrev : w->gcCabTraceNext)[0] = '\0';
+  if (lib.copy(ctx, current, w->gcCabDir, 0, trace_notify, nullptr, nullptr) != 1) {
+    out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    lib.destroy(ctx);
+    return false;
+  }
+  return lib.destroy(ctx) == 1;
+}
+
+// Follows the links in one direction from the name in `current` (the field
+// that holds the name reached); false when a step failed or the links turn
+// back on themselves.
+bool trace_from(const CabLibrary& lib, const char* own, Direction dir) {
+  WorkRec* w = gpWork;
+  char* current = dir == Direction::Back ? w->gcCabPrevName : w->gcCabNextName;
+  const char* link = dir == Direction::Back ? w->gcCabTracePrev : w->gcCabTraceNext;
+  Traced traced(own);
+  for (;;) {
+    if (!plain_name(current)) {
+      out_message("WARNING: CAB chain name [%s] holds a path; trace stopped.\r\n", current);
+      return false;
+    }
+    if (traced.has(current)) {
+      out_message("WARNING: CAB chain returns to [%s]; trace stopped.\r\n", current);
+      return false;
+    }
+    traced.add(current);
+    FDICABINETINFO info{};
+    if (!trace_one(lib, current, dir, &info)) return false;
+    const bool linked = dir == Direction::Back ? info.hasprev : info.hasnext;
+    if (!linked || link[0] == '\0') return true;
+    // A cabinet that names itself is caught as a return on the next round.
+    std::snprintf(current, kNameField, "%s", link);
+  }
+}
+
+}  // namespace
+
+int cab_trace_chain(const char* own_name) {
+  WorkRec* w = gpWork;
+  const CabLibrary* lib = cab_library();
+  out_text("Moment ... attempting to trace CAB CHAIN ...\r\n");
+  if (lib == nullptr) return 0;
+  const char* first = own_name;
+  if (w->gbCabHasPrev && w->gcCabPrevName[0] != '\0') {
+    if (!trace_from(*lib, own_name, Direction::Back)) return 0;
+    first = w->gcCabPrevName;
+  }
+  out_message("Appears [%s] is first CAB in series ...\r\n", first);
+  const char* last = own_name;
+  if (w->gbCabHasNext && w->gcCabNextName[0] != '\0') {
+    if (!trace_from(*lib, own_name, Direction::Forward)) return 0;
+    last = w->gcCabNextName;
+  }
+  out_message("Appears [%s] is last CAB in series ...\r\n", last);
+  return 1;
+}

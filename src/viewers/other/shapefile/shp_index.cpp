@@ -1,0 +1,43 @@
+// The .shx index and the .shp file checked against each other.
+#include "viewers/other/shapefile/shp_index.h"
+
+#include "platform/platform.h"
+
+MappedFile::~MappedFile() {
+  if (base_ != nullptr) plat::unmap_whole(base_, size_);
+  if (fd_ != plat::kNoHandle) plat::close_file(fd_);
+}
+
+bool MappedFile::open(const char* name) {
+  fd_ = plat::open_existing(name, false);
+  if (fd_ == plat::kNoHandle) return false;
+  if (!plat::file_size(fd_, &size_)) size_ = 0;
+  if (size_ == 0) return true;
+  base_ = plat::map_whole(fd_, size_);
+  if (base_ == nullptr) size_ = 0;
+  return base_ != nullptr;
+}
+
+bool ShapeIndex::open(const std::string& shp_name, const std::string& shx_name) {
+  return shp_.open(shp_name.c_str()) && shx_.open(shx_name.c_str());
+}
+
+uint64_t ShapeIndex::entries() const {
+  const uint64_t size = shx_.bytes().size;
+  return size > kShpHeaderSize ? (size - kShpHeaderSize) / kShxEntrySize : 0;
+}
+
+bool ShapeIndex::entry(uint64_t i, ShapeRecord* rec) const {
+  if (i >= entries()) return false;
+  const ByteView shx = shx_.bytes();
+  const uint64_t at = kShpHeaderSize + i * kShxEntrySize;
+  rec->offset = uint64_t{be32(shx, at)} * 2;
+  rec->length = uint64_t{be32(shx, at + 4)} * 2;
+  return true;
+}
+
+bool ShapeIndex::inside_shp(const ShapeRecord& rec) const {
+  if (rec.offset < kShpHeaderSize) return false;
+  // Both are at most 2 * 0xFFFFFFFF, so the sum cannot overflow.
+  return shp_.bytes().has(rec.offset, kShpRecordHeaderSize + rec.length);
+}

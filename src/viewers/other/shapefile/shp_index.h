@@ -1,0 +1,52 @@
+// The check made before shapelib is asked for a shape: the .shx index and
+// the .shp file that the library opened, read here on their own, so that an
+// index entry that points outside the .shp, or an index shorter than the
+// count it claims, is caught before the library reads by it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/byteview.h"
+
+// A whole file mapped read-only for the length of a listing.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  // False when the file does not open; an empty file maps as an empty view.
+  bool open(const char* name);
+  ByteView bytes() const { return ByteView(base_, size_); }
+
+ private:
+  int fd_ = -1;
+  const uint8_t* base_ = nullptr;
+  uint64_t size_ = 0;
+};
+
+constexpr uint64_t kShpHeaderSize = 100;     // of the .shp and of the .shx
+constexpr uint64_t kShxEntrySize = 8;        // offset and length, in 16-bit words, big-endian
+constexpr uint64_t kShpRecordHeaderSize = 8; // record number and length
+
+// Where an index entry says a shape's record lies.
+struct ShapeRecord {
+  uint64_t offset;  // bytes from the start of the .shp
+  uint64_t length;  // bytes of content after the record header
+};
+
+class ShapeIndex {
+ public:
+  // Maps the two files; false when either does not open.
+  bool open(const std::string& shp_name, const std::string& shx_name);
+  // Index entries the .shx holds whole.
+  uint64_t entries() const;
+  // The entry of shape i; false when the index holds no such entry.
+  bool entry(uint64_t i, ShapeRecord* rec) const;
+  // True when the record lies wholly inside the .shp, after its header.
+  bool inside_shp(const ShapeRecord& rec) const;
+
+ private:
+  MappedFile shp_, shx_;
+};
