@@ -19,7 +19,10 @@ bool MappedFile::open(const char* name) {
 }
 
 bool ShapeIndex::open(const std::string& shp_name, const std::string& shx_name) {
-  return shp_.open(shp_name.c_str()) && shx_.open(shx_name.c_str());
+  if (!shp_.open(shp_name.c_str()) || !shx_.open(shx_name.c_str())) return false;
+  // The library takes any file with a readable index; a file without the
+  // code is no shapefile.
+  return be32(shp_.bytes(), 0) == kShpFileCode && be32(shx_.bytes(), 0) == kShpFileCode;
 }
 
 uint64_t ShapeIndex::entries() const {

@@ -27,6 +27,7 @@ class MappedFile {
 };
 
 constexpr uint64_t kShpHeaderSize = 100;     // of the .shp and of the .shx
+constexpr uint32_t kShpFileCode = 9994;      // big-endian, at the start of both
 constexpr uint64_t kShxEntrySize = 8;        // offset and length, in 16-bit words, big-endian
 constexpr uint64_t kShpRecordHeaderSize = 8; // record number and length
 
@@ -38,7 +39,8 @@ struct ShapeRecord {
 
 class ShapeIndex {
  public:
-  // Maps the two files; false when either does not open.
+  // Maps the two files; false when either does not open or does not begin
+  // with the file code of a shapefile.
   bool open(const std::string& shp_name, const std::string& shx_name);
   // Index entries the .shx holds whole.
   uint64_t entries() const;

@@ -1,0 +1,1 @@
+-shp -cab cabinet/docs.cab

@@ -1,0 +1,1 @@
+-cab cabinet/big.cab

@@ -1,0 +1,1 @@
+-cab cabinet/bad/counts_65535.cab

@@ -1,0 +1,1 @@
+-cab cabinet/escape.cab -v5

@@ -1,0 +1,1 @@
+-cab cabinet/lost1.cab -v5

@@ -1,0 +1,1 @@
+-cab cabinet/many.cab

@@ -1,0 +1,1 @@
+-cab cabinet/bad/name_300.cab

@@ -1,0 +1,1 @@
+-cab cabinet/to_corrupt.cab -v5

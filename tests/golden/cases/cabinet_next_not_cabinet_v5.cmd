@@ -1,0 +1,1 @@
+-cab cabinet/to_notcab.cab -v5

@@ -1,0 +1,1 @@
+-cab cabinet/not_a_cabinet.bin

@@ -1,0 +1,1 @@
+-cab cabinet/disk2.cab -v0

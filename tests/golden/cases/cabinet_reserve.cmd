@@ -1,0 +1,1 @@
+-cab cabinet/reserve.cab cabinet/reserve_max.cab

@@ -1,0 +1,1 @@
+-cab cabinet/ring_b.cab -v5

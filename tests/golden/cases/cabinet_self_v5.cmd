@@ -1,0 +1,1 @@
+-cab cabinet/self.cab -v5

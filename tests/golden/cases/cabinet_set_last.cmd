@@ -1,0 +1,1 @@
+-cab cabinet/disk3.cab

@@ -1,0 +1,1 @@
+-cab cabinet/bad/version_2.cab

@@ -1,0 +1,1 @@
+-shp shapefile/arcs.shx

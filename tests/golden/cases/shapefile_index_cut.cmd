@@ -1,0 +1,1 @@
+-shp shapefile/bad/index_cut.shp

@@ -1,0 +1,1 @@
+-shp shapefile/nothere.shp

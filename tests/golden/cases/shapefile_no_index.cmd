@@ -1,0 +1,1 @@
+-shp shapefile/bad/no_index.shp

@@ -1,0 +1,1 @@
+-shp shapefile/bad/not_a_shapefile.shp

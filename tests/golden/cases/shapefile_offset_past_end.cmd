@@ -1,0 +1,1 @@
+-shp shapefile/bad/offset_past_end.shp

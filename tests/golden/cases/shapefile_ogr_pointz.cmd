@@ -1,0 +1,1 @@
+-shp shapefile/ogr_pointz.shp

@@ -1,0 +1,1 @@
+-shp shapefile/bad/part_start_beyond.shp

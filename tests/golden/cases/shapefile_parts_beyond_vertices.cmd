@@ -1,0 +1,1 @@
+-shp shapefile/bad/parts_beyond_vertices.shp

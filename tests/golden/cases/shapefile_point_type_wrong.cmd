@@ -1,0 +1,1 @@
+-shp shapefile/bad/point_type_wrong.shp

@@ -1,0 +1,1 @@
+-shp shapefile/polygonzm.shp

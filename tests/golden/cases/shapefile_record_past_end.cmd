@@ -1,0 +1,1 @@
+-shp shapefile/bad/record_past_end.shp

@@ -1,0 +1,1 @@
+-shp shapefile/bad/shapes_cut.shp

@@ -1,0 +1,1 @@
+-shp shapefile/points.shp shapefile/pointz.shp

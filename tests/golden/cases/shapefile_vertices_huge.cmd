@@ -1,0 +1,1 @@
+-shp shapefile/bad/vertices_huge.shp
