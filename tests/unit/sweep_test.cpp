@@ -1,6 +1,8 @@
 // The corruption sweep: every fixture under tests/fixtures/FOLDER/ is cut and
 // overwritten (sweep_mutants.h) and each damaged copy goes, in this process,
-// through the dispatcher with the switch of its family, inside the fuzz frame.
+// through the dispatcher with the switch of its family, inside the fuzz frame
+// (a viewer that the input expander hands a name, -cab and -shp, reads the
+// copy from a file instead).
 // Every run must come back (a watchdog ends a run that hangs), keep its line
 // ends and stay within a sane amount of output; a memory fault is the
 // sanitizer build's report.
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,12 +42,14 @@ struct Family {
   std::string folder;
   const ViewerRow* row;  // null: the default dump
   std::string switches;  // for messages
+  const NamedViewer* named = nullptr;  // a viewer reached by name: the damaged copy goes through a file
 };
 
 std::vector<Family> families() {
   std::vector<Family> out{{"dump", nullptr, "(none)"}};
   for (const ViewerRow& row : viewer_rows())
     if (row.family != nullptr && row.view != nullptr) out.push_back({row.family, &row, row.switches});
+  for (const NamedViewer& v : named_viewers()) out.push_back({v.family, nullptr, v.switches, &v});
   return out;
 }
 // ---------------------------------------------------------------------------
@@ -132,11 +137,51 @@ void run_one(void* p) {
   if (FileView* fv = file.view()) dispatch_file(fv);
 }
 
+// A viewer reached by name reads the damaged copy from a file: a copy of the
+// family's folder in which the fixture at hand is overwritten, so that its
+// siblings (a shapefile's index, the other cabinets of a set) stay beside it.
+class FolderCopy {
+ public:
+  explicit FolderCopy(const fs::path& dir) {
+    // Each run rewrites a file: in memory where the system offers a place.
+    std::error_code ec;
+    std::string tmpl = fs::is_directory("/dev/shm", ec) ? "/dev/shm/zinth-sweep.XXXXXX" : "/tmp/zinth-sweep.XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) return;
+    root_ = tmpl;
+    fs::copy(dir, root_, fs::copy_options::recursive);
+  }
+  ~FolderCopy() {
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+  fs::path root() const { return root_; }
+  static void put(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  fs::path root_;
+};
+
+struct NamedJob {
+  const NamedViewer* viewer;
+  std::string path;
+};
+
+void run_named(void* p) {
+  const NamedJob* job = static_cast<const NamedJob*>(p);
+  select_named_viewer(*job->viewer);
+  job->viewer->view(job->path.c_str());
+}
+
 // Sweeps every fixture under the folder; returns the count of runs.
 uint64_t sweep_folder(const fs::path& dir, const Family& family) {
   Watchdog dog;
   uint64_t runs = 0;
   std::vector<uint8_t> damaged;
+  std::unique_ptr<FolderCopy> copy;
+  if (family.named != nullptr) copy = std::make_unique<FolderCopy>(dir);
   for (const fs::path& path : files_under(dir)) {
     const std::vector<uint8_t> original = read_file(path);
     std::vector<sweep::Mutant> mutants = thinned(sweep::mutants_of(original), original.size());
@@ -145,8 +190,14 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
     for (const sweep::Mutant& m : mutants) {
       sweep::apply(original, m, damaged);
       dog.start(name + " " + family.switches + ", " + sweep::describe(m));
-      Job job{&family, &damaged};
-      fuzz::run(run_one, &job);
+      if (copy != nullptr) {
+        NamedJob job{family.named, (copy->root() / fs::relative(path, dir)).string()};
+        FolderCopy::put(job.path, damaged);
+        fuzz::run(run_named, &job);
+      } else {
+        Job job{&family, &damaged};
+        fuzz::run(run_one, &job);
+      }
       dog.stop();
       ++runs;
       if (fuzz::output_bytes() > kOutputLimit) {
@@ -154,6 +205,7 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
         return runs;
       }
     }
+    if (copy != nullptr) FolderCopy::put(copy->root() / fs::relative(path, dir), original);
   }
   return runs;
 }

@@ -115,6 +115,7 @@ const char* fdi_error_name(int code) {
 void cab_select() {
   cab_load_library();
   gpWork->gbCabinet = 1;
+  gpWork->verbosity = 9;  // every line, the trace of the set among them
 }
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {

@@ -24,5 +24,5 @@ int cab_trace_chain(const char* own_name);
 const char* fdi_error_name(int code);
 
 // For the sweep and the harnesses: the library loaded and -cab set, as the
-// command line would leave them.
+// command line would leave them, at the verbosity that prints every line.
 void cab_select();
