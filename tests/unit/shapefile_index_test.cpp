@@ -3,11 +3,17 @@
 // and the file code that makes a file a shapefile.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "frame_run.h"
 #include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_index.h"
+#include "viewers/other/shapefile/shp_lines.h"
 
 namespace {
 
@@ -57,6 +63,15 @@ TEST(ShapefileIndex, ARecordMustLieInsideTheShapes) {
   EXPECT_FALSE(cut.inside_shp(rec));
 }
 
+TEST(ShapefileIndex, AnIndexMayClaimNoMoreThanItHolds) {
+  EXPECT_TRUE(shx_claim_fits(fixture("polygon.shx").c_str()));
+  EXPECT_TRUE(shx_claim_fits(fixture("bad/index_more_entries.shx").c_str()));
+  EXPECT_FALSE(shx_claim_fits(fixture("bad/index_claims_more.shx").c_str()));
+  EXPECT_FALSE(shx_claim_fits(fixture("bad/index_claims_huge.shx").c_str()));
+  EXPECT_FALSE(shx_claim_fits(fixture("bad/index_header_only.shx").c_str()));  // a header, no entries
+  EXPECT_FALSE(shx_claim_fits(fixture("bad/no_index.shx").c_str()));
+}
+
 TEST(ShapefileIndex, AFileWithoutTheCodeIsNoShapefile) {
   ShapeIndex index;
   EXPECT_FALSE(open_pair(index, "bad/not_a_shapefile"));
@@ -76,6 +91,31 @@ TEST(ShapefileView, ResultSaysWhetherTheFileWasListed) {
   EXPECT_EQ(refused, 0);
   EXPECT_NE(out.find("Shapefile Type: PointZ   # of Shapes: 2\r\n"), std::string::npos);
   EXPECT_NE(out.find("Unable to open:" + fixture("bad/no_index.shp") + "\r\n"), std::string::npos);
+}
+
+// The vertex line is the text that printf makes of its format, byte for byte.
+TEST(ShapefileView, TheVertexLineIsThePrintfText) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-5, 1e-6, 123456.0, 1234567.0, 0.000012345,
+                                99999.95, 999999.5, 2.5e-300, 1e300, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::nan(""), -std::nan(""), 170.123456789, -33.25, 0.000005, 0.0000049999};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) / 1000.0);
+  }
+  static char want[4096], got[4096];
+  for (size_t i = 0; i + 3 < values.size(); ++i) {
+    const double x = values[i], y = values[i + 1], z = values[i + 2], m = values[i + 3];
+    const char* part = i % 2 ? "Ring" : "";
+    const char* marker = i % 3 ? " " : "+";
+    std::snprintf(want, sizeof want, "   %s (%3.5f,%3.5f, %lg, %lg) %s \r\n", marker, x, y, z, m, part);
+    *shp_vertex_line(got, marker, x, y, z, m, part) = '\0';
+    ASSERT_STREQ(got, want) << i;
+  }
 }
 
 }  // namespace

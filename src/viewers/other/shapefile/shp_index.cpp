@@ -18,6 +18,15 @@ bool MappedFile::open(const char* name) {
   return base_ != nullptr;
 }
 
+bool shx_claim_fits(const char* name) {
+  MappedFile shx;
+  if (!shx.open(name)) return false;
+  const ByteView v = shx.bytes();
+  // The file length at 24, in 16-bit words, covers the header and the entries.
+  const uint64_t claimed = uint64_t{be32(v, 24)} * 2;
+  return v.has(0, kShpHeaderSize) && claimed <= v.size;
+}
+
 bool ShapeIndex::open(const std::string& shp_name, const std::string& shx_name) {
   if (!shp_.open(shp_name.c_str()) || !shx_.open(shx_name.c_str())) return false;
   // The library takes any file with a readable index; a file without the

@@ -31,6 +31,10 @@ constexpr uint32_t kShpFileCode = 9994;      // big-endian, at the start of both
 constexpr uint64_t kShxEntrySize = 8;        // offset and length, in 16-bit words, big-endian
 constexpr uint64_t kShpRecordHeaderSize = 8; // record number and length
 
+// True when the index file's header claims no more bytes than the file
+// holds: the library sizes its tables by that claim before it reads them.
+bool shx_claim_fits(const char* name);
+
 // Where an index entry says a shape's record lies.
 struct ShapeRecord {
   uint64_t offset;  // bytes from the start of the .shp

@@ -12,6 +12,7 @@
 
 #include "driver/output.h"
 #include "viewers/other/shapefile/shp_index.h"
+#include "viewers/other/shapefile/shp_lines.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ bool has_extension(const char* name, const char* ext) {
   return true;
 }
 
+// An index whose header claims more than the file holds is not handed to
+// the library, which would size its tables by the claim.
 SAFile open_noting_name(const char* filename, const char* access) {
+  if (has_extension(filename, ".shx") && !shx_claim_fits(filename)) return nullptr;
   SAFile f = g_library_hooks.FOpen(filename, access);
   if (f != nullptr && has_extension(filename, ".shp")) g_opened_shp = filename;
   if (f != nullptr && has_extension(filename, ".shx")) g_opened_shx = filename;
@@ -74,8 +78,7 @@ void print_shape(int index, const SHPObject& s) {
       marker = "+";
       ++part;
     }
-    out_message("   %s (%3.5f,%3.5f, %lg, %lg) %s \n", marker, s.padfX[j], s.padfY[j], at_or_zero(s.padfZ, j),
-                at_or_zero(s.padfM, j), part_text);
+    shp_print_vertex(marker, s.padfX[j], s.padfY[j], at_or_zero(s.padfZ, j), at_or_zero(s.padfM, j), part_text);
   }
 }
 

@@ -1,0 +1,1 @@
+-shp shapefile/bad/index_claims_huge.shp
