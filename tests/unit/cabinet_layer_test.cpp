@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -415,12 +414,17 @@ TEST(CabinetListing, VerbosityNineShowsTheLibrarysNotices) {
     gpWork->verbosity = 9;
     cab_list(fixture("disk2.cab").c_str());
   });
-  const std::regex handle(R"(FDICreate\(\) returned handle: 0x([0-9a-f]+) \((-?[0-9]+)\)\r\n)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, handle)) << out;
-  EXPECT_EQ(static_cast<int>(std::stoul(m[1], nullptr, 16)), std::stoi(m[2]));
-  EXPECT_TRUE(std::regex_search(out, std::regex(R"(Openned with handle=0x[0-9a-f]+ \([0-9]+\) Size=1,341 bytes\.\r\n)")))
-      << out;
+  // "FDICreate() returned handle: 0x%x (%d)": the same value twice.
+  const std::string created = "FDICreate() returned handle: 0x";
+  ASSERT_EQ(out.rfind(created, 0), 0u) << out;
+  size_t end = 0;
+  const unsigned long hex = std::stoul(out.substr(created.size()), &end, 16);
+  const std::string after = out.substr(created.size() + end);
+  ASSERT_EQ(after.rfind(" (", 0), 0u) << out;
+  EXPECT_EQ(static_cast<int>(hex), std::stoi(after.substr(2)));
+  const size_t opened = out.find("Openned with handle=0x");
+  ASSERT_NE(opened, std::string::npos) << out;
+  EXPECT_NE(out.find(") Size=1,341 bytes.\r\n", opened), std::string::npos) << out;
   const std::string rest = out.substr(out.find("List of"));
   const std::string want =
       "List of 1 File(s) (BT=1,341 ID=0x5a17 CAB#=1) PN\r\n"
@@ -458,6 +462,44 @@ TEST(CabinetListing, CountsStartAfreshForEachCabinet) {
     EXPECT_EQ(gpWork->gbCabHasNext, 1);
     EXPECT_EQ(gpWork->gbCabHasPrev, 0);
   });
+}
+
+TEST(CabinetListing, FailuresEndWithDircabFailed) {
+  const std::string missing = kDir + "nothere.cab";
+  EXPECT_EQ(printed([&] {
+              cab_select();
+              gpWork->verbosity = 1;
+              cab_list(missing.c_str());
+            }),
+            "ERROR: Unable to open [" + missing + "]!\r\nDIRCAB failed\r\n");
+  const std::string text = fixture("not_a_cabinet.bin");
+  EXPECT_EQ(printed([&] {
+              cab_select();
+              gpWork->verbosity = 1;
+              cab_list(text.c_str());
+            }),
+            "FDIIsCabinet() failed: [" + text + "] is NOT a cabinet!\r\nDIRCAB failed\r\n");
+}
+
+// A directory longer than the 260 characters of a Windows path still leads
+// the library, and the trace, to the cabinets in it.
+TEST(CabinetListing, ADeepDirectoryIsUsedWhole) {
+  testing_support::TempDir tmp;
+  std::string dir = tmp.path();
+  while (dir.size() < 400) dir += "/a_rather_long_folder_name";
+  ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+  for (const char* name : {"disk1.cab", "disk2.cab", "disk3.cab"})
+    testing_support::write_file(dir + "/" + name, testing_support::read_file(fixture(name)));
+  const std::string out = printed([&] {
+    cab_select();
+    gpWork->verbosity = 5;
+    cab_list((dir + "/disk2.cab").c_str());
+  });
+  EXPECT_NE(out.find("data.bin            3,000 <PARTIAL> Begins in disk1.cab"), std::string::npos) << out;
+  EXPECT_NE(out.find("Appears [disk1.cab] is first CAB in series ...\r\n"
+                     "Appears [disk3.cab] is last CAB in series ...\r\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(CabinetListing, TheNamedViewersComeInTheirOrder) {
