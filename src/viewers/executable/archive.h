@@ -19,9 +19,9 @@ void print_first_linker(ByteView member);
 void print_second_linker(ByteView member);
 void print_long_names(ByteView member);
 
-// The long name at `off` of the long-names member: it ends at the first NUL
-// or "/\n" (the GNU form), and at the end of the member. `len` is its whole
-// length, `end` the offset after its terminator.
+// The long name at `off` of the long-names member: it ends at the first NUL,
+// "/\n" (the GNU form) or line feed, and at the end of the member. `len` is
+// its whole length, `end` the offset after its terminator.
 struct LongName {
   const char* ptr = nullptr;
   uint64_t len = 0;

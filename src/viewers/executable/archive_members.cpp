@@ -38,7 +38,9 @@ LongName long_name_at(ByteView names, uint64_t off) {
   uint64_t i = off;
   for (; i < names.size; ++i) {
     uint8_t c = names.ptr[i];
-    if (c == 0) {
+    // A bare line feed ends a name too: it is the padding that GNU ar puts
+    // after the last "/\n".
+    if (c == 0 || c == '\n') {
       n.end = i + 1;
       break;
     }
