@@ -238,6 +238,24 @@ TEST(ArchiveWalk, MemberSizesThatAreNotDecimalEndTheWalk) {
   }
 }
 
+// Members that all name one long name without an end: each reference reads
+// as far as the name it prints, not to the end of the long names.
+TEST(ArchiveWalk, ManyReferencesToOneLongNameStayLinear) {
+  auto header = [](const char* name, size_t size) {
+    char h[61];
+    std::snprintf(h, sizeof h, "%-16s%-12s%-6s%-6s%-8s%-10zu`\n", name, "0", "0", "0", "644", size);
+    return std::string(h, 60);
+  };
+  const size_t names = 8u << 20;
+  std::string a = "!<arch>\n" + header("//", names) + std::string(names, 'n');
+  for (int i = 0; i < 2000; ++i) a += header("/0", 0);
+  auto start = std::chrono::steady_clock::now();
+  std::string out = walk(a);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(out.find("  Name:     /0                (nnnn"), std::string::npos);
+  EXPECT_LT(seconds, 5.0);
+}
+
 TEST(ArchiveWalk, StopsAtAHeaderWithoutItsEndMarker) {
   std::string a = archive_with_size("2");
   a[a.size() - 1] = 'x';  // the second header's "`\n"

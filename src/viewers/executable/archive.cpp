@@ -89,9 +89,10 @@ void print_name_reference(ByteView file, uint64_t off) {
   } else if (at >= gpLongNames.size) {
     out_message("  (Offset %" PRIu64 " past the end of the long names)", at);
   } else {
-    LongName n = long_name_at(gpLongNames, at);
-    int len = n.len < kMaxNameLength ? static_cast<int>(n.len) : static_cast<int>(kMaxNameLength);
-    out_message("  (%.*s)", len, n.ptr);
+    // A reference reads no further than the longest name printed, so many
+    // members naming one long unterminated name cost no more than their lines.
+    LongName n = long_name_at(gpLongNames, at, kMaxNameLength);
+    out_message("  (%.*s)", static_cast<int>(n.len), n.ptr);
   }
 }
 

@@ -20,11 +20,12 @@ void print_second_linker(ByteView member);
 void print_long_names(ByteView member);
 
 // The long name at `off` of the long-names member: it ends at the first NUL,
-// "/\n" (the GNU form) or line feed, and at the end of the member. `len` is
-// its whole length, `end` the offset after its terminator.
+// "/\n" (the GNU form) or line feed, and at the end of the member; the search
+// looks at no more than `max` bytes. `len` is its length, `end` the offset
+// after its terminator.
 struct LongName {
   const char* ptr = nullptr;
   uint64_t len = 0;
   uint64_t end = 0;
 };
-LongName long_name_at(ByteView names, uint64_t off);
+LongName long_name_at(ByteView names, uint64_t off, uint64_t max = UINT64_MAX);

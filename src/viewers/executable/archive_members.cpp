@@ -31,12 +31,13 @@ void print_symbol_heading() { out_text("  MbrOffs   Name\n  --------  ----\n"); 
 
 }  // namespace
 
-LongName long_name_at(ByteView names, uint64_t off) {
+LongName long_name_at(ByteView names, uint64_t off, uint64_t max) {
   LongName n;
   if (off >= names.size) return n;
   n.ptr = reinterpret_cast<const char*>(names.ptr + off);
+  uint64_t stop = max < names.size - off ? off + max : names.size;
   uint64_t i = off;
-  for (; i < names.size; ++i) {
+  for (; i < stop; ++i) {
     uint8_t c = names.ptr[i];
     // A bare line feed ends a name too: it is the padding that GNU ar puts
     // after the last "/\n".
@@ -50,7 +51,7 @@ LongName long_name_at(ByteView names, uint64_t off) {
     }
   }
   n.len = i - off;
-  if (i == names.size) n.end = names.size;
+  if (i == stop) n.end = stop;
   return n;
 }
 

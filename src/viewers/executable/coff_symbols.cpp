@@ -44,13 +44,13 @@ uint16_t CoffSymbol::type() const { return le16(record_, kType); }
 uint8_t CoffSymbol::storage_class() const { return u8(record_, kStorageClass); }
 uint8_t CoffSymbol::aux_count() const { return u8(record_, kAuxCount); }
 
-FileText CoffSymbol::name() {
+FileText CoffSymbol::name(uint64_t max) {
   if (le32(record_, 0) != 0) {
     copy_bytes(record_, 0, short_name_, 8);
     short_name_[8] = 0;
     return FileText{short_name_, static_cast<int>(std::strlen(short_name_))};
   }
-  FileText t = file_text(table_->strings_, le32(record_, kNameOffset));
+  FileText t = file_text(table_->strings_, le32(record_, kNameOffset), max);
   if (t.ptr == nullptr) t.ptr = "";
   return t;
 }
@@ -153,7 +153,7 @@ int symbol_name_at(uint32_t index, char* buf, size_t size) {
   buf[0] = 0;
   std::optional<CoffSymbol> s = gpSymbolTable ? gpSymbolTable->symbol_at(index) : std::nullopt;
   if (!s) return 0;
-  FileText n = s->name();
+  FileText n = s->name(size - 1);
   size_t len = std::min(static_cast<size_t>(n.len), size - 1);
   std::memcpy(buf, n.ptr, len);
   buf[len] = 0;

@@ -34,8 +34,8 @@ class CoffSymbol {
 
   // The short name (up to 8 bytes, held by the cursor) or the long name in
   // the string table (in the mapped file), cut at the end of the string
-  // table and at kMaxNameLength. Valid while the cursor and the file live.
-  FileText name();
+  // table and at `max` bytes. Valid while the cursor and the file live.
+  FileText name(uint64_t max = kMaxNameLength);
   const char* type_text();  // "%04X" of Type, held by the cursor
   const char* storage_class_name() const;
   // The line of the first auxiliary record into buf (size bytes); false when
