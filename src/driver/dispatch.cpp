@@ -11,6 +11,8 @@
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/pictures/bmp_writer.h"
+#include "viewers/pictures/gif.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -53,7 +55,7 @@ constexpr ViewerRow kViewerRows[] = {
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, nullptr, Ends::OnNonzero, nullptr, nullptr, "-gif"},
+    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, run_inputs_reset, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
     {"rgb", &WorkRec::gbRgb, nullptr, Ends::OnNonzero, nullptr, nullptr, "-rgb"},
     // 15. -dfs: position dataset
