@@ -29,6 +29,10 @@ struct GifImage {
 // The 8-bit layout: ((width x 8 + 31) / 32) x 4 bytes a row.
 constexpr uint64_t gif_bitmap_stride(uint32_t width) { return (static_cast<uint64_t>(width) * 8 + 31) / 32 * 4; }
 
+// The decoded row of display row r of an interlaced image of `height` rows:
+// rows 0, 8, 16... come first, then 4, 12..., then 2, 6..., then the odd rows.
+uint32_t gif_interlaced_source(uint32_t r, uint32_t height);
+
 // Decodes the image's rows and prints them (the single scan, or both scans of
 // an interlaced image), filling the bitmap when there is one. `scan` holds
 // width x height bytes for an interlaced image, else it is null.

@@ -95,16 +95,6 @@ class RowPrinter {
   int used_ = 0;
 };
 
-// The decoded row of display row r of an interlaced image: rows 0, 8, 16...
-// come first, then 4, 12..., then 2, 6..., then the odd rows.
-uint32_t interlaced_source(uint32_t r, uint32_t height) {
-  const uint32_t p1 = (height + 7) / 8, p2 = (height + 3) / 8, p3 = (height + 1) / 4;
-  if (r % 8 == 0) return r / 8;
-  if (r % 8 == 4) return p1 + r / 8;
-  if (r % 4 == 2) return p1 + p2 + r / 4;
-  return p1 + p2 + p3 + r / 2;
-}
-
 // Reports a stream that stopped on a data error, once.
 void report_stop(const GifImage& im, LzwDecoder& d, uint32_t row, bool* reported) {
   if (*reported || d.stop == LzwStop::None) return;
@@ -172,7 +162,7 @@ void interlaced_scans(GifImage& im, LzwDecoder& d, RowPrinter& printer, uint8_t*
   report_short(im, d);
   out_text("For interlaced, the second scan is into rows, like...\r\n");
   for (uint32_t r = 0; r < im.height; ++r) {
-    const uint32_t o = interlaced_source(r, im.height);
+    const uint32_t o = gif_interlaced_source(r, im.height);
     const uint8_t* decoded = scan + static_cast<uint64_t>(o) * im.width;
     const uint8_t* row = translated(im, decoded, shown.data());
     printer.row(o + 1, row, decoded, im.width);
@@ -181,6 +171,16 @@ void interlaced_scans(GifImage& im, LzwDecoder& d, RowPrinter& printer, uint8_t*
 }
 
 }  // namespace
+
+// The decoded row of display row r of an interlaced image: rows 0, 8, 16...
+// come first, then 4, 12..., then 2, 6..., then the odd rows.
+uint32_t gif_interlaced_source(uint32_t r, uint32_t height) {
+  const uint32_t p1 = (height + 7) / 8, p2 = (height + 3) / 8, p3 = (height + 1) / 4;
+  if (r % 8 == 0) return r / 8;
+  if (r % 8 == 4) return p1 + r / 8;
+  if (r % 4 == 2) return p1 + p2 + r / 4;
+  return p1 + p2 + p3 + r / 2;
+}
 
 void gif_scans(const GifFile& g, GifImage& im, LzwDecoder& d, uint8_t* scan) {
   RowPrinter printer(im, g.full);
