@@ -11,6 +11,7 @@
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/pictures/pictures.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -38,13 +39,13 @@ constexpr ViewerRow kViewerRows[] = {
     // 5. -prof: editor profile
     {"profile", &WorkRec::gbProfile, nullptr, Ends::OnNonzero, nullptr, nullptr, "-prof"},
     // 6. -bmp: BMP
-    {"bmp", &WorkRec::gbBitmap, nullptr, Ends::OnNonzero, nullptr, nullptr, "-bmp"},
+    {"bmp", &WorkRec::gbBitmap, bmp_view_row, Ends::OnNonzero, pictures_reset, nullptr, "-bmp"},
     // 7. -lib: image dump (its fixtures are the executable family's)
     {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
     // 8. -lnk: shell link
     {"lnk", &WorkRec::gbLnk, nullptr, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
     // 9. -ppm: PPM
-    {"ppm", &WorkRec::gbPpm, nullptr, Ends::OnNonzero, nullptr, nullptr, "-ppm"},
+    {"ppm", &WorkRec::gbPpm, ppm_view, Ends::OnNonzero, pictures_reset, ppm_select, "-ppm"},
     // 10. -m2ts: transport stream
     {"m2ts", &WorkRec::gbM2ts, nullptr, Ends::OnNonzero, nullptr, nullptr, "-m2ts"},
     // 11. -avi: AVI
@@ -55,7 +56,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 13. -gif: GIF
     {"gif", &WorkRec::giGifMode, nullptr, Ends::OnNonzero, nullptr, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
-    {"rgb", &WorkRec::gbRgb, nullptr, Ends::OnNonzero, nullptr, nullptr, "-rgb"},
+    {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
     {"dfs", &WorkRec::gbDfs, nullptr, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
     // 16. -tar: TAR
