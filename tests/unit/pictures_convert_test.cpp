@@ -96,6 +96,31 @@ TEST(SgiConvert, GreyImagesHaveEqualBlueGreenAndRed) {
     }
 }
 
+// A run-length row decodes to at most its width, and the pixels that a row
+// does not give are black, not those of the row before.
+TEST(SgiConvert, RunsStopAtTheRowEndAndShortRowsEndBlack) {
+  struct Case {
+    const char* fixture;
+    uint32_t width;
+    std::string grey;  // the samples, bottom row first
+  } cases[] = {
+      {"run_past_row.sgi", 3, std::string("\x11\x11\x11\x01\x02\x03", 6)},
+      {"rle_no_end.sgi", 4, std::string("\x09\x08\x00\x00\x07\x00\x00\x00", 8)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in.sgi"), fixture(std::string("rgb/") + c.fixture));
+    run_zinth(dir.path(), "-v0 -rgb:out.bmp in.sgi");
+    const std::string bmp = read_file(dir.file("out.bmp"));
+    const uint32_t stride = (c.width * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), 54u + 2 * stride) << c.fixture;
+    for (uint32_t row = 0; row < 2; ++row)
+      for (uint32_t x = 0; x < c.width; ++x)
+        EXPECT_EQ(bmp.substr(54 + row * stride + 3 * x, 3), std::string(3, c.grey[row * c.width + x]))
+            << c.fixture << " " << row << "," << x;
+  }
+}
+
 // Each case names the output, the inputs (in run order) and the input it
 // would have replaced.
 struct Refusal {

@@ -190,6 +190,7 @@ TEST(PicturesFacts, SgiBitmapsReadBackAsTheInput) {
       {"pbm_rle.sgi", "magick"},      {"pbm_verbatim.sgi", "magick"}, {"pil_2x2.sgi", "magick"},
       {"pil_grey.sgi", "magick"},     {"pil_rgba.sgi", "magick"},     {"rle_grey_2x2.sgi", "netpbm"},
       {"im_16bit.sgi", "netpbm"},  // two bytes a sample, rounded to one as netpbm rounds
+      {"rle16_rgb.sgi", "netpbm"},
   };
   TempDir dir;
   for (const Converted& c : cases) {

@@ -24,41 +24,48 @@ BitmapFileHeader decode_file_header(ByteView file) {
   return {le16(file, 0), le32(file, 2), le32(file, 10)};
 }
 
-// Why the file is not a bitmap of the accepted kind; printed after the
-// "Not a known BITMAP file" line. Returns true when it is one.
+// The tests of recognition in their order; the first that fails is the
+// reason printed after the "Not a known BITMAP file" line. A file shorter
+// than its two headers fails one of them: its fields past the end read as 0,
+// and its length is below the expected one.
+enum class Refusal { None, Signature, HeaderSize, BitCount, OffsetTooLarge, OffsetNotComputed, TooShort };
+
+Refusal first_refusal(const BitmapFileHeader& fh, const BitmapInfoHeader& ih, uint64_t length,
+                      uint64_t expected_offset, uint64_t expected_length) {
+  if (fh.bfType != kBitmapType) return Refusal::Signature;
+  if (ih.biSize != kBitmapInfoHeaderSize) return Refusal::HeaderSize;
+  if (!dib_bit_count_valid(ih.biBitCount)) return Refusal::BitCount;
+  if (fh.bfOffBits >= length) return Refusal::OffsetTooLarge;
+  if (ih.biCompression != kBiBitfields && fh.bfOffBits != expected_offset) return Refusal::OffsetNotComputed;
+  if (length < expected_length) return Refusal::TooShort;
+  return Refusal::None;
+}
+
+constexpr const char* kRefusalTexts[] = {
+    nullptr,
+    " BMP ERROR: No 'BM' signature!\r\n",
+    " BMP ERROR: Information header size incorrect!\r\n",
+    " BMP ERROR: Bit count NOT valid!\r\n",
+    " BMP ERROR: Offset to bits too large!\r\n",
+};
+
+// True when the file is a bitmap of the accepted kind; otherwise prints why not.
 bool accepted(const BitmapFileHeader& fh, const BitmapInfoHeader& ih, uint64_t length) {
-  const uint64_t expected_offset = kBitmapHeadersSize + 4 * static_cast<uint64_t>(dib_colour_count(ih));
-  const uint64_t expected_length = expected_offset + ih.biSizeImage;
-  const char* reason = nullptr;
-  if (fh.bfType != kBitmapType)
-    reason = " BMP ERROR: No 'BM' signature!\r\n";
-  else if (ih.biSize != kBitmapInfoHeaderSize)
-    reason = " BMP ERROR: Information header size incorrect!\r\n";
-  else if (!dib_bit_count_valid(ih.biBitCount))
-    reason = " BMP ERROR: Bit count NOT valid!\r\n";
-  else if (fh.bfOffBits >= length)
-    reason = " BMP ERROR: Offset to bits too large!\r\n";
-  // A file shorter than its two headers has failed one of the tests above or
-  // fails this last one: its fields past the end read as 0.
-  if (reason == nullptr && ih.biCompression != kBiBitfields && fh.bfOffBits != expected_offset) {
-    out_text("ERROR: Not a known BITMAP file.\r\n");
+  const uint64_t e = kBitmapHeadersSize + 4 * static_cast<uint64_t>(dib_colour_count(ih));
+  const uint64_t l = e + ih.biSizeImage;
+  const Refusal why = first_refusal(fh, ih, length, e, l);
+  if (why == Refusal::None) return true;
+  out_text("ERROR: Not a known BITMAP file.\r\n");
+  if (why == Refusal::OffsetNotComputed) {
     out_message(" BMP ERROR: Offset to bits %u (%#X), not as computed %" PRIu64 " (%#" PRIX64 ")!\r\n", fh.bfOffBits,
-                fh.bfOffBits, expected_offset, expected_offset);
-    return false;
-  }
-  if (reason == nullptr && length < expected_length) {
-    out_text("ERROR: Not a known BITMAP file.\r\n");
+                fh.bfOffBits, e, e);
+  } else if (why == Refusal::TooShort) {
     out_text(" BMP ERROR: File size LESS than calculated!\r\n");
-    out_message(" Calculated Length = %" PRIu64 " Bytes. MISSING %" PRIu64 " bytes!\r\n", expected_length,
-                expected_length - length);
-    return false;
+    out_message(" Calculated Length = %" PRIu64 " Bytes. MISSING %" PRIu64 " bytes!\r\n", l, l - length);
+  } else {
+    out_text(kRefusalTexts[static_cast<int>(why)]);
   }
-  if (reason != nullptr) {
-    out_text("ERROR: Not a known BITMAP file.\r\n");
-    out_text(reason);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void print_file_header(const BitmapFileHeader& fh, const BitmapInfoHeader& ih) {
