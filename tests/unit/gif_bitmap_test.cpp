@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,10 +60,15 @@ Pixmap parse_ppm(const std::string& s) {
   return p;
 }
 
+// The names of the "Have written BMP to [...] of N bytes." lines.
 std::vector<std::string> written(const std::string& out) {
-  static const std::regex line(R"(Have written BMP to \[(.+)\] of (\d+) bytes\.)");
+  static const std::string head = "Have written BMP to [";
   std::vector<std::string> names;
-  for (std::sregex_iterator i(out.begin(), out.end(), line), end; i != end; ++i) names.push_back((*i)[1]);
+  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+    const size_t eol = out.find("\r\n", at);
+    const size_t close = out.rfind("] of ", eol);
+    if (close != std::string::npos && close > at) names.push_back(out.substr(at + head.size(), close - at - head.size()));
+  }
   return names;
 }
 

@@ -5,7 +5,8 @@
 // compared with giflib's giftext and with gifsicle --info.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,39 +48,44 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-int to_int(const std::string& s) { return std::stoi(s); }
+bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The text between a prefix and a suffix of the line, when it has both.
+bool between(const std::string& l, const char* prefix, const char* suffix, std::string* out) {
+  const size_t p = std::strlen(prefix), q = std::strlen(suffix);
+  if (l.size() < p + q || !starts(l, prefix) || l.compare(l.size() - q, q, suffix) != 0) return false;
+  *out = l.substr(p, l.size() - p - q);
+  return true;
+}
 
 // zinth's account of one file at the full level.
 Facts zinth_facts(const std::string& name) {
   const std::string out = command_output("cd '" ZINTH_FIXTURES "/gif' && '" ZINTH_BINARY "' -gif '" + name +
                                          "' </dev/null");
-  static const std::regex screen(R"(^GIF Image: wid=(\d+), ht=(\d+), colors=(\d+), aspect=\d+, colmap=([TF]))");
-  static const std::regex image(R"(^Local Image Descriptor\(9\): wid=(\d+), ht=(\d+), inter=([TF]) colmap=([TF]))");
-  static const std::regex table(R"(^COLOUR TABLE - Count of RGBs = (\d+) )");
-  static const std::regex control(R"(^Ex=F9 GCE b=([0-9A-F]{2}) d=(\d+) i=(\d+) )");
-  static const std::regex loop(R"(^Ex=FF Got Netscape - loop=(\d+) )");
-  static const std::regex comment(R"(^Ex=FE Comment=(.*) $)");
   Facts f;
   bool local_pending = false;
-  std::smatch m;
   for (const std::string& l : lines_of(out)) {
-    if (std::regex_search(l, m, screen)) {
-      f.screen_w = to_int(m[1]);
-      f.screen_h = to_int(m[2]);
-      f.global = m[4] == "T" ? to_int(m[3]) : 0;
-    } else if (std::regex_search(l, m, image)) {
-      f.images.push_back({to_int(m[1]), to_int(m[2]), m[3] == "T", 0});
-      local_pending = m[4] == "T";
-    } else if (local_pending && std::regex_search(l, m, table)) {
-      f.images.back().local = to_int(m[1]);
+    int a = 0, b = 0, c = 0;
+    char t = 0, u = 0;
+    std::string text;
+    if (std::sscanf(l.c_str(), "GIF Image: wid=%d, ht=%d, colors=%d, aspect=%*d, colmap=%c", &a, &b, &c, &t) == 4) {
+      f.screen_w = a;
+      f.screen_h = b;
+      f.global = t == 'T' ? c : 0;
+    } else if (std::sscanf(l.c_str(), "Local Image Descriptor(9): wid=%d, ht=%d, inter=%c colmap=%c", &a, &b, &t,
+                           &u) == 4) {
+      f.images.push_back({a, b, t == 'T', 0});
+      local_pending = u == 'T';
+    } else if (local_pending && std::sscanf(l.c_str(), "COLOUR TABLE - Count of RGBs = %d ", &a) == 1) {
+      f.images.back().local = a;
       local_pending = false;
-    } else if (std::regex_search(l, m, control)) {
-      f.delays.push_back(to_int(m[2]));
-      f.transparent.push_back((std::stoi(m[1], nullptr, 16) & 1) ? to_int(m[3]) : -1);
-    } else if (std::regex_search(l, m, loop)) {
-      f.loop = to_int(m[1]);
-    } else if (std::regex_search(l, m, comment)) {
-      f.comments.push_back(m[1]);
+    } else if (std::sscanf(l.c_str(), "Ex=F9 GCE b=%x d=%d i=%d ", reinterpret_cast<unsigned*>(&a), &b, &c) == 3) {
+      f.delays.push_back(b);
+      f.transparent.push_back((a & 1) ? c : -1);
+    } else if (std::sscanf(l.c_str(), "Ex=FF Got Netscape - loop=%d ", &a) == 1) {
+      f.loop = a;
+    } else if (between(l, "Ex=FE Comment=", " ", &text)) {
+      f.comments.push_back(text);
     }
   }
   return f;
@@ -89,43 +95,37 @@ Facts zinth_facts(const std::string& name) {
 // for the table sizes, the loop count and the comments.
 Facts reader_facts(const std::string& name) {
   const std::string path = std::string(ZINTH_FIXTURES) + "/gif/" + name;
-  static const std::regex screen(R"(Screen Size - Width = (\d+), Height = (\d+)\.)");
-  static const std::regex image(R"(Image Size - Left = \d+, Top = \d+, Width = (\d+), Height = (\d+)\.)");
-  static const std::regex delay(R"(DelayTime: (\d+))");
-  static const std::regex on(R"(Transparency on: (yes|no))");
-  static const std::regex index(R"(Transparent Index: (-?\d+))");
   Facts f;
   bool transparent_on = false;
-  std::smatch m;
   for (const std::string& l : lines_of(command_output("giftext '" + path + "' 2>&1"))) {
-    if (std::regex_search(l, m, screen)) {
-      f.screen_w = to_int(m[1]);
-      f.screen_h = to_int(m[2]);
-    } else if (std::regex_search(l, m, image)) {
-      f.images.push_back({to_int(m[1]), to_int(m[2]), false, 0});
-    } else if (l.find("Image is Interlaced.") != std::string::npos) {
+    int a = 0, b = 0;
+    char word[8] = {};
+    if (std::sscanf(l.c_str(), " Screen Size - Width = %d, Height = %d.", &a, &b) == 2) {
+      f.screen_w = a;
+      f.screen_h = b;
+    } else if (std::sscanf(l.c_str(), " Image Size - Left = %*d, Top = %*d, Width = %d, Height = %d.", &a, &b) == 2) {
+      f.images.push_back({a, b, false, 0});
+    } else if (l.find("Image is Interlaced.") != std::string::npos && !f.images.empty()) {
       f.images.back().interlaced = true;
-    } else if (std::regex_search(l, m, delay)) {
-      f.delays.push_back(to_int(m[1]));
-    } else if (std::regex_search(l, m, on)) {
-      transparent_on = m[1] == "yes";
-    } else if (std::regex_search(l, m, index)) {
-      f.transparent.push_back(transparent_on ? to_int(m[1]) : -1);
+    } else if (std::sscanf(l.c_str(), " DelayTime: %d", &a) == 1) {
+      f.delays.push_back(a);
+    } else if (std::sscanf(l.c_str(), " Transparency on: %7s", word) == 1) {
+      transparent_on = std::string(word) == "yes";
+    } else if (std::sscanf(l.c_str(), " Transparent Index: %d", &a) == 1) {
+      f.transparent.push_back(transparent_on ? a : -1);
     }
   }
-  static const std::regex global(R"(^  global color table \[(\d+)\])");
-  static const std::regex local(R"(^    local color table \[(\d+)\])");
-  static const std::regex count(R"(^  loop count (\d+))");
-  static const std::regex comment(R"(^    comment (.*)$)");
   size_t image_no = 0;
   for (const std::string& l : lines_of(command_output("gifsicle --info '" + path + "' 2>&1"))) {
-    if (std::regex_search(l, m, global)) f.global = to_int(m[1]);
-    if (l.rfind("  + image #", 0) == 0) ++image_no;
-    if (std::regex_search(l, m, local) && image_no >= 1 && image_no <= f.images.size())
-      f.images[image_no - 1].local = to_int(m[1]);
-    if (std::regex_search(l, m, count)) f.loop = to_int(m[1]);
+    int a = 0;
+    std::string text;
+    if (std::sscanf(l.c_str(), "  global color table [%d]", &a) == 1) f.global = a;
+    if (starts(l, "  + image #")) ++image_no;
+    if (std::sscanf(l.c_str(), "    local color table [%d]", &a) == 1 && image_no >= 1 && image_no <= f.images.size())
+      f.images[image_no - 1].local = a;
+    if (std::sscanf(l.c_str(), "  loop count %d", &a) == 1) f.loop = a;
     if (l == "  loop forever") f.loop = 0;
-    if (std::regex_search(l, m, comment)) f.comments.push_back(m[1]);
+    if (starts(l, "    comment ")) f.comments.push_back(l.substr(12));
   }
   return f;
 }

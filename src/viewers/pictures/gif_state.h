@@ -38,8 +38,9 @@ struct GifFile {
   int images = 0;
 };
 
-// The listing of a colour table of `count` entries at `at` (which fits): its
-// lines, the work record's colour entries and the table's record in *table.
+// The listing of a colour table of `count` entries (3 bytes each, all inside
+// `entries`): its lines, the work record's colour entries and the table's
+// record in *table.
 void gif_list_colours(ByteView entries, int count, GifColourTable* table);
 
 // Hex lines of sub-block bytes, 16 to a line with their text.
