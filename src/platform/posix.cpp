@@ -173,8 +173,8 @@ bool rename_file(const char* from, const char* to) { return ::rename(from, to) =
 
 bool remove_file(const char* name) { return ::unlink(name) == 0; }
 
-std::string make_temp_dir(const char* prefix) {
-  const char* tmp = std::getenv("TMPDIR");
+std::string make_temp_dir(const char* prefix, const char* parent) {
+  const char* tmp = parent != nullptr ? parent : std::getenv("TMPDIR");
   std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + ".XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
