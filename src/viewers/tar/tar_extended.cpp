@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/text_scan.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
@@ -36,42 +37,21 @@ bool loud() {
   return false;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Unsigned decimal of a whole text; false on overflow (the digits are checked
-// by the caller). *end is the first byte after the digits.
-bool decimal(const char* p, uint64_t* out, const char** end) {
-  uint64_t v = 0;
-  bool ok = true;
-  for (; is_digit(*p); ++p) {
-    const uint64_t d = static_cast<uint64_t>(*p - '0');
-    if (v > (UINT64_MAX - d) / 10) ok = false;
-    v = v * 10 + d;
-  }
-  *out = v;
-  *end = p;
-  return ok;
-}
-
 void xh_invalid(const char* keyword, const char* value) {
   if (loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
-  const char* end = nullptr;
-  if (!is_digit(*value)) {
+  const DecimalRun run = scan_decimal(value, highest);
+  if (run.end == value || *run.end != '\0') {
     xh_invalid(keyword, value);
     return false;
   }
-  const bool fits = decimal(value, out, &end);
-  if (*end != '\0') {
-    xh_invalid(keyword, value);
-    return false;
-  }
-  if (!fits || *out > highest) {
+  if (run.over) {
     xh_range_error(keyword, value, 0, highest);
     return false;
   }
+  *out = run.value;
   return true;
 }
 
@@ -79,20 +59,21 @@ bool xh_time(const char* value, const char* keyword, int64_t* seconds, uint32_t*
   const char* p = value;
   const bool negative = *p == '-';
   if (negative) ++p;
-  if (!is_digit(*p)) {
+  if (!is_decimal_digit(*p)) {
     xh_invalid(keyword, value);
     return false;
   }
-  uint64_t whole = 0;
-  const bool fits = decimal(p, &whole, &p);
   const uint64_t limit = negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull;
-  bool range = fits && whole <= limit;
+  const DecimalRun run = scan_decimal(p, limit);
+  p = run.end;
+  const uint64_t whole = run.value;
+  bool range = !run.over;
   uint32_t ns = 0;
   bool rest_nonzero = false;
   if (*p == '.') {
     ++p;
     int digits = 0;
-    for (; is_digit(*p); ++p, ++digits) {
+    for (; is_decimal_digit(*p); ++p, ++digits) {
       if (digits < 9)
         ns = ns * 10 + static_cast<uint32_t>(*p - '0');
       else if (*p != '0')
@@ -268,19 +249,16 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, Handler handler, void* data) {
   const uint64_t left = end - start;
   uint64_t p = start;
   while (p < end && is_space_tab(text[p])) ++p;
-  if (p >= end || !is_digit(static_cast<char>(text[p]))) {
+  if (p >= end || !is_decimal_digit(text[p])) {
     if (p < end && text[p] != 0 && !gbXhQuiet) out_message("ERROR: Malformed extended header: missing length\n");
     return false;
   }
+  // The text ends in a NUL right after the records: the digits stop there.
   const uint64_t digits_at = p;
-  uint64_t n = 0;
-  bool overflow = false;
-  for (; p < end && is_digit(static_cast<char>(text[p])); ++p) {
-    const uint64_t d = text[p] - '0';
-    if (n > (UINT64_MAX - d) / 10) overflow = true;
-    n = n * 10 + d;
-  }
-  if (overflow) {
+  const DecimalRun run = scan_decimal(reinterpret_cast<const char*>(text + p));
+  const uint64_t n = run.value;
+  p += static_cast<uint64_t>(run.end - reinterpret_cast<const char*>(text + p));
+  if (run.over) {
     if (!gbXhQuiet) out_message("ERROR: Extended header length is out of allowed range!\n");
     return false;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/names.h"
+#include "driver/text_scan.h"
 #include "viewers/tar/tar_number.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr NameRow kStatusNames[] = {
     {HEADER_SUCCESS_EXTENDED, "HEADER_SUCCESS_EXTENDED"}, {HEADER_ZERO_BLOCK, "HEADER_ZERO_BLOCK"},
     {HEADER_END_OF_FILE, "HEADER_END_OF_FILE"}, {HEADER_FAILURE, "HEADER_FAILURE"},
 };
-
-bool octal_digit(uint8_t c) { return c >= '0' && c <= '7'; }
 
 }  // namespace
 
@@ -57,8 +56,8 @@ bool tar_has_ustar_magic(ByteView block) {
 
 TarFormat tar_format_of(ByteView block, uint64_t ext_length) {
   if (tar_has_ustar_magic(block)) {
-    if (u8(block, 475) == 0 && octal_digit(u8(block, 476)) && u8(block, 487) == ' ' &&
-        octal_digit(u8(block, 488)) && u8(block, 499) == ' ')
+    if (u8(block, 475) == 0 && is_octal_digit(u8(block, 476)) && u8(block, 487) == ' ' &&
+        is_octal_digit(u8(block, 488)) && u8(block, 499) == ' ')
       return FMT_STAR;
     return ext_length != 0 ? FMT_POSIX : FMT_USTAR;
   }

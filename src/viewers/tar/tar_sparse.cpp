@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/text_scan.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
@@ -139,16 +140,11 @@ struct LineReader {
   }
 };
 
+// Decimal digits only, the whole line, at most 2^63 - 1.
 bool map_number(const char* text, uint64_t* out) {
-  if (*text == '\0') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    const uint64_t d = static_cast<uint64_t>(*p - '0');
-    if (v > (kTarMax63 - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  *out = v;
+  const DecimalRun run = scan_decimal(text, kTarMax63);
+  if (run.end == text || *run.end != '\0' || run.over) return false;
+  *out = run.value;
   return true;
 }
 
@@ -243,23 +239,18 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
   for (;;) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
-      if (*p < '0' || *p > '9') {
+      if (!is_decimal_digit(*p)) {
         if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
-      uint64_t v = 0;
-      bool overflow = false;
-      for (; *p >= '0' && *p <= '9'; ++p) {
-        const uint64_t d = static_cast<uint64_t>(*p - '0');
-        if (v > (UINT64_MAX - d) / 10) overflow = true;
-        v = v * 10 + d;
-      }
-      if (overflow) {
+      const DecimalRun run = scan_decimal(p);
+      p = run.end;
+      if (run.over) {
         xh_range_error(keyword, number, 0, half == 0 ? 2147483647u : 4294967295u);
         return;
       }
-      (half == 0 ? offset : length) = v;
+      (half == 0 ? offset : length) = run.value;
       if (half == 1) {
         if (m.map_used < m.map_room) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
