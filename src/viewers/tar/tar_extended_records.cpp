@@ -1,8 +1,6 @@
 // Extended headers, the record syntax: the holder that copies a pax header's
 // blocks, the records "LEN KEYWORD=VALUE\n" with their errors, and the quiet
 // mode in which the probe reads them without a word.
-#include <cstring>
-
 #include "driver/output.h"
 #include "driver/text_scan.h"
 #include "viewers/tar/tar_extended.h"
@@ -49,7 +47,7 @@ void xh_read(TarExtHeader& h, uint32_t length) {
     const ByteView b = blk_next();
     if (b.empty()) break;
     const uint64_t take = have - copied < kTarBlock ? have - copied : kTarBlock;
-    std::memcpy(h.text.data() + copied, b.ptr, static_cast<size_t>(take));
+    copy_bytes(b, 0, h.text.data() + copied, take);
     copied += take;
     blk_consume(index);
   }
@@ -70,7 +68,7 @@ void xh_release(TarExtHeader& h) {
 
 void xh_holder_of(TarExtHeader& h, ByteView records) {
   h.text.assign(static_cast<size_t>(kTarBlock + records.size) + 1, 0);
-  if (records.size) std::memcpy(h.text.data() + kTarBlock, records.ptr, static_cast<size_t>(records.size));
+  copy_bytes(records, 0, h.text.data() + kTarBlock, records.size);
   h.length = static_cast<uint32_t>(kTarBlock + records.size);
 }
 

@@ -1,33 +1,82 @@
-// The 512-byte header block: field offsets of every dialect, the typeflag
-// letters, the header status and dialect names, the checksum test and the rule
-// that names a block's dialect.
+// The 512-byte header block: the fields of every dialect, decoded in the
+// order the block holds them, the typeflag, the header status and dialect
+// names, the checksum test and the rule that names a block's dialect.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/byteview.h"
 
 constexpr uint64_t kTarBlock = 512;
+// A numeric field of 12 bytes (size, times, the halves of a sparse map entry).
+constexpr uint64_t kTarNumLen = 12;
+// Sparse map entries: 4 in a header, 21 in an extension block.
+constexpr uint64_t kHeaderEntries = 4, kExtEntries = 21;
 
-// Common part.
-constexpr uint64_t kTarName = 0, kTarNameLen = 100;
-constexpr uint64_t kTarMode = 100, kTarUid = 108, kTarGid = 116, kTarIdLen = 8;
-constexpr uint64_t kTarSize = 124, kTarMtime = 136, kTarNumLen = 12;
-constexpr uint64_t kTarChksum = 148, kTarChksumLen = 8;
-constexpr uint64_t kTarTypeflag = 156;
-constexpr uint64_t kTarLinkname = 157, kTarLinknameLen = 100;
-constexpr uint64_t kTarMagic = 257;
-constexpr uint64_t kTarUname = 265, kTarGname = 297, kTarOwnerLen = 32;
-constexpr uint64_t kTarPrefix = 345, kTarPrefixLen = 155;
-// Old GNU.
-constexpr uint64_t kGnuOffset = 369;
-constexpr uint64_t kGnuSparse = 386, kGnuIsExtended = 482, kGnuRealSize = 483;
-// star.
-constexpr uint64_t kStarAtime = 476, kStarCtime = 488;
-constexpr uint64_t kStarIsExtended = 355, kStarSparse = 356;
-// Sparse extension block.
-constexpr uint64_t kExtEntries = 21, kExtIsExtended = 504;
-constexpr uint64_t kSparseEntry = 24, kHeaderEntries = 4;
+// The common part of a header of every dialect, bytes 0 to 499. Each field is
+// a view of its bytes; a text field reads up to its first NUL.
+struct TarFields {
+  ByteView name;      // 100
+  ByteView mode;      // 8
+  ByteView uid, gid;  // 8 each
+  ByteView size;      // 12
+  ByteView mtime;     // 12
+  ByteView chksum;    // 8
+  uint8_t typeflag = 0;
+  ByteView linkname;  // 100
+  ByteView magic;     // 6: "ustar" and NUL in ustar, POSIX and star headers
+  ByteView version;   // 2: old GNU's magic and version read "ustar  " and NUL
+  ByteView uname, gname;        // 32 each
+  ByteView devmajor, devminor;  // 8 each, not read
+  ByteView prefix;    // 155: ustar and POSIX, the leading part of the name
+};
+TarFields tar_fields(ByteView block);
+
+// Old GNU use of bytes 345 to 511.
+struct OldGnuFields {
+  ByteView atime, ctime;  // 12 each, not used by the listing
+  ByteView offset;        // 12: where a continued file ('M') goes on
+  ByteView longnames;     // 4, not read
+  ByteView sparse;        // 4 map entries
+  uint8_t isextended = 0;  // nonzero: extension blocks follow
+  ByteView realsize;      // 12
+};
+OldGnuFields oldgnu_fields(ByteView block);
+
+// star use of bytes 345 to 511.
+struct StarFields {
+  ByteView prefix;        // 131
+  ByteView atime, ctime;  // 12 each
+};
+StarFields star_fields(ByteView block);
+
+// A star sparse header ('S') uses the same bytes for its map.
+struct StarSparseFields {
+  uint8_t prefix_first = 0;  // the first byte of the prefix
+  uint8_t isextended = 0;
+  ByteView sparse;           // 4 map entries
+};
+StarSparseFields star_sparse_fields(ByteView block);
+
+// A sparse extension block (old GNU and star).
+struct SparseExtension {
+  ByteView entries;          // 21 map entries
+  uint8_t isextended = 0;    // nonzero: another extension block follows
+};
+SparseExtension sparse_extension(ByteView block);
+
+// A map entry, read from a run of entries: offset, then numbytes; the entry is
+// empty when the first byte of numbytes is NUL.
+struct SparseField {
+  ByteView offset, numbytes;
+};
+inline SparseField next_sparse_field(ByteReader& r) {
+  SparseField f;
+  f.offset = r.bytes(kTarNumLen);
+  f.numbytes = r.bytes(kTarNumLen);
+  return f;
+}
 
 enum TarFormat {
   FMT_DEFAULT = 0,
@@ -51,9 +100,13 @@ enum HeaderStatus {
 const char* tar_format_name(int format);
 const char* header_status_name(int status);
 
-// A field of a block (the block is always 512 bytes).
-inline ByteView tar_field(ByteView block, uint64_t off, uint64_t len) { return block.sub(off, len); }
-inline uint8_t tar_typeflag(ByteView block) { return u8(block, kTarTypeflag); }
+inline uint8_t tar_typeflag(ByteView block) { return tar_fields(block).typeflag; }
+
+// The text of a field: its bytes up to the first NUL or the end of the field.
+inline std::string tar_text(ByteView field) {
+  if (field.empty()) return std::string();
+  return std::string(reinterpret_cast<const char*>(field.ptr), text_length(field, 0, field.size));
+}
 
 HeaderStatus tar_header_sum(ByteView block, bool quiet);
 TarFormat tar_format_of(ByteView block, uint64_t ext_length);

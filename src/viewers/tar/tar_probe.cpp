@@ -1,10 +1,10 @@
 // The probe: does the mapped file look like a tar archive? It walks the headers
 // and steps over each member's data exactly as the listing will, and wants the
 // empty block that ends the archive and the block after it inside the file.
-#include <cstring>
 #include <strings.h>
 
 #include "driver/output.h"
+#include "driver/record.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
@@ -18,9 +18,7 @@ int offset_error(uint64_t offset, uint32_t size) {
 }
 
 // The size field as the walk reads it (no message: the listing gives them).
-int64_t header_size(ByteView block) {
-  return tar_number(tar_field(block, kTarSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
-}
+int64_t header_size(ByteView block) { return tar_number(tar_fields(block).size, nullptr, 0, kTarMax63, false, true); }
 
 // The extended headers met since the last member header, and the global
 // records in force (those of earlier archives of the run first).
@@ -44,9 +42,7 @@ struct ProbeRecords {
 ByteView header_records(ByteView file, uint64_t b, ByteView block) {
   const int64_t size = header_size(block);
   const uint64_t length = size == -1 ? 0 : static_cast<uint32_t>(size);
-  const uint64_t at = kTarBlock * (b + 1);
-  const uint64_t left = file.size > at ? file.size - at : 0;
-  return file.sub(at, length < left ? length : left);
+  return record_bytes(file, kTarBlock * (b + 1), length);
 }
 
 // The bytes that follow a header block, counted as the walk skips them: the
@@ -72,14 +68,15 @@ uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) 
 }  // namespace
 
 size_t tar_probe_name(char* dest, ByteView block) {
+  const TarFields f = tar_fields(block);
   size_t n = 0;
-  if (u8(block, kTarPrefix) != 0) {
-    n = text_length(block, kTarPrefix, kTarPrefixLen);
-    std::memcpy(dest, block.ptr + kTarPrefix, n);
+  if (u8(f.prefix, 0) != 0) {
+    n = text_length(f.prefix, 0, f.prefix.size);
+    copy_bytes(f.prefix, 0, dest, n);
     if (n > 0 && dest[n - 1] != '/') dest[n++] = '/';
   }
-  const size_t name = text_length(block, kTarName, kTarNameLen);
-  std::memcpy(dest + n, block.ptr + kTarName, name);
+  const size_t name = text_length(f.name, 0, f.name.size);
+  copy_bytes(f.name, 0, dest + n, name);
   n += name;
   dest[n] = '\0';
   return n;
@@ -103,7 +100,10 @@ int tar_probe(FileView* fv) {
   if (gpWork->verbosity >= 5)
     out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
                 tar_format_name(gTar.format), gTar.format);
-  const bool magic = size >= kTarMagic + 5 && strncasecmp(reinterpret_cast<const char*>(fv->pData) + kTarMagic, "ustar", 5) == 0;
+  // The magic in any letter case; the first block is padded with zeros when
+  // the file is shorter, so a file too short to hold it has none.
+  const ByteView magic_field = tar_fields(first).magic;
+  const bool magic = strncasecmp(reinterpret_cast<const char*>(magic_field.ptr), "ustar", 5) == 0;
   if (!magic && status != HEADER_SUCCESS) return 0;
 
   char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
@@ -122,7 +122,7 @@ int tar_probe(FileView* fv) {
       // The map goes on in extension blocks before the data.
       for (bool more = sparse_first_extended(block, format); more;) {
         if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
-        more = u8(file.sub(kTarBlock * b, kTarBlock), kExtIsExtended) != 0;
+        more = sparse_extension(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
       }
     }
     const uint64_t data_blocks = (probe_data_length(block, rec, format) + kTarBlock - 1) / kTarBlock;

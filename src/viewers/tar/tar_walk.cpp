@@ -15,12 +15,6 @@ namespace {
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// A text field: up to its first NUL or the end of the field.
-std::string field_text(ByteView block, uint64_t off, uint64_t len) {
-  const uint64_t n = text_length(block, off, len);
-  return std::string(reinterpret_cast<const char*>(block.ptr + off), n);
-}
-
 uint32_t ext_length(int64_t size) { return size == -1 ? 0 : static_cast<uint32_t>(size); }
 
 // A long-name or long-link member: its header and data are consumed, its text
@@ -148,8 +142,9 @@ int read_header(TarMember& m) {
     if (gTar.header.empty()) return HEADER_END_OF_FILE;
     const HeaderStatus status = tar_header_sum(gTar.header, false);
     if (status != HEADER_SUCCESS) return status;
-    const uint8_t type = tar_typeflag(gTar.header);
-    m.size = type == '1' ? 0 : tar_off(tar_field(gTar.header, kTarSize, kTarNumLen));
+    const TarFields f = tar_fields(gTar.header);
+    const uint8_t type = f.typeflag;
+    m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
       long_name = read_long_text(m.size, &name_blocks);
       have_name = true;
@@ -168,6 +163,7 @@ int read_header(TarMember& m) {
     }
   }
   const ByteView h = gTar.header;
+  const TarFields f = tar_fields(h);
   gTar.long_name.clear();
   gTar.long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
@@ -175,9 +171,8 @@ int read_header(TarMember& m) {
     gTar.long_name = long_name;
     name = long_name;
   } else {
-    if (u8(h, kTarPrefix) != 0 && tar_has_ustar_magic(h))
-      name = field_text(h, kTarPrefix, kTarPrefixLen) + "/";
-    name += field_text(h, kTarName, kTarNameLen);
+    if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(h)) name = tar_text(f.prefix) + "/";
+    name += tar_text(f.name);
   }
   m.stored_name = name;
   m.name = name;
@@ -188,7 +183,7 @@ int read_header(TarMember& m) {
     gTar.long_link = long_link;
     m.link_name = long_link;
   } else {
-    m.link_name = field_text(h, kTarLinkname, kTarLinknameLen);
+    m.link_name = tar_text(f.linkname);
   }
   return HEADER_SUCCESS;
 }
