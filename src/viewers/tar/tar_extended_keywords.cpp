@@ -112,7 +112,15 @@ void p_path(TarMember& m, const char*, const char* v, size_t) {
 }
 void p_size(TarMember& m, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, 0x7FFFFFFFFFFFFFFFull, k, &n)) m.size = static_cast<int64_t>(n);
+  if (!xh_num(v, 0x7FFFFFFFFFFFFFFFull, k, &n)) return;
+  m.size = static_cast<int64_t>(n);
+  m.record_size = m.size;
+}
+void p_sparse_size(TarMember& m, const char* k, const char* v, size_t) {
+  uint64_t n;
+  if (!xh_num(v, 0x7FFFFFFFFFFFFFFFull, k, &n)) return;
+  m.size = static_cast<int64_t>(n);
+  m.sparse_size = m.size;
 }
 void p_major(TarMember& m, const char* k, const char* v, size_t) {
   uint64_t n;
@@ -186,9 +194,9 @@ constexpr XhKeywordRow kKeywords[] = {
     {"GNU.sparse.name", p_path},
     {"GNU.sparse.major", p_major},
     {"GNU.sparse.minor", p_minor},
-    {"GNU.sparse.realsize", p_size},
+    {"GNU.sparse.realsize", p_sparse_size},
     {"GNU.sparse.numblocks", p_numblocks},
-    {"GNU.sparse.size", p_size},
+    {"GNU.sparse.size", p_sparse_size},
     {"GNU.sparse.offset", p_offset},
     {"GNU.sparse.numbytes", p_numbytes},
     {"GNU.sparse.map", p_map},

@@ -62,6 +62,7 @@ void member_decode() {
   m.stored_size = m.size;
   xh_apply(m);
   m.sparse = member_is_sparse(m, gTar.format);
+  if (m.sparse) m.size = sparse_shown_size(m, gTar.format);
 }
 
 void tar_mode_text(uint16_t mode, char* dest) {

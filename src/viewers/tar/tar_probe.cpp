@@ -47,7 +47,8 @@ ByteView header_records(ByteView file, uint64_t b, ByteView block) {
 
 // The bytes that follow a header block, counted as the walk skips them: the
 // size of the header and of the extended headers before it, the stored size
-// of a sparse member, nothing for a hard link or a directory.
+// of a sparse member (a pax member's size record when it has one), nothing
+// for a hard link or a directory.
 uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) {
   const uint8_t type = tar_typeflag(block);
   if (type == '5') return 0;
@@ -55,12 +56,14 @@ uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) 
   if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
     const int64_t stored = type == '1' ? 0 : count;
     TarMember m;
+    m.stored_size = stored;
     m.size = rec.base.size == -2 ? stored : rec.base.size;
+    m.record_size = rec.base.record_size;
     m.sparse_major = rec.base.sparse_major;
     m.map_used = rec.base.map_used;
     m.map_room = rec.base.map_room;
     if (rec.has_own) xh_probe_apply(m, XhRecords(), &rec.own);
-    count = sparse_by_dialect(m, format, type) ? stored : m.size;
+    count = sparse_by_dialect(m, format, type) ? sparse_stored_size(m, format) : m.size;
   }
   return count > 0 ? static_cast<uint64_t>(count) : 0;
 }

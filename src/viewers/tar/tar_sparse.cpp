@@ -230,6 +230,16 @@ bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   }
 }
 
+int64_t sparse_stored_size(const TarMember& m, int format) {
+  // A pax size record exists because the header's field cannot hold the size
+  // (8 GiB and more): the stored data is as long as the record says.
+  return sparse_format(format) == FMT_POSIX && m.record_size != -1 ? m.record_size : m.stored_size;
+}
+
+int64_t sparse_shown_size(const TarMember& m, int format) {
+  return sparse_format(format) == FMT_POSIX && m.sparse_size != -1 ? m.sparse_size : m.size;
+}
+
 void sparse_skip() {
   TarMember& m = gTar.member;
   int64_t consumed = 0;
@@ -240,7 +250,7 @@ void sparse_skip() {
     case FMT_POSIX: pax_map_read(m, &consumed); break;
     default: break;
   }
-  data_skip(m.stored_size - consumed);
+  data_skip(sparse_stored_size(m, gTar.format) - consumed);
 }
 
 void sparse_map_record(TarMember& m, const char* keyword, const char* value) {

@@ -50,6 +50,11 @@ struct TarMember {
   int64_t atime = 0, mtime = 0, ctime = 0;
   uint32_t atime_ns = 0, mtime_ns = 0, ctime_ns = 0;
   int64_t stored_size = 0;
+  // The pax "size" record (the stored size when the header's field cannot
+  // hold it) and the real size of a pax sparse file ("GNU.sparse.size" or
+  // "GNU.sparse.realsize"); -1 without such a record.
+  int64_t record_size = -1;
+  int64_t sparse_size = -1;
   bool sparse = false;
   uint32_t sparse_major = 0, sparse_minor = 0;
   uint64_t map_used = 0, map_room = 0;
@@ -138,6 +143,12 @@ bool member_is_sparse(const TarMember& m, int format);
 // The same test for a member of the given typeflag.
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
 void sparse_skip();
+// The length of a sparse member's stored data: its pax size record when a pax
+// member has one, else the header's size field.
+int64_t sparse_stored_size(const TarMember& m, int format);
+// What the size column shows for a sparse member: the real size of a pax
+// sparse file whatever the order of its records, else the size.
+int64_t sparse_shown_size(const TarMember& m, int format);
 // GNU.sparse.map: the pairs of a 0.1 map.
 void sparse_map_record(TarMember& m, const char* keyword, const char* value);
 // Whether a sparse header of the dialect announces an extension block after it
