@@ -31,7 +31,6 @@ struct TarFields {
   ByteView devmajor, devminor;  // 8 each, not read
   ByteView prefix;    // 155: ustar and POSIX, the leading part of the name
 };
-TarFields tar_fields(ByteView block);
 
 // Old GNU use of bytes 345 to 511.
 struct OldGnuFields {
@@ -42,14 +41,12 @@ struct OldGnuFields {
   uint8_t isextended = 0;  // nonzero: extension blocks follow
   ByteView realsize;      // 12
 };
-OldGnuFields oldgnu_fields(ByteView block);
 
 // star use of bytes 345 to 511.
 struct StarFields {
   ByteView prefix;        // 131
   ByteView atime, ctime;  // 12 each
 };
-StarFields star_fields(ByteView block);
 
 // A star sparse header ('S') uses the same bytes for its map.
 struct StarSparseFields {
@@ -57,14 +54,12 @@ struct StarSparseFields {
   uint8_t isextended = 0;
   ByteView sparse;           // 4 map entries
 };
-StarSparseFields star_sparse_fields(ByteView block);
 
 // A sparse extension block (old GNU and star).
 struct SparseExtension {
   ByteView entries;          // 21 map entries
   uint8_t isextended = 0;    // nonzero: another extension block follows
 };
-SparseExtension sparse_extension(ByteView block);
 
 // A map entry, read from a run of entries: offset, then numbytes; the entry is
 // empty when the first byte of numbytes is NUL.
@@ -76,6 +71,73 @@ inline SparseField next_sparse_field(ByteReader& r) {
   f.offset = r.bytes(kTarNumLen);
   f.numbytes = r.bytes(kTarNumLen);
   return f;
+}
+
+// Bytes 345 to 511 are read in each dialect's own way.
+constexpr uint64_t kDialectArea = 345;
+
+// The decoders: each reads its fields in the order the block holds them.
+inline TarFields tar_fields(ByteView block) {
+  ByteReader r(block);
+  TarFields f;
+  f.name = r.bytes(100);
+  f.mode = r.bytes(8);
+  f.uid = r.bytes(8);
+  f.gid = r.bytes(8);
+  f.size = r.bytes(12);
+  f.mtime = r.bytes(12);
+  f.chksum = r.bytes(8);
+  f.typeflag = r.u8();
+  f.linkname = r.bytes(100);
+  f.magic = r.bytes(6);
+  f.version = r.bytes(2);
+  f.uname = r.bytes(32);
+  f.gname = r.bytes(32);
+  f.devmajor = r.bytes(8);
+  f.devminor = r.bytes(8);
+  f.prefix = r.bytes(155);
+  return f;
+}
+
+inline OldGnuFields oldgnu_fields(ByteView block) {
+  ByteReader r(block, kDialectArea);
+  OldGnuFields f;
+  f.atime = r.bytes(12);
+  f.ctime = r.bytes(12);
+  f.offset = r.bytes(12);
+  f.longnames = r.bytes(4);
+  r.skip(1);
+  f.sparse = r.bytes(kHeaderEntries * 2 * kTarNumLen);
+  f.isextended = r.u8();
+  f.realsize = r.bytes(12);
+  return f;
+}
+
+inline StarFields star_fields(ByteView block) {
+  ByteReader r(block, kDialectArea);
+  StarFields f;
+  f.prefix = r.bytes(131);
+  f.atime = r.bytes(12);
+  f.ctime = r.bytes(12);
+  return f;
+}
+
+inline StarSparseFields star_sparse_fields(ByteView block) {
+  ByteReader r(block, kDialectArea);
+  StarSparseFields f;
+  f.prefix_first = r.u8();
+  r.skip(9);
+  f.isextended = r.u8();
+  f.sparse = r.bytes(kHeaderEntries * 2 * kTarNumLen);
+  return f;
+}
+
+inline SparseExtension sparse_extension(ByteView block) {
+  ByteReader r(block);
+  SparseExtension e;
+  e.entries = r.bytes(kExtEntries * 2 * kTarNumLen);
+  e.isextended = r.u8();
+  return e;
 }
 
 enum TarFormat {
@@ -110,6 +172,9 @@ inline std::string tar_text(ByteView field) {
 
 HeaderStatus tar_header_sum(ByteView block, bool quiet);
 TarFormat tar_format_of(ByteView block, uint64_t ext_length);
+// The same for a block whose fields are decoded already.
+HeaderStatus tar_header_sum(ByteView block, const TarFields& f);
+TarFormat tar_format_of(ByteView block, const TarFields& f, uint64_t ext_length);
 
 // True when the 6 bytes of the magic are "ustar" and a NUL.
-bool tar_has_ustar_magic(ByteView block);
+bool tar_has_ustar_magic(const TarFields& f);

@@ -39,8 +39,8 @@ std::string owner_column(const std::string& owner, ByteView f, int64_t (*typed)(
 void member_decode() {
   TarMember& m = gTar.member;
   const ByteView h = gTar.header;
-  const TarFields f = tar_fields(h);
-  gTar.format = tar_format_of(h, m.ext.length);
+  const TarFields& f = gTar.fields;
+  gTar.format = tar_format_of(h, f, m.ext.length);
   m.mode = tar_mode(f.mode);
   m.mtime = tar_time(f.mtime);
   m.mtime_ns = 0;
@@ -94,7 +94,7 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
 
 void member_print(uint64_t ordinal) {
   const TarMember& m = gTar.member;
-  const TarFields f = tar_fields(gTar.header);
+  const TarFields& f = gTar.fields;
   const uint8_t type = f.typeflag;
   const std::string& printed = m.stored_name;
   const uint32_t block = static_cast<uint32_t>(ordinal) - static_cast<uint32_t>(gTar.long_name_blocks) -

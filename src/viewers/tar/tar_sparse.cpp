@@ -217,7 +217,7 @@ bool sparse_first_extended(ByteView header, int format) {
 }
 
 bool member_is_sparse(const TarMember& m, int format) {
-  return sparse_by_dialect(m, format, tar_typeflag(gTar.header));
+  return sparse_by_dialect(m, format, gTar.fields.typeflag);
 }
 
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/byteview.h"
+#include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.
 struct XhWorkArea {
@@ -76,6 +77,7 @@ struct BlockCursor {
 struct TarRun {
   TarMember member;
   ByteView header;       // gpTarHeader: the block being decoded (empty: none)
+  TarFields fields;      // its fields, decoded once (tar_set_header)
   uint64_t header_index = 0;
   int format = -1;       // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
@@ -92,6 +94,12 @@ struct TarRun {
 };
 
 extern TarRun gTar;
+
+// Makes the block (or none) the header being decoded.
+inline void tar_set_header(ByteView block) {
+  gTar.header = block;
+  gTar.fields = tar_fields(block);
+}
 
 // Releases every text, the map and the extended header, then zeroes the record.
 void member_clear(TarMember& m);

@@ -48,7 +48,7 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
 }
 
 void member_skip() {
-  const uint8_t type = tar_typeflag(gTar.header);
+  const uint8_t type = gTar.fields.typeflag;
   blk_consume(gTar.header_index);
   if (gTar.member.sparse)
     sparse_skip();
@@ -138,11 +138,11 @@ int read_header(TarMember& m) {
   uint64_t name_blocks = 0, link_blocks = 0;
   for (;;) {
     gTar.header_index = blk_ordinal();
-    gTar.header = blk_next();
+    tar_set_header(blk_next());
     if (gTar.header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(gTar.header, false);
+    const HeaderStatus status = tar_header_sum(gTar.header, gTar.fields);
     if (status != HEADER_SUCCESS) return status;
-    const TarFields f = tar_fields(gTar.header);
+    const TarFields& f = gTar.fields;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
@@ -162,8 +162,7 @@ int read_header(TarMember& m) {
       break;
     }
   }
-  const ByteView h = gTar.header;
-  const TarFields f = tar_fields(h);
+  const TarFields& f = gTar.fields;
   gTar.long_name.clear();
   gTar.long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
@@ -171,7 +170,7 @@ int read_header(TarMember& m) {
     gTar.long_name = long_name;
     name = long_name;
   } else {
-    if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(h)) name = tar_text(f.prefix) + "/";
+    if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(f)) name = tar_text(f.prefix) + "/";
     name += tar_text(f.name);
   }
   m.stored_name = name;
