@@ -22,23 +22,10 @@ struct Read {
 };
 
 Read read_field(const std::string& field, int64_t (*reader)(ByteView)) {
-  static std::string f;
-  static int64_t (*r)(ByteView);
-  static int64_t v;
-  f = field;
-  r = reader;
-  tartest::sink_text().clear();
-  tar_reset();
-  alloc_work();
-  set_work_defaults();
-  gpWork->ghStdOut = 1;
-  static const OutSink sink{tartest::sink_write, nullptr};
-  out_set_sink(&sink);
-  v = r(ByteView(reinterpret_cast<const uint8_t*>(f.data()), f.size()));
-  out_flush();
-  free_work();
-  out_set_sink(nullptr);
-  return {v, tartest::sink_text()};
+  int64_t v = 0;
+  const std::string out = testing_support::printed(
+      [&] { v = reader(ByteView(reinterpret_cast<const uint8_t*>(field.data()), field.size())); });
+  return {v, out};
 }
 
 std::string raw(std::initializer_list<int> bytes) {
