@@ -12,6 +12,7 @@
 #include "driver/output.h"
 #include "driver/work.h"
 #include "platform/platform.h"
+#include "viewers/records/phonelist/phone_list.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ int zinth_main(int argc, char** argv) {
     w->gpInputNames[i] = nullptr;
   }
   w->giInputCount = 0;
+  phone_list_end();
   close_handle(&w->ghOutFile);
   exit_program(0);
 }

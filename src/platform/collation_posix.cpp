@@ -1,0 +1,49 @@
+// The collation of the locale that the environment names for LC_COLLATE
+// (LC_ALL, then LC_COLLATE, then LANG), as a locale object of its own, so
+// that the rest of the program keeps the "C" locale for everything else.
+#include "platform/collation.h"
+
+#include <locale.h>
+#include <string.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+namespace plat {
+
+namespace {
+
+const char* collate_name() {
+  for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') return v;
+  }
+  return "C";
+}
+
+}  // namespace
+
+Collation::Collation() {
+  const char* name = collate_name();
+  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return;
+  locale_t loc = ::newlocale(LC_COLLATE_MASK, name, static_cast<locale_t>(0));
+  if (loc != static_cast<locale_t>(0)) locale_ = loc;
+}
+
+Collation::~Collation() {
+  if (locale_ != nullptr) ::freelocale(static_cast<locale_t>(locale_));
+}
+
+int Collation::compare(const char* a, const char* b) const {
+  return ::strcoll_l(a, b, static_cast<locale_t>(locale_));
+}
+
+size_t Collation::transform(char* dest, size_t size, const char* src) const {
+  return ::strxfrm_l(dest, src, size, static_cast<locale_t>(locale_));
+}
+
+int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace plat
