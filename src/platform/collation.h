@@ -1,7 +1,7 @@
 // The user's string collation (LC_COLLATE of the environment) for sorting
-// texts as people read them. In the "C" and "POSIX" locales, or when the
-// locale named there is not installed, no collation is active and the caller
-// uses an order of its own.
+// texts as people read them. In the "C" and "POSIX" locales (C.UTF-8
+// included), or when the locale named there is not installed, no collation
+// is active and the caller uses an order of its own.
 #pragma once
 
 #include <cstddef>

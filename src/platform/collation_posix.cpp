@@ -23,11 +23,18 @@ const char* collate_name() {
   return "C";
 }
 
+// "C" and "POSIX", also with a codeset or modifier (C.UTF-8 collates as C
+// does, by code point).
+bool is_c_locale(const char* name) {
+  const size_t base = std::strcspn(name, ".@");
+  return (base == 1 && name[0] == 'C') || (base == 5 && std::strncmp(name, "POSIX", 5) == 0);
+}
+
 }  // namespace
 
 Collation::Collation() {
   const char* name = collate_name();
-  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return;
+  if (is_c_locale(name)) return;
   locale_t loc = ::newlocale(LC_COLLATE_MASK, name, static_cast<locale_t>(0));
   if (loc != static_cast<locale_t>(0)) locale_ = loc;
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr size_t kKeySize = sizeof(PhoneEntry::key);
+constexpr size_t kKeyWords = 4;
+constexpr size_t kKeySize = 8 * kKeyWords;
 constexpr size_t kWriteChunk = 64 * 1024;
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -37,40 +38,55 @@ int fallback_compare(const char* a, const char* b) {
   return std::strcmp(a, b);
 }
 
-// The leading bytes of each entry's sort key: comparing them decides most
-// pairs at the cost of a memcmp, and the full comparison breaks the ties.
-void fill_keys(EntryList& list, const plat::Collation& coll) {
-  std::string scratch(256, '\0');
-  for (size_t i = 0; i < list.count(); ++i) {
-    PhoneEntry& e = list[i];
-    std::memset(e.key, 0, kKeySize);
-    if (coll.active()) {
-      size_t n = coll.transform(scratch.data(), scratch.size(), e.text);
-      if (n >= scratch.size()) {
-        scratch.resize(n + 1);
-        n = coll.transform(scratch.data(), scratch.size(), e.text);
-      }
-      std::memcpy(e.key, scratch.data(), std::min(n, kKeySize));
-    } else {
-      size_t k = 0;
-      for (const char* p = e.text; *p != '\0' && k < kKeySize; ++p)
-        if (!ignored(*p)) e.key[k++] = static_cast<unsigned char>(fold_case(*p));
+// An entry in the sort: the leading 32 bytes of its sort key as numbers
+// (comparing them decides most pairs at once, a locale's transform taking
+// about two bytes a letter; the full comparison breaks the ties) and its
+// place in the list.
+struct SortItem {
+  uint64_t key[kKeyWords];
+  uint32_t index;
+};
+
+uint64_t big_endian(const unsigned char* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+SortItem item_of(const PhoneEntry& e, uint32_t index, const plat::Collation& coll, std::string& scratch) {
+  unsigned char key[kKeySize] = {};
+  if (coll.active()) {
+    size_t n = coll.transform(scratch.data(), scratch.size(), e.text);
+    if (n >= scratch.size()) {
+      scratch.resize(n + 1);
+      n = coll.transform(scratch.data(), scratch.size(), e.text);
     }
+    std::memcpy(key, scratch.data(), std::min(n, kKeySize));
+  } else {
+    size_t k = 0;
+    for (const char* p = e.text; *p != '\0' && k < kKeySize; ++p)
+      if (!ignored(*p)) key[k++] = static_cast<unsigned char>(fold_case(*p));
   }
+  SortItem item;
+  for (size_t w = 0; w < kKeyWords; ++w) item.key[w] = big_endian(key + 8 * w);
+  item.index = index;
+  return item;
 }
 
 // The entries in sorted order; entries that compare equal keep the order in
 // which they were made.
-std::vector<uint32_t> sorted_order(EntryList& list) {
+std::vector<SortItem> sorted_order(const EntryList& list) {
   const plat::Collation coll;
-  fill_keys(list, coll);
-  std::vector<uint32_t> order(list.count());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  const EntryList& l = list;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const int k = std::memcmp(l[a].key, l[b].key, kKeySize);
-    if (k != 0) return k < 0;
-    return (coll.active() ? coll.compare(l[a].text, l[b].text) : fallback_compare(l[a].text, l[b].text)) < 0;
+  std::string scratch(256, '\0');
+  std::vector<SortItem> order;
+  order.reserve(list.count());
+  for (size_t i = 0; i < list.count(); ++i) order.push_back(item_of(list[i], static_cast<uint32_t>(i), coll, scratch));
+  std::stable_sort(order.begin(), order.end(), [&](const SortItem& a, const SortItem& b) {
+    for (size_t w = 0; w < kKeyWords; ++w)
+      if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+    const char* x = list[a.index].text;
+    const char* y = list[b.index].text;
+    return (coll.active() ? coll.compare(x, y) : fallback_compare(x, y)) < 0;
   });
   return order;
 }
@@ -161,8 +177,8 @@ void phone_list_end() {
     else
       out_message("\r\nSorted list of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   }
-  for (uint32_t i : sorted_order(list)) {
-    const PhoneEntry& e = list[i];
+  for (const SortItem& item : sorted_order(list)) {
+    const PhoneEntry& e = list[item.index];
     if (to_file) file.write(e.text, e.length);
     if (w->verbosity > 5) out_text(e.text);
   }

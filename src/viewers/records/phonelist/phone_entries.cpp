@@ -12,16 +12,17 @@ namespace {
 constexpr size_t kBlockSize = 256 * 1024;
 constexpr size_t kExtraRoom = 318;  // what the extra texts need beyond the line
 
-long g_fail_at = 0;  // the test seam: the allocation that fails, counting down
+long g_fail_at = 0;  // the test seam: the request that fails, counting down
 
 }  // namespace
 
 void phone_list_fail_allocation(long nth) { g_fail_at = nth; }
 
-void* phone_alloc(size_t size) {
-  if (g_fail_at > 0 && --g_fail_at == 0) return nullptr;
-  return std::malloc(size);
-}
+// Every request for memory passes here: the allocations, and each entry
+// added (whether its text needs a new block or not).
+bool memory_granted() { return !(g_fail_at > 0 && --g_fail_at == 0); }
+
+void* phone_alloc(size_t size) { return memory_granted() ? std::malloc(size) : nullptr; }
 
 void phone_free(void* block) { std::free(block); }
 
@@ -49,6 +50,7 @@ char* EntryList::store(std::string_view text) {
 }
 
 bool EntryList::add(std::string_view text, uint32_t flags) {
+  if (!memory_granted()) return false;
   if (count_ == capacity_) {
     const size_t grown = capacity_ ? capacity_ + capacity_ / 2 : 1024;
     auto* more = static_cast<PhoneEntry*>(phone_alloc(grown * sizeof(PhoneEntry)));
@@ -60,7 +62,7 @@ bool EntryList::add(std::string_view text, uint32_t flags) {
   }
   char* at = store(text);
   if (at == nullptr) return false;
-  entries_[count_++] = PhoneEntry{at, static_cast<uint32_t>(text.size()), flags, {}};
+  entries_[count_++] = PhoneEntry{at, static_cast<uint32_t>(text.size()), flags};
   return true;
 }
 

@@ -15,6 +15,7 @@ void phone_list_end();
 // Forgets the entries and everything else kept for the whole run.
 void phone_list_reset();
 
-// For tests: the nth allocation of the list's working blocks from now on
-// fails (1 is the next one); 0 lets every allocation work again.
+// For tests: the nth request for memory from now on fails (1 is the next
+// one): each working block and each entry added is one request. 0 lets every
+// request succeed again.
 void phone_list_fail_allocation(long nth);

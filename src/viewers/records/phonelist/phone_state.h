@@ -24,13 +24,11 @@ struct RecordTexts {
   void clear();
 };
 
-// One entry: its text (a line ending in CR LF), the record's flags and the
-// leading part of its sort key.
+// One entry: its text (a line ending in CR LF) and the record's flags.
 struct PhoneEntry {
   const char* text;
   uint32_t length;
   uint32_t flags;
-  unsigned char key[16];
 };
 
 // The entries in the order they were made. Texts live in large blocks, so an
