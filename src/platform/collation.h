@@ -27,7 +27,4 @@ class Collation {
   void* locale_ = nullptr;
 };
 
-// Seconds since 1970 now.
-int64_t now_seconds();
-
 }  // namespace plat

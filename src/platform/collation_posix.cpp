@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 
 namespace plat {
@@ -50,7 +49,5 @@ int Collation::compare(const char* a, const char* b) const {
 size_t Collation::transform(char* dest, size_t size, const char* src) const {
   return ::strxfrm_l(dest, src, size, static_cast<locale_t>(locale_));
 }
-
-int64_t now_seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace plat

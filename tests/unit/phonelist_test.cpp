@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -374,12 +373,23 @@ TEST(PhoneRecords, ARecordLongerThanTheLineBufferStartsTheLineAgain) {
   EXPECT_EQ(e[0], std::string(words.size() - 16384, 'w') + " ");
 }
 
+// "DD/MM/YY  HH:MM", digits where the D, M, Y, H and M stand.
+bool is_stamp(const std::string& s) {
+  const std::string shape = "99/99/99  99:99";
+  if (s.size() != shape.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (shape[i] == '9' ? !(s[i] >= '0' && s[i] <= '9') : s[i] != shape[i]) return false;
+  return true;
+}
+
 TEST(PhoneRecords, TheFirstRecordOfAFileStartingWithAAAAGetsItsDate) {
   Options o;
   o.verbosity = 1;
   const std::string out = run_list({rec("AAAA list, 0123 4567890") + rec("AAAA again, 0123 4567891")}, o);
-  EXPECT_TRUE(std::regex_search("\r\n" + out, std::regex("\r\nAAAA list, 0123 4567890  \\[Done \\d\\d/\\d\\d/\\d\\d  \\d\\d:\\d\\d\\]\r\n")))
-      << out;
+  const std::string lead = "AAAA list, 0123 4567890  [Done ";
+  ASSERT_EQ(out.rfind(lead, 0), 0u) << out;
+  EXPECT_TRUE(is_stamp(out.substr(lead.size(), 15))) << out;
+  EXPECT_EQ(out.substr(lead.size() + 15, 3), "]\r\n");
   EXPECT_NE(out.find("\r\nAAAA again, 0123 4567891 \r\n"), std::string::npos);
 }
 
@@ -431,6 +441,18 @@ TEST(PhoneRecords, FailedAllocationsAreToldAndTheRunGoesOn) {
     phone_list_end();
   });
   EXPECT_EQ(big, "WARNING: Could be losing NUMBERS!!!\r\nUse mem for this size ...\r\nBigger OUT memory FAILED ... this is BAD!!!\r\n");
+  // A record that could not be filed has no see tail for its forms.
+  const std::string no_tail = printed([] {
+    Options o;
+    o.verbosity = 5;
+    o.see = 1;
+    apply(o);
+    phone_list_fail_allocation(2);
+    view(rec("John SMITH, 0123 4567890"));
+    phone_list_fail_allocation(0);
+  });
+  EXPECT_NE(no_tail.find("Memory FAILED!!!\r\nSMITH * JohnWARNING: No TAIL generated!!! WHY???\r\n"), std::string::npos)
+      << no_tail;
 }
 
 TEST(PhoneRecords, HostileFilesEndQuickly) {
@@ -575,7 +597,9 @@ TEST(PhoneSort, AUtf8LocaleSortsAsSortDoes) {
     GTEST_SKIP() << "en_US.UTF-8 cannot be made here (the locales package is missing)";
   write_file(dir.file("sort.txt"), fixture("sort.txt"));
   write_file(dir.file("basic.txt"), fixture("basic.txt"));
-  const std::string env = "LOCPATH='" + loc + "' LC_ALL=en_US.UTF-8 ";
+  // glibc's newlocale keeps the list it makes of LOCPATH: a leak of the C
+  // library that the sanitizer build must not count against the program.
+  const std::string env = "ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + loc + "' LC_ALL=en_US.UTF-8 ";
   auto run = [&](const std::string& locale_env) {
     const std::string cmd = "cd '" + dir.path() + "' && " + locale_env + "'" ZINTH_BINARY "' -g -v0 -goout.txt sort.txt basic.txt </dev/null >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
@@ -583,6 +607,13 @@ TEST(PhoneSort, AUtf8LocaleSortsAsSortDoes) {
   };
   const std::string in_c = run("LC_ALL=C ");
   const std::string in_utf8 = run(env);
+  // LC_ALL first, then LC_COLLATE, then LANG name the collation; C.UTF-8 sorts as C does.
+  const std::string loc_env = "ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + loc + "' ";
+  EXPECT_EQ(run(loc_env + "LC_ALL=C.UTF-8 LANG=en_US.UTF-8 "), in_c);
+  EXPECT_EQ(run(loc_env + "LC_ALL= LC_COLLATE=C LANG=en_US.UTF-8 "), in_c);
+  EXPECT_EQ(run(loc_env + "LC_ALL= LC_COLLATE=en_US.UTF-8 LANG=C "), in_utf8);
+  EXPECT_EQ(run(loc_env + "LC_ALL= LC_COLLATE= LANG=en_US.UTF-8 "), in_utf8);
+  EXPECT_EQ(run(loc_env + "LC_ALL=xx_NOWHERE.UTF-8 "), in_c);  // a locale that is not installed
   EXPECT_EQ(sorted_lines(in_c), sorted_lines(in_utf8));  // the same entries
   EXPECT_NE(in_c, in_utf8);
   write_file(dir.file("entries.txt"), in_c);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "driver/work.h"
-#include "viewers/records/phonelist/phone_text.h"
+#include "viewers/records/bounded_text.h"
 
 // The viewer, read the other way round from most: 0 when every entry was
 // printed (the dispatch ends), 1 when the file is not an address book, else

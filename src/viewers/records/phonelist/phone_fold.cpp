@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "driver/output.h"
-#include "platform/collation.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"

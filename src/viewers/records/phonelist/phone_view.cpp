@@ -13,16 +13,10 @@ constexpr uint64_t kSeparatorDashes = 16;
 // TAB, LF, CR, 0x1A and everything from 0x20 up; a zero byte or any other
 // control character means the file is something else.
 bool is_phone_text(ByteView v) {
-  static const auto allowed = [] {
-    struct Table {
-      bool ok[256];
-    } t{};
-    for (int b = 0x20; b < 256; ++b) t.ok[b] = true;
-    t.ok['\t'] = t.ok['\n'] = t.ok['\r'] = t.ok[0x1A] = true;
-    return t;
-  }();
-  for (uint64_t i = 0; i < v.size; ++i)
-    if (!allowed.ok[v.ptr[i]]) return false;
+  for (uint64_t i = 0; i < v.size; ++i) {
+    const uint8_t b = v.ptr[i];
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A) return false;
+  }
   return true;
 }
 
