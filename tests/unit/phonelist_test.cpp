@@ -391,6 +391,13 @@ TEST(PhoneRecords, TheFirstRecordOfAFileStartingWithAAAAGetsItsDate) {
   EXPECT_TRUE(is_stamp(out.substr(lead.size(), 15))) << out;
   EXPECT_EQ(out.substr(lead.size() + 15, 3), "]\r\n");
   EXPECT_NE(out.find("\r\nAAAA again, 0123 4567891 \r\n"), std::string::npos);
+  // A line that nearly fills the buffer is cut for the stamp and keeps its line end.
+  const std::string full = run_list({"AAAA" + std::string(16379, 'x') + ";" + std::string(16, '-') + "\x1a"}, o);
+  const size_t end = full.find("\r\n");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_GE(end, 16384u);
+  EXPECT_LE(end, 16399u - 2);
+  EXPECT_EQ(full.substr(0, 16383), "AAAA" + std::string(16379, 'x'));
 }
 
 TEST(PhoneRecords, SeeTailsPointBackToTheMainEntry) {
@@ -403,6 +410,18 @@ TEST(PhoneRecords, SeeTailsPointBackToTheMainEntry) {
                                       "JONES+ * Anne, 020 7946 0000 see Anne SMITH-JONES",
                                       "Jos\xC3\xA9 GARC\xC3\x8D" "A, 0123 4567890 ",
                                       "SMITH+ * Anne, 020 7946 0000 see Anne SMITH-JONES"}));
+}
+
+// A see tail ends in the name, whatever its last character: the entry still
+// ends in its line end, so that no two entries share a line of the list.
+TEST(PhoneRecords, EveryEntryEndsInItsLineEnd) {
+  Options see;
+  see.see = 1;
+  const std::vector<std::string> e =
+      entries_of(rec("Ren\xC3\xA9 DUBOIS\xC3\xA9, 0123 4567890") + rec("John SMITH , 0123 4567891"), see);
+  EXPECT_EQ(e, (std::vector<std::string>{"DUBOIS * Ren, 0123 4567890 see Ren\xC3\xA9 DUBOIS\xC3\xA9",
+                                         "John SMITH , 0123 4567891 ", "Ren\xC3\xA9 DUBOIS\xC3\xA9, 0123 4567890 ",
+                                         "SMITH * John, 0123 4567891 see John SMITH "}));
 }
 
 TEST(PhoneRecords, FailedAllocationsAreToldAndTheRunGoesOn) {
