@@ -69,6 +69,9 @@ void expand_input_at(const char* name, int depth) {
   }
   Handle h = kNoHandle;
   if (open_read(name, &h, 0) != kNoHandle) {
+    // Pending: with -cab and -shp the name goes to the cabinet lister or the
+    // shapefile viewer here, before anything is mapped; neither is built yet,
+    // so such files are mapped and dispatched like any other.
     process_file(name, h);
     plat::close_file(h);
     w->fv.hFile = kNoHandle;

@@ -130,6 +130,8 @@ int zinth_main(int argc, char** argv) {
     w->gpInputNames[i] = nullptr;
   }
   w->giInputCount = 0;
+  // Pending: the cabinet library's release (after -cab) comes here, once its
+  // viewer is built.
   phone_list_end();
   close_handle(&w->ghOutFile);
   exit_program(0);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "dump/hexdump.h"
-#include "in_process.h"
+#include "frame_run.h"
 
 namespace {
 
-using testing_support::InProcess;
+using testing_support::printed;
 
 // A long range is printed in pieces; the lines must be those of one run.
 TEST(BlockDump, LongRangesPrintAsOneRun) {
@@ -18,26 +18,29 @@ TEST(BlockDump, LongRangesPrintAsOneRun) {
   ByteView view(data.data(), data.size());
   const uint32_t len = static_cast<uint32_t>(data.size());
 
-  InProcess whole;
-  gpWork->gdwBegin = 3;
-  hex_lines(view, 3, len);
-  std::string want = whole.out();
-  whole.clear();
-  block_dump(kNoHandle, "x", view, len, len);
-  EXPECT_TRUE(whole.out() == want);
+  const std::string want = printed([&] {
+    gpWork->gdwBegin = 3;
+    hex_lines(view, 3, len);
+  });
+  const std::string got = printed([&] {
+    gpWork->gdwBegin = 3;
+    block_dump(kNoHandle, "x", view, len, len);
+  });
+  EXPECT_TRUE(got == want);
 }
 
 TEST(BlockDump, BlocksThatPassTheEndStopAtTheEnd) {
   std::vector<uint8_t> data(40, 'q');
   ByteView view(data.data(), data.size());
-  InProcess run;
-  BlockEntry* list = static_cast<BlockEntry*>(calloc(3, sizeof(BlockEntry)));
-  list[0] = {0xFFFFFFF0u, 2};  // far larger than the file: one block takes it all
-  list[1] = {8, 3};
-  gpWork->gpBlockList = list;
-  gpWork->gdwBegin = 30;
-  block_dump(kNoHandle, "x", view, 40, 40);
-  EXPECT_EQ(run.out(), "0000:0028 71 71 71 71 71 71 71 71  71 71                   qqqqqqqqqq\r\n");
+  const std::string out = printed([&] {
+    BlockEntry* list = static_cast<BlockEntry*>(calloc(3, sizeof(BlockEntry)));
+    list[0] = {0xFFFFFFF0u, 2};  // far larger than the file: one block takes it all
+    list[1] = {8, 3};
+    gpWork->gpBlockList = list;  // released with the work record
+    gpWork->gdwBegin = 30;
+    block_dump(kNoHandle, "x", view, 40, 40);
+  });
+  EXPECT_EQ(out, "0000:0028 71 71 71 71 71 71 71 71  71 71                   qqqqqqqqqq\r\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cmdline/response_file.h"
 #include "cmdline_run.h"
+#include "harness.h"
 
 namespace {
 
@@ -165,16 +166,15 @@ TEST(ResponseFile, AHugeLineIsOneArgument) {
 }
 
 TEST(ResponseFile, BytesInMemorySplitTheSameWay) {
-  ASSERT_TRUE(alloc_work());
-  set_work_defaults();
-  // After a closing quote a ';' begins a comment.
-  const char bytes[] = "one\n\"two three\" c\n\"four\";comment\n";
-  read_response_data("mem", bytes, sizeof bytes - 1, nullptr);
-  ASSERT_EQ(gpWork->giInputCount, 4);
-  EXPECT_STREQ(gpWork->gpInputNames[1], "two three");
-  EXPECT_STREQ(gpWork->gpInputNames[2], "c");
-  EXPECT_STREQ(gpWork->gpInputNames[3], "four");
-  free_work();
+  fuzz::run_with([] {
+    // After a closing quote a ';' begins a comment.
+    const char bytes[] = "one\n\"two three\" c\n\"four\";comment\n";
+    read_response_data("mem", bytes, sizeof bytes - 1, nullptr);
+    ASSERT_EQ(gpWork->giInputCount, 4);
+    EXPECT_STREQ(gpWork->gpInputNames[1], "two three");
+    EXPECT_STREQ(gpWork->gpInputNames[2], "c");
+    EXPECT_STREQ(gpWork->gpInputNames[3], "four");
+  });
 }
 
 TEST(CommandEcho, WrapsBeforeColumn68AndIsCutAtItsField) {

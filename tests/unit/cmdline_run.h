@@ -16,7 +16,7 @@
 #include "cmdline/help.h"
 #include "driver/output.h"
 #include "driver/work.h"
-#include "viewers/executable/image_options.h"
+#include "frame_run.h"
 
 namespace cmdline_test {
 
@@ -27,76 +27,30 @@ struct Outcome {
   std::string echo;  // the command echo (normal returns only)
 };
 
-struct ExitSignal {
-  int code;
-};
-
-inline std::string& captured() {
-  static std::string text;
-  return text;
-}
-
-inline void capture(void*, const char* data, size_t len) { captured().append(data, len); }
-
-[[noreturn]] inline void throw_exit(int code) { throw ExitSignal{code}; }
-
-// A fresh work record with its start values, every printed byte going to
-// the capture; fresh() returns false when the record cannot be had.
-inline bool fresh() {
-  static const OutSink sink{capture, nullptr};
-  captured().clear();
-  if (!alloc_work()) return false;
-  set_work_defaults();
-  gpWork->ghStdOut = 1;  // the sink stands in for standard output
-  gpWork->gbStdOutReady = 1;
-  image_options_reset();
-  out_set_sink(&sink);
-  return true;
-}
-
-// Flushes, releases the record (when the run did not) and returns the capture.
-inline std::string finish() {
-  if (gpWork != nullptr) {
-    close_handle(&gpWork->ghOutFile);
-    out_flush();
-    free_work();
-  }
-  out_set_sink(nullptr);
-  return captured();
-}
-
-// Runs read_arguments over the words as the program's arguments; `check`
-// sees the work record when the reader returns.
+// Runs read_arguments over the words as the program's arguments inside the
+// fuzz frame; `check` sees the work record when the reader returns.
 inline Outcome run_args(const std::vector<std::string>& words,
                         const std::function<void(const WorkRec&)>& check = {}) {
   Outcome o;
-  if (!fresh()) return o;
-  set_exit_hook(throw_exit);
   std::vector<std::string> copies{"zinth"};
   copies.insert(copies.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& w : copies) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::strcpy(gpWork->gcCmdEcho, "Command:[");
-  try {
+  const testing_support::Printed run = testing_support::in_frame([&] {
+    std::strcpy(gpWork->gcCmdEcho, "Command:[");
     read_arguments(static_cast<int>(copies.size()), argv.data(), gpWork->gcCmdEcho);
     if (check) check(*gpWork);
     o.echo = gpWork->gcCmdEcho;
-  } catch (const ExitSignal& e) {
-    o.exited = true;
-    o.code = e.code;  // exit_program has released the record
-  }
-  set_exit_hook(nullptr);
-  o.out = finish();
+  });
+  o.exited = run.exited();
+  o.code = run.exited() ? run.code : 0;
+  o.out = run.out;
   return o;
 }
 
 // The texts a help function prints, captured the same way.
-inline std::string printed_by(void (*print)()) {
-  if (!fresh()) return {};
-  print();
-  return finish();
-}
+inline std::string printed_by(void (*print)()) { return testing_support::printed(print); }
 
 inline std::string usage_text() { return printed_by(show_usage); }
 

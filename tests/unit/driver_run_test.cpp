@@ -15,7 +15,7 @@
 #include "driver/run.h"
 #include "driver/work.h"
 #include "platform/platform.h"
-#include "in_process.h"
+#include "frame_run.h"
 #include "run_zinth.h"
 
 namespace {
@@ -84,16 +84,18 @@ TEST(ModeLine, FirstCaseThatAppliesIsPrinted) {
   };
   BlockEntry list[2] = {{16, 1}, {0, 0}};
   for (const Case& c : cases) {
-    testing_support::InProcess run;
-    c.set(*gpWork);
-    print_mode_line();
-    EXPECT_EQ(run.out(), c.line);
+    EXPECT_EQ(testing_support::printed([&] {
+                c.set(*gpWork);
+                print_mode_line();
+              }),
+              c.line);
   }
-  testing_support::InProcess run;
-  gpWork->gpBlockList = list;
-  print_mode_line();
-  gpWork->gpBlockList = nullptr;
-  EXPECT_EQ(run.out(), "Display: Offset, Hex, Ascii, Begin at 0, End at END in Blocks\r\n");
+  EXPECT_EQ(testing_support::printed([&] {
+              gpWork->gpBlockList = list;
+              print_mode_line();
+              gpWork->gpBlockList = nullptr;
+            }),
+            "Display: Offset, Hex, Ascii, Begin at 0, End at END in Blocks\r\n");
 }
 
 TEST(FileMapping, FileShrunkWhileMappedReadsAsZerosPastItsNewEnd) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "dump/hexdump.h"
-#include "in_process.h"
+#include "frame_run.h"
 
 namespace {
 
-using testing_support::InProcess;
+using testing_support::printed;
 
 struct Style {
   bool offset = true, hex = true, ascii = true, number = false, parity = false, words = false, swap = false,
@@ -108,14 +108,15 @@ TEST(DumpLines, MatchTheReferenceForEveryStyle) {
   const unsigned ranges[][2] = {{0, 1000}, {0, 16}, {0, 3}, {5, 37}, {999, 1000}, {17, 17}, {20, 10}, {0, 0}};
   for (const Style& s : styles) {
     for (const auto& r : ranges) {
-      InProcess run;
-      apply(s);
-      if (s.words)
-        dword_lines(view, r[0], r[1]);
-      else
-        hex_lines(view, r[0], r[1]);
+      const std::string got = printed([&] {
+        apply(s);
+        if (s.words)
+          dword_lines(view, r[0], r[1]);
+        else
+          hex_lines(view, r[0], r[1]);
+      });
       std::string want = r[0] < r[1] ? reference(s, data, r[0], r[1]) : "";
-      ASSERT_EQ(run.out(), want) << "style bits: offset " << s.offset << " hex " << s.hex << " ascii " << s.ascii
+      ASSERT_EQ(got, want) << "style bits: offset " << s.offset << " hex " << s.hex << " ascii " << s.ascii
                                  << " number " << s.number << " parity " << s.parity << " words " << s.words
                                  << " percent " << s.percent << ", range " << r[0] << ".." << r[1];
     }
@@ -126,41 +127,38 @@ TEST(DumpLines, DefaultLinesOverManyBufferFillsMatchTheReference) {
   // Enough lines to fill the output buffer several times over.
   auto data = random_bytes(3 << 20, 2);
   ByteView view(data.data(), data.size());
-  InProcess run;
-  hex_lines(view, 3, static_cast<uint32_t>(data.size()));
-  EXPECT_TRUE(run.out() == reference(Style{}, data, 3, static_cast<unsigned>(data.size())));
+  const std::string got = printed([&] { hex_lines(view, 3, static_cast<uint32_t>(data.size())); });
+  EXPECT_TRUE(got == reference(Style{}, data, 3, static_cast<unsigned>(data.size())));
 }
 
 TEST(DumpLines, RangeIsClampedToTheView) {
   auto data = random_bytes(40, 3);
-  InProcess run;
-  hex_lines(ByteView(data.data(), 20), 0, 0xFFFFFFFFu);
-  EXPECT_EQ(run.out(), reference(Style{}, data, 0, 20));
+  EXPECT_EQ(printed([&] { hex_lines(ByteView(data.data(), 20), 0, 0xFFFFFFFFu); }), reference(Style{}, data, 0, 20));
 }
 
 TEST(DumpLines, EmitDumpLineAssemblesTheColumns) {
-  InProcess run;
-  emit_dump_line(0x10, "41 42 ", "AB");
-  gpWork->gbOffsetNumber = 1;
-  emit_dump_line(65536, "", "x");
-  gpWork->gbShowOffset = gpWork->gbShowHex = gpWork->gbShowAscii = 0;
-  emit_dump_line(1, "h", "t");
-  EXPECT_EQ(run.out(), "0000:0010 41 42 AB\r\n0000065536: x\r\n");
+  const std::string got = printed([] {
+    emit_dump_line(0x10, "41 42 ", "AB");
+    gpWork->gbOffsetNumber = 1;
+    emit_dump_line(65536, "", "x");
+    gpWork->gbShowOffset = gpWork->gbShowHex = gpWork->gbShowAscii = 0;
+    emit_dump_line(1, "h", "t");
+  });
+  EXPECT_EQ(got, "0000:0010 41 42 AB\r\n0000065536: x\r\n");
 }
 
 TEST(DumpLines, MemoryLinesShowAddressesAndIgnoreParity) {
   std::vector<uint8_t> data(20, 0xC1);
-  InProcess run;
-  gpWork->gbRemoveParity = 1;
-  gpWork->gbOffsetNumber = 1;
-  mem_hex_lines(ByteView(data.data(), data.size()), 20);
+  const std::string got = printed([&] {
+    gpWork->gbRemoveParity = 1;
+    gpWork->gbOffsetNumber = 1;
+    mem_hex_lines(ByteView(data.data(), data.size()), 20);
+  });
   auto addr = static_cast<unsigned>(reinterpret_cast<uintptr_t>(data.data()));
   Style s;
   std::string want = reference_line(s, addr, data.data(), 16) + reference_line(s, addr + 16, data.data() + 16, 4);
-  EXPECT_EQ(run.out(), want);
-  run.clear();
-  mem_hex_lines(ByteView(data.data(), data.size()), 0);
-  EXPECT_EQ(run.out(), "");
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(printed([&] { mem_hex_lines(ByteView(data.data(), data.size()), 0); }), "");
 }
 
 }  // namespace

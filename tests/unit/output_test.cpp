@@ -7,12 +7,13 @@
 
 #include "driver/output.h"
 #include "dump/hexdump.h"
-#include "in_process.h"
+#include "frame_run.h"
 #include "run_zinth.h"
 
 namespace {
 
-using testing_support::InProcess;
+using testing_support::in_frame;
+using testing_support::printed;
 using testing_support::read_file;
 using testing_support::TempDir;
 
@@ -26,9 +27,9 @@ TEST(OutputChannel, RepairsEveryLineEndToCrLf) {
       {"trailing cr\r", "trailing cr\r\n"}, {"no line end", "no line end"},
   };
   for (const Case& c : cases) {
-    InProcess run;
-    EXPECT_EQ(out_text(c.in), 1);
-    EXPECT_EQ(run.out(), c.out) << "input: " << c.in;
+    int result = 0;
+    EXPECT_EQ(printed([&] { result = out_text(c.in); }), c.out) << "input: " << c.in;
+    EXPECT_EQ(result, 1);
   }
 }
 
@@ -42,14 +43,13 @@ TEST(OutputChannel, FreshWorkRecordHoldsNoHandles) {
 }
 
 TEST(OutputChannel, EmptyTextWritesNothing) {
-  InProcess run;
-  EXPECT_EQ(out_text(""), 0);
-  EXPECT_EQ(run.out(), "");
+  int result = -1;
+  EXPECT_EQ(printed([&] { result = out_text(""); }), "");
+  EXPECT_EQ(result, 0);
 }
 
 TEST(OutputChannel, LongTextsLeaveWhole) {
   // Texts far longer than one piece, with line ends at every position of a piece.
-  InProcess run;
   std::string text, want;
   for (int i = 0; i < 3000; ++i) {
     char c = static_cast<char>('a' + i % 26);
@@ -60,47 +60,51 @@ TEST(OutputChannel, LongTextsLeaveWhole) {
       want += "\r\n";
     }
   }
-  out_text(text.c_str());
-  EXPECT_EQ(run.out(), want);
+  EXPECT_EQ(printed([&] { out_text(text.c_str()); }), want);
 }
 
 TEST(OutputChannel, OutLineAddsOneLineEnd) {
-  InProcess run;
-  out_line("x");
-  out_line("%d-%s", 7, "y");
-  EXPECT_EQ(run.out(), "x\r\n7-y\r\n");
+  EXPECT_EQ(printed([] {
+              out_line("x");
+              out_line("%d-%s", 7, "y");
+            }),
+            "x\r\n7-y\r\n");
 }
 
 TEST(OutputChannel, OutMessageCountsWhatItFormatted) {
-  InProcess run;
-  EXPECT_EQ(out_message("%s=%u\n", "n", 42u), 5);
-  EXPECT_EQ(run.out(), "n=42\r\n");
+  int count = 0;
+  EXPECT_EQ(printed([&] { count = out_message("%s=%u\n", "n", 42u); }), "n=42\r\n");
+  EXPECT_EQ(count, 5);
 }
 
 TEST(OutputChannel, OutputFileGetsWhatFollowsItsOpening) {
   TempDir dir;
-  InProcess run;
-  out_text("before\n");
   std::string name = dir.file("o.txt");
-  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 0), 1);
-  out_text("after\n");
-  close_handle(&gpWork->ghOutFile);
-  out_text("closed\n");
-  EXPECT_EQ(run.out(), "before\r\nafter\r\nclosed\r\n");
+  int opened = 0;
+  const std::string out = printed([&] {
+    out_text("before\n");
+    opened = open_output_file(name.c_str(), &gpWork->ghOutFile, 0);
+    out_text("after\n");
+    close_handle(&gpWork->ghOutFile);
+    out_text("closed\n");
+  });
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(out, "before\r\nafter\r\nclosed\r\n");
   EXPECT_EQ(read_file(name), "after\r\n");
 }
 
 TEST(OutputChannel, AppendNeverCreates) {
   TempDir dir;
-  InProcess run;
   std::string name = dir.file("missing.txt");
-  Handle h = kNoHandle;
-  EXPECT_EQ(open_output_file(name.c_str(), &h, 1), 0);
-  EXPECT_EQ(h, kNoHandle);
-  testing_support::write_file(name, "old\r\n");
-  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
-  out_text("new\n");
-  close_handle(&gpWork->ghOutFile);
+  fuzz::run_with([&] {
+    Handle h = kNoHandle;
+    EXPECT_EQ(open_output_file(name.c_str(), &h, 1), 0);
+    EXPECT_EQ(h, kNoHandle);
+    testing_support::write_file(name, "old\r\n");
+    ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
+    out_text("new\n");
+    close_handle(&gpWork->ghOutFile);
+  });
   EXPECT_EQ(read_file(name), "old\r\nnew\r\n");
 }
 
@@ -108,11 +112,12 @@ TEST(OutputChannel, AppendToAPipeWrites) {
   // A stream without a position (a pipe, a terminal) is appended to as it is.
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  InProcess run;
   std::string name = "/proc/self/fd/" + std::to_string(fds[1]);
-  ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
-  out_text("piped\n");
-  close_handle(&gpWork->ghOutFile);
+  fuzz::run_with([&] {
+    ASSERT_EQ(open_output_file(name.c_str(), &gpWork->ghOutFile, 1), 1);
+    out_text("piped\n");
+    close_handle(&gpWork->ghOutFile);
+  });
   ::close(fds[1]);
   char got[16] = {};
   EXPECT_EQ(::read(fds[0], got, sizeof got), 7);
@@ -121,34 +126,31 @@ TEST(OutputChannel, AppendToAPipeWrites) {
 }
 
 TEST(OutputChannel, FailedFileWriteClosesTheFileAndOutputGoesOn) {
-  InProcess run;
-  ASSERT_EQ(open_output_file("/dev/full", &gpWork->ghOutFile, 0), 1);
-  out_text("lost in the file\n");
-  out_flush();
-  EXPECT_EQ(gpWork->ghOutFile, kNoHandle);
-  out_text("still here\n");
-  EXPECT_EQ(run.out(), "lost in the file\r\nstill here\r\n");
+  const std::string out = printed([] {
+    ASSERT_EQ(open_output_file("/dev/full", &gpWork->ghOutFile, 0), 1);
+    out_text("lost in the file\n");
+    out_flush();
+    EXPECT_EQ(gpWork->ghOutFile, kNoHandle);
+    out_text("still here\n");
+  });
+  EXPECT_EQ(out, "lost in the file\r\nstill here\r\n");
 }
 
 TEST(OutputChannel, ExitProgramFlushesAndReleasesTheWorkRecord) {
-  InProcess run;
-  out_text("last words\n");
-  int code = 0;
-  try {
+  const testing_support::Printed run = in_frame([] {
+    out_text("last words\n");
     exit_program(3);
-  } catch (const testing_support::ExitCalled& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 3);
+  });
+  EXPECT_EQ(run.code, 3);
   EXPECT_EQ(gpWork, nullptr);
-  EXPECT_EQ(run.out(), "last words\r\n");
+  EXPECT_EQ(run.out, "last words\r\n");
 }
 
 TEST(OutputChannel, PipeClosedEarlyDiscardsTheRestOfTheRun) {
   auto old_handler = ::signal(SIGPIPE, SIG_IGN);
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  InProcess run;
+  fuzz::run_with([&] {
   out_set_sink(nullptr);
   gpWork->ghStdOut = fds[1];
   out_text("read\n");
@@ -168,14 +170,15 @@ TEST(OutputChannel, PipeClosedEarlyDiscardsTheRestOfTheRun) {
   EXPECT_FALSE(out_discarded());
   gpWork->ghOutFile = kNoHandle;
   gpWork->ghStdOut = kNoHandle;
+  });
   ::close(fds[1]);
   ::signal(SIGPIPE, old_handler);
 }
 
 TEST(OutputChannel, WriteTextFileWritesWithoutRepair) {
   TempDir dir;
-  InProcess run;
   std::string name = dir.file("t.txt");
+  fuzz::run_with([&] {
   Handle h = create_file(name.c_str());
   ASSERT_NE(h, kNoHandle);
   EXPECT_EQ(write_text_file(&h, "a\nb"), 3);
@@ -186,6 +189,7 @@ TEST(OutputChannel, WriteTextFileWritesWithoutRepair) {
   Handle full = create_file("/dev/full");
   EXPECT_EQ(write_text_file(&full, "x"), 0);
   EXPECT_EQ(full, kNoHandle);
+  });
 }
 
 }  // namespace

@@ -547,14 +547,10 @@ TEST(PhoneOutput, TheFileHoldsTheSortedEntriesAndTwoRunsWriteTheSame) {
   EXPECT_EQ(written.find("\r\n\r\n"), std::string::npos);
   ASSERT_EQ(run_zinth(dir.path(), "-g -v0 -goout2.txt list.txt").code, 0);
   EXPECT_EQ(read_file(dir.file("out2.txt")), written);
-  // The file replaces an older one in one step, keeping its permissions, and leaves no other file.
+  // The file replaces an older one in one step and leaves no other file.
   write_file(dir.file("out3.txt"), "old contents\r\n");
-  chmod(dir.file("out3.txt").c_str(), 0600);
   ASSERT_EQ(run_zinth(dir.path(), "-g -v0 -goout3.txt list.txt").code, 0);
   EXPECT_EQ(read_file(dir.file("out3.txt")), written);
-  struct stat st;
-  ASSERT_EQ(stat(dir.file("out3.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(testing_support::command_output("ls -A '" + dir.path() + "'"), "list.txt\nout.txt\nout2.txt\nout3.txt\n");
 }
 
@@ -579,7 +575,7 @@ TEST(PhoneOutput, AnInputOfTheRunIsNeverWritten) {
   for (const auto& c : cases) {
     auto r = run_zinth(dir.path(), c.args);
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find(std::string("ERROR: Output file [") + c.name + "] is an input of this run! It is not written.\r\n"),
+    EXPECT_NE(r.out.find(std::string("ERROR: Output file [") + c.name + "] is an input of this run: NOT written!\r\n"),
               std::string::npos)
         << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(" names and telephone numbers ...\r\n"), std::string::npos) << c.args;

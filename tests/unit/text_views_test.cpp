@@ -20,19 +20,19 @@ struct Options {
 
 // Everything the view prints for these bytes.
 std::string view_text(const std::string& bytes, const Options& opt, bool stream, uint32_t length = 0xFFFFFFFFu) {
-  EXPECT_TRUE(cmdline_test::fresh());
-  gpWork->gbAlphaNum = opt.alnum;
-  gpWork->giMinLength = opt.min_length;
-  gpWork->gbUnicode = opt.unicode;
-  gpWork->gdwBegin = opt.begin;
-  FileView& fv = gpWork->fv;
-  fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
-  fv.dwSize = fv.dwLength = static_cast<uint32_t>(bytes.size());
-  if (stream)
-    stream_ascii_view(fv.bytes(), length == 0xFFFFFFFFu ? fv.dwLength : length);
-  else
-    text_extract_view(&fv);
-  return cmdline_test::finish();
+  return testing_support::printed([&] {
+    gpWork->gbAlphaNum = opt.alnum;
+    gpWork->giMinLength = opt.min_length;
+    gpWork->gbUnicode = opt.unicode;
+    gpWork->gdwBegin = opt.begin;
+    FileView& fv = gpWork->fv;
+    fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
+    fv.dwSize = fv.dwLength = static_cast<uint32_t>(bytes.size());
+    if (stream)
+      stream_ascii_view(fv.bytes(), length == 0xFFFFFFFFu ? fv.dwLength : length);
+    else
+      text_extract_view(&fv);
+  });
 }
 
 std::string summary(unsigned strings, unsigned chars, unsigned skipped, unsigned min = 5) {
@@ -100,16 +100,16 @@ TEST(StreamText, UnicodeDropsOnlyTheByteAfterAPrintableOne) {
 // Only the text column shown: the stream view takes the file, unless -p or a
 // missing standard output asks for the dump lines.
 std::string dispatched(const std::string& bytes, int parity, int stdout_failed, int offset) {
-  EXPECT_TRUE(cmdline_test::fresh());
-  gpWork->gbShowHex = 0;
-  gpWork->gbShowOffset = offset;
-  gpWork->gbRemoveParity = parity;
-  gpWork->gbStdOutFailed = stdout_failed;
-  FileView& fv = gpWork->fv;
-  fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
-  fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(bytes.size());
-  dispatch_file(&fv);
-  return cmdline_test::finish();
+  return testing_support::printed([&] {
+    gpWork->gbShowHex = 0;
+    gpWork->gbShowOffset = offset;
+    gpWork->gbRemoveParity = parity;
+    gpWork->gbStdOutFailed = stdout_failed;
+    FileView& fv = gpWork->fv;
+    fv.pData = reinterpret_cast<const uint8_t*>(bytes.data());
+    fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(bytes.size());
+    dispatch_file(&fv);
+  });
 }
 
 TEST(StreamText, ChosenByTheDispatcherOnlyForThePlainTextColumn) {

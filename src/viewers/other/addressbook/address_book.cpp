@@ -10,7 +10,7 @@
 
 #include "driver/output.h"
 #include "viewers/other/addressbook/address_book.h"
-#include "viewers/records/run_inputs.h"
+#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
 
 namespace {
 

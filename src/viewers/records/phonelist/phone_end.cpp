@@ -7,16 +7,14 @@
 
 #include "driver/output.h"
 #include "platform/collation.h"
-#include "platform/derived_file.h"
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
-#include "viewers/records/run_inputs.h"
+#include "viewers/pictures/bmp_writer.h"
 
 namespace {
 
 constexpr size_t kKeyWords = 4;
 constexpr size_t kKeySize = 8 * kKeyWords;
-constexpr size_t kWriteChunk = 64 * 1024;
 
 char fold_case(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool ignored(char c) { return c == '-' || c == '\''; }
@@ -91,74 +89,28 @@ std::vector<SortItem> sorted_order(const EntryList& list) {
   return order;
 }
 
-// The -go file. It is written under a name of its own beside its place and
-// put there once complete; it never takes the place of an input of the run.
+// The -go file: written beside its place and put there once complete; never
+// written over an input of the run.
 class ListFile {
  public:
-  ~ListFile() { abandon(); }
-
   // False (with its message) when the file is not to be written.
   bool open(const char* name) {
     name_ = name;
-    const plat::PathInfo info = plat::path_info(name);
-    if (info.exists && is_run_input(info.id)) {
-      out_line("ERROR: Output file [%s] is an input of this run! It is not written.", name);
-      return false;
-    }
-    if (info.exists && !info.regular) {
-      // A device or a pipe takes the list as it comes; a directory does not open.
-      handle_ = create_file(name);
-    } else {
-      target_ = plat::real_target(name);
-      handle_ = plat::create_beside(target_.c_str(), &temp_);
-    }
-    if (handle_ == kNoHandle) {
-      out_line("ERROR: Unable to create the output file [%s]!", name);
-      temp_.clear();
-      return false;
-    }
-    return true;
+    if (file_.open(name, nullptr)) return true;
+    if (!file_.refused()) out_line("ERROR: Unable to create the output file [%s]!", name);
+    name_ = nullptr;
+    return false;
   }
-
-  // Collects the text and writes it in large pieces.
-  void write(const char* text, size_t len) {
-    if (handle_ == kNoHandle) return;
-    if (pending_.size() + len > kWriteChunk) flush();
-    pending_.append(text, len);
-  }
-
-  // Puts the complete file in its place; a file that could not be written
-  // whole leaves the old one as it was.
+  void write(const char* text, size_t len) { file_.write(text, len); }
+  // A file that could not be written whole is not put in place.
   void finish() {
-    if (name_ == nullptr) return;
-    flush();
-    const bool written = !failed_ && handle_ != kNoHandle;
-    close_handle(&handle_);
-    if (temp_.empty()) {
-      if (!written) out_line("ERROR: Writing [%s] FAILED!", name_);
-    } else if (!written || !plat::replace_with(temp_.c_str(), target_.c_str())) {
-      plat::remove_file(temp_.c_str());
-      out_line("ERROR: Writing [%s] FAILED! The file is left as it was.", name_);
-    }
-    temp_.clear();
+    if (name_ != nullptr && !file_.commit()) out_line("ERROR: Writing [%s] FAILED!", name_);
     name_ = nullptr;
   }
 
  private:
-  void flush() {
-    if (pending_.empty() || failed_) return;
-    if (write_text_file(&handle_, pending_.c_str()) == 0) failed_ = true;
-    pending_.clear();
-  }
-  void abandon() {
-    close_handle(&handle_);
-    if (!temp_.empty()) plat::remove_file(temp_.c_str());
-  }
-
+  DerivedFile file_;
   const char* name_ = nullptr;
-  Handle handle_ = kNoHandle;
-  std::string target_, temp_, pending_;
-  bool failed_ = false;
 };
 
 }  // namespace
@@ -190,5 +142,5 @@ void phone_list_end() {
 void phone_list_reset() {
   phone_run().entries.release();
   phone_run().many_groups_reported = false;
-  forget_run_inputs();
+  run_inputs_reset();
 }

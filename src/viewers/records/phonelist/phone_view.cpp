@@ -4,7 +4,7 @@
 
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
-#include "viewers/records/run_inputs.h"
+#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
 
 namespace {
 
