@@ -6,16 +6,19 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/records/phonelist/phone_list.h"
 #include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
@@ -36,9 +39,9 @@ constexpr ViewerRow kViewerRows[] = {
     // 1. -a: text extraction
     {"text", &WorkRec::gbAsciiOnly, text_extract_row, Ends::Always, nullptr, nullptr, "-a"},
     // 2. -cis: address book (the reversed sense: 0 ends the dispatch)
-    {"addressbook", &WorkRec::gbCompuServe, nullptr, Ends::OnZero, nullptr, nullptr, "-cis"},
+    {"addressbook", &WorkRec::gbCompuServe, cis_view, Ends::OnZero, nullptr, nullptr, "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
-    {"phonelist", &WorkRec::gbPhoneList, nullptr, Ends::OnZero, nullptr, nullptr, "-g"},
+    {"phonelist", &WorkRec::gbPhoneList, phone_list_view, Ends::OnZero, phone_list_reset, nullptr, "-g"},
     // 4. -dd, -ddo: fixed table
     {"vostable", &WorkRec::gbVosTable, nullptr, Ends::VosRule, nullptr, nullptr, "-dd"},
     // 5. -prof: editor profile
@@ -59,7 +62,7 @@ constexpr ViewerRow kViewerRows[] = {
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, run_inputs_reset, nullptr, "-gif"},
+    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, nullptr, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
     {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
@@ -100,6 +103,7 @@ void select_viewer(const ViewerRow& row) {
 }
 
 void reset_viewer_state() {
+  run_inputs_reset();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
 }
