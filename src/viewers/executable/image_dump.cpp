@@ -11,15 +11,17 @@
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
 
+// Pending: the debug directory walk sets these three; until it is built they
+// stay cleared, and every step that reads them finds no record.
 const uint8_t* gpCoffDebugInfo;
 const uint8_t* gpCodeViewInfo;
 const uint8_t* gpMiscDebugInfo;
 
+// Pending: the member walk of archive libraries is not built yet, so an
+// archive prints nothing but the options line.
 void image_archive_hook(const uint8_t*) {}
 
 namespace {
-
-constexpr uint32_t kDirBoundImport = 11;
 
 void clear_file_state() {
   gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr;
@@ -33,30 +35,39 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
-  // The resource tree goes here; the empty line after it is printed whether
-  // the image has resources or not.
+  // Pending: the debug directory goes here, its table printed with G.
+  // Pending: the resource tree goes here; the empty line after it is printed
+  // whether the image has resources or not.
   out_text("\n");
   print_imports(h);
-  if (image_data_directory(h, kDirBoundImport).VirtualAddress != 0) {
+  if (image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress != 0) {
     print_bound_imports(h);
     out_text("\n");
   }
   print_exports(h);
   out_text("\n");
-  // The runtime function table goes here, closed by its empty line.
+  // Pending: the symbol table object is built here when the COFF record is
+  // known.
+  // Pending: the runtime function table goes here, closed by its empty line.
   if (gbShowPdata) out_text("\n");
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
+  // Pending: with S the debug records, with L the line numbers and with S
+  // the symbol table follow here, then with H the section hex dumps, and
+  // last the import trail step.
 }
 
 // A COFF object: the file header, then the section table right behind it.
 void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
-  // The symbol table goes here, closed by its empty line.
+  // Pending: with B the relocations of each section go here.
+  // Pending: the symbol table goes here, closed by its empty line.
   if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
+  // Pending: with L the line numbers of each section, then with H the
+  // section hex dumps follow here.
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
@@ -75,6 +86,8 @@ void debug_file_sequence(ByteView file) {
   print_debug_file_header(dh);
   out_text("\n");
   print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
+  // Pending: the debug directory after the section table, and the COFF
+  // record's header and symbols, follow here.
 }
 
 void image_kind(ByteView file) {

@@ -14,12 +14,13 @@ int image_dump(FileView* fv);
 int image_dump_kind(const uint8_t* base, const char* name);
 
 // Debug records found in the debug directory of the file being dumped;
-// cleared whenever the kind recognition starts on a file.
+// cleared whenever the kind recognition starts on a file. Pending: nothing
+// sets them until the debug directory walk is built.
 extern const uint8_t* gpCoffDebugInfo;
 extern const uint8_t* gpCodeViewInfo;
 extern const uint8_t* gpMiscDebugInfo;
 
 // Where the walk over the members of an archive library begins; it is handed
-// the whole mapped archive. Until the member walk is part of the build it
-// prints nothing.
+// the whole mapped archive. Pending: until the member walk is part of the
+// build it prints nothing.
 void image_archive_hook(const uint8_t* base);

@@ -27,8 +27,9 @@ void SectionIndex::build(ByteView file, uint64_t first, uint32_t count) {
     uint32_t section;
   };
   std::vector<Span> spans;
+  ByteReader walk(file, first);
   for (uint32_t i = 0; i < count; ++i) {
-    IMAGE_SECTION_HEADER s = decode_section_header(file, first + uint64_t{IMAGE_SECTION_HEADER::kSize} * i);
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
     if (!s.inside) break;  // the rest of the table is not in the file
     uint64_t end = uint64_t{s.VirtualAddress} + s.Misc;
     if (end > s.VirtualAddress) spans.push_back({s.VirtualAddress, end, i});
@@ -100,8 +101,9 @@ IMAGE_SECTION_HEADER section_at(const PeHeaders& h, uint64_t i) {
 }  // namespace
 
 IMAGE_SECTION_HEADER image_find_section(const char* name, const PeHeaders& h) {
+  ByteReader walk(h.file, h.sections);
   for (uint32_t i = 0; i < h.section_count; ++i) {
-    IMAGE_SECTION_HEADER s = section_at(h, i);
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
     if (!s.inside) break;
     if (std::strncmp(s.Name, name, 8) == 0) return s;
   }

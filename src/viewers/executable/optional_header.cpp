@@ -22,7 +22,8 @@ void print_standard_fields(const Header& h) {
 void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
   out_text("Optional Header:\n");
   print_standard_fields(oh);
-  // PE32+ has no BaseOfData: its room holds the upper half of ImageBase.
+  // PE32+ has no BaseOfData: its room holds the upper half of ImageBase, so
+  // the line is left out rather than show half an address.
   if (!oh.pe32plus) label_line_hex("base of data", oh.BaseOfData);
   label_line_hex("image base", oh.ImageBase);
   label_line_hex("section align", oh.SectionAlignment);
