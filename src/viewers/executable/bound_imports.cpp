@@ -32,8 +32,12 @@ void print_bound_line(const char* lead, ByteView file, uint64_t dir, const IMAGE
 }  // namespace
 
 void print_bound_imports(const PeHeaders& h) {
-  // The directory lies in the headers, where file offsets and RVAs agree.
-  uint64_t dir = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress;
+  // The directory's RVA is translated as the other tables' are. Linkers put
+  // it in the headers, which no section holds: there the image is mapped as
+  // the file lies, and the RVA is the file offset.
+  uint32_t rva = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress;
+  uint64_t dir = image_rva_to_ptr(rva, h);
+  if (dir == kNoOffset && rva < h.oh.SizeOfHeaders) dir = rva;
   out_text("Bound import descriptors:\n\n");
   out_text("  Module        TimeDate\n");
   out_text("  ------------  --------\n");

@@ -104,7 +104,9 @@ void print_exports(const PeHeaders& h) {
         FileText name = x.text(le32(h.file, x.offset(d.AddressOfNames) + 4ull * g.names[k]));
         out_message("  %.*s", name.len, name.ptr);
       }
-    if (dir.VirtualAddress <= entry && entry <= forward_end) {
+    // A forwarder's text lies inside the directory: [RVA, RVA + Size), so a
+    // directory of Size 0 has none.
+    if (dir.VirtualAddress <= entry && entry < forward_end) {
       FileText to = x.text(entry);
       out_message(" (forwarder -> %.*s)", to.len, to.ptr);
     }

@@ -31,7 +31,7 @@ void SectionIndex::build(ByteView file, uint64_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     IMAGE_SECTION_HEADER s = read_section_header(walk);
     if (!s.inside) break;  // the rest of the table is not in the file
-    uint64_t end = uint64_t{s.VirtualAddress} + s.Misc;
+    uint64_t end = uint64_t{s.VirtualAddress} + section_span(s);
     if (end > s.VirtualAddress) spans.push_back({s.VirtualAddress, end, i});
   }
   if (spans.empty()) return;
@@ -89,8 +89,13 @@ void decode_pe_headers(ByteView file, uint64_t nt, PeHeaders& h) {
 }
 
 IMAGE_DATA_DIRECTORY image_data_directory(const PeHeaders& h, uint32_t index) {
+  // An entry at or beyond the count is not part of the directory: in an image
+  // with fewer than 16 entries those bytes belong to the section table.
+  if (index >= h.oh.NumberOfRvaAndSizes) return IMAGE_DATA_DIRECTORY();
   return decode_data_directory(h.file, h.oh, index);
 }
+
+uint32_t section_span(const IMAGE_SECTION_HEADER& s) { return s.Misc != 0 ? s.Misc : s.SizeOfRawData; }
 
 namespace {
 

@@ -50,7 +50,7 @@ void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
 void print_data_directory(const PeHeaders& h) {
   out_text("\nData Directory:\n");
   for (uint32_t i = 0; i < h.oh.NumberOfRvaAndSizes; ++i) {
-    IMAGE_DATA_DIRECTORY d = image_data_directory(h, i);
+    IMAGE_DATA_DIRECTORY d = decode_data_directory(h.file, h.oh, i);
     if (!d.inside) break;  // the count runs past the end of the file
     out_message("  %-12s rva: %08X  size: %08X\n", data_directory_name(i), d.VirtualAddress, d.Size);
   }

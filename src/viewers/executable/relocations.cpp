@@ -44,15 +44,18 @@ bool print_block_entries(ByteReader& walk, const IMAGE_BASE_RELOCATION& b) {
 }  // namespace
 
 void print_base_relocs(const PeHeaders& h) {
-  uint32_t rva = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BASERELOC).VirtualAddress;
-  if (rva == 0) return;
-  uint64_t at = image_rva_to_ptr(rva, h);
+  IMAGE_DATA_DIRECTORY dir = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BASERELOC);
+  if (dir.VirtualAddress == 0) return;
+  uint64_t at = image_rva_to_ptr(dir.VirtualAddress, h);
   if (at == kNoOffset) return;
   out_text("base relocations:\n\n");
   // Every block is at least 8 bytes long, so the walk moves forward and ends
-  // at the end of the file.
+  // at the end of the file. It also ends where the directory does: what
+  // follows the last block in its section (a certificate table of a signed
+  // image, a second copy in a packed one) is not a block.
+  uint64_t end = at + dir.Size;
   ByteReader walk(h.file, at);
-  for (;;) {
+  while (walk.offset() < end) {
     IMAGE_BASE_RELOCATION b = read_block(walk);
     if (!b.inside || b.SizeOfBlock == 0 || b.VirtualAddress == 0 || b.SizeOfBlock < IMAGE_BASE_RELOCATION::kSize)
       return;
