@@ -33,11 +33,18 @@ IMAGE_EXPORT_DIRECTORY decode_export_directory(ByteView file, uint64_t off) {
   });
 }
 
-// Every RVA of the table is placed through the section of the directory.
+// Every RVA of the table is placed through the section that holds it: the
+// name, ordinal and address tables and the names may lie in other sections
+// than the directory. An RVA that no section holds is placed through the
+// directory's section, as it lies in the directory's neighbourhood if anywhere.
 struct ExportView {
+  const PeHeaders& h;
   ByteView file;
   IMAGE_SECTION_HEADER section;
-  uint64_t offset(uint32_t rva) const { return section_rva_to_offset(section, rva); }
+  uint64_t offset(uint32_t rva) const {
+    IMAGE_SECTION_HEADER own = image_section_of_rva(rva, h);
+    return section_rva_to_offset(own.inside ? own : section, rva);
+  }
   FileText text(uint32_t rva) const {
     FileText t = file_text(file, offset(rva));
     return t.ptr ? t : bad_rva_text(rva);
@@ -86,13 +93,14 @@ void print_export_heading(const ExportView& x, const IMAGE_EXPORT_DIRECTORY& d) 
 void print_exports(const PeHeaders& h) {
   IMAGE_DATA_DIRECTORY dir = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_EXPORT);
   if (dir.VirtualAddress == 0) return;
-  ExportView x{h.file, image_section_of_rva(dir.VirtualAddress, h)};
+  ExportView x{h, h.file, image_section_of_rva(dir.VirtualAddress, h)};
   if (!x.section.inside) return;
   IMAGE_EXPORT_DIRECTORY d = decode_export_directory(h.file, x.offset(dir.VirtualAddress));
   if (!d.inside) return;
   print_export_heading(x, d);
   NamesByFunction g = group_names(x, d);
   ByteReader functions(h.file, x.offset(d.AddressOfFunctions));
+  uint64_t names_at = x.offset(d.AddressOfNames);
   uint64_t forward_end = uint64_t{dir.VirtualAddress} + dir.Size;
   for (uint32_t i = 0; i < d.NumberOfFunctions; ++i) {
     uint32_t entry = functions.le32();
@@ -101,7 +109,7 @@ void print_exports(const PeHeaders& h) {
     out_message("  %08X  %4u", entry, i + d.Base);
     if (i < 65536)
       for (uint32_t k = g.start[i]; k < g.start[i + 1]; ++k) {
-        FileText name = x.text(le32(h.file, x.offset(d.AddressOfNames) + 4ull * g.names[k]));
+        FileText name = x.text(le32(h.file, names_at + 4ull * g.names[k]));
         out_message("  %.*s", name.len, name.ptr);
       }
     // A forwarder's text lies inside the directory: [RVA, RVA + Size), so a

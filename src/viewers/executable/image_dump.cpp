@@ -10,6 +10,7 @@
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
+#include "viewers/executable/import_trail.h"
 
 // Pending: the debug directory walk sets these three; until it is built they
 // stay cleared, and every step that reads them finds no record.
@@ -36,8 +37,9 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
   // Pending: the debug directory goes here, its table printed with G.
-  // Pending: the resource tree goes here; the empty line after it is printed
-  // whether the image has resources or not.
+  // The empty line after the resources is printed whether the image has
+  // resources or not.
+  print_resources(h);
   out_text("\n");
   print_imports(h);
   if (image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress != 0) {
@@ -48,15 +50,19 @@ void image_sequence(ByteView file, uint64_t nt) {
   out_text("\n");
   // Pending: the symbol table object is built here when the COFF record is
   // known.
-  // Pending: the runtime function table goes here, closed by its empty line.
-  if (gbShowPdata) out_text("\n");
+  if (gbShowPdata) {
+    print_runtime_functions(h);
+    out_text("\n");
+  }
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
   // Pending: with S the debug records, with L the line numbers and with S
-  // the symbol table follow here, then with H the section hex dumps, and
-  // last the import trail step.
+  // the symbol table follow here.
+  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count);
+  // Pending: the symbol table object is released here.
+  import_trail();
 }
 
 // A COFF object: the file header, then the section table right behind it.
@@ -66,8 +72,8 @@ void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   // Pending: with B the relocations of each section go here.
   // Pending: the symbol table goes here, closed by its empty line.
   if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
-  // Pending: with L the line numbers of each section, then with H the
-  // section hex dumps follow here.
+  // Pending: with L the line numbers of each section follow here.
+  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
