@@ -5,7 +5,8 @@
 // same file (made by tests/fixtures/executable/make.sh). The fixtures include
 // the images whose tables are bounded by their directories: relocations
 // followed by other bytes, short data directories, a bound-import table in a
-// section, an export directory of Size 0 and sections of VirtualSize 0.
+// section, an export directory of Size 0, sections of VirtualSize 0, and
+// an export table whose name pointers lie in another section.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,20 +41,23 @@ uint64_t hex(const std::string& s) { return std::stoull(s, nullptr, 16); }
 struct Tables {
   std::vector<uint64_t> relocations;  // the address of every entry, in order
   std::vector<std::string> imports;   // "DLL:hint name" or "DLL:#ordinal"
-  std::vector<std::string> exports;   // "ordinal RVA" of every nonzero entry
+  std::vector<std::string> exports;   // "ordinal RVA name" of every nonzero entry
 };
 
 Tables readobj_tables(const std::string& text) {
   Tables t;
   std::istringstream lines(text);
-  std::string line, dll, ordinal;
+  std::string line, dll, ordinal, name;
+  bool in_export = false;
   while (std::getline(lines, line)) {
     std::vector<std::string> w = words(line);
     if (w.empty()) continue;
-    if (w[0] == "Address:") {
+    if (line == "Export {" || line == "Import {") {
+      in_export = line == "Export {";
+    } else if (w[0] == "Address:") {
       t.relocations.push_back(hex(w[1]));
-    } else if (w[0] == "Name:" && w.size() == 2 && line == "  Name: " + w[1]) {
-      dll = w[1];  // the DLL of an Import block (an export's name is not compared)
+    } else if (w[0] == "Name:") {
+      (in_export ? name : dll) = w.size() == 2 ? w[1] : "";
     } else if (w[0] == "Symbol:") {
       // "Symbol: Name (hint)", or "Symbol:  (ordinal)" for an import by ordinal
       std::string last = w.back().substr(1, w.back().size() - 2);
@@ -61,7 +65,7 @@ Tables readobj_tables(const std::string& text) {
     } else if (w[0] == "Ordinal:") {
       ordinal = w[1];
     } else if (w[0] == "RVA:" && hex(w[1]) != 0) {
-      t.exports.push_back(ordinal + " " + std::to_string(hex(w[1])));
+      t.exports.push_back(ordinal + " " + std::to_string(hex(w[1])) + " " + name);
     }
   }
   return t;
@@ -88,7 +92,9 @@ Tables zinth_tables(const std::string& text) {
     } else if (in == kImports && !dll.empty() && w[0] != "Ordn" && std::isdigit(static_cast<unsigned char>(w[0][0]))) {
       t.imports.push_back(w.size() == 1 ? dll + ":#" + w[0] : dll + ":" + w[0] + " " + w[1]);
     } else if (in == kExports && w.size() >= 2 && hex_word(w[0], 8)) {
-      t.exports.push_back(w[1] + " " + std::to_string(hex(w[0])));
+      // the first name of the function, as readobj names one per ordinal
+      std::string first = w.size() > 2 && w[2] != "(forwarder" ? w[2] : "";
+      t.exports.push_back(w[1] + " " + std::to_string(hex(w[0])) + " " + first);
     } else if (in == kRelocations && w.size() == 2 && hex_word(w[0], 8) && starts(line, "  ")) {
       t.relocations.push_back(hex(w[0]));
     } else if (!starts(line, " ") && !starts(line, "Virtual Address: ")) {
@@ -118,6 +124,7 @@ constexpr Case kCases[] = {
     {"rvasizes_6.exe", "rvasizes_6.exe"},
     {"bound_in_section.exe", "bound_in_section.exe"},
     {"exports_size0.dll", "exports_size0.dll"},
+    {"exports_split.dll", "exports_split.dll"},
     {"vsize0.exe", "hello32.exe"},
     {"vsize0_64.dll", "tiny64.dll"},
 };
