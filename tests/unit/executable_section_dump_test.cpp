@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,9 +78,16 @@ TEST(SectionDumps, DataPastTheEndIsAbandonedWithItsAddress) {
   EXPECT_NE(out.find("00000000:  d0 d1"), std::string::npos) << out;
   EXPECT_NE(out.find("00000020:  f0 f1"), std::string::npos) << out;
   EXPECT_EQ(out.find("00000030:"), std::string::npos) << out;
-  EXPECT_TRUE(std::regex_search(out, std::regex("\r\n00000020:  [^\r]*\r\nWARNING: Abandoning HEX DUMP, bad ptr "
-                                                "(0x)?[0-9a-f]+, length 16!\r\n\r\n")))
-      << out;
+  // The line at 0x20 is the last, then the warning with the piece's address.
+  const std::string lead = "\r\nWARNING: Abandoning HEX DUMP, bad ptr ";
+  size_t at = out.find(lead);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_LT(out.rfind("\r\n00000020:  ", at), at);
+  size_t digits = at + lead.size();
+  if (out.compare(digits, 2, "0x") == 0) digits += 2;
+  size_t end = out.find_first_not_of("0123456789abcdef", digits);
+  EXPECT_GT(end, digits);
+  EXPECT_EQ(out.substr(end, 17), ", length 16!\r\n\r\n") << out;
 }
 
 TEST(SectionDumps, ATableThatRunsPastTheEndStopsAtABlankHeader) {
