@@ -11,6 +11,8 @@
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/other/lnk/lnk.h"
+#include "viewers/other/m2ts/m2ts.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -42,11 +44,11 @@ constexpr ViewerRow kViewerRows[] = {
     // 7. -lib: image dump (its fixtures are the executable family's)
     {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
     // 8. -lnk: shell link
-    {"lnk", &WorkRec::gbLnk, nullptr, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
+    {"lnk", &WorkRec::gbLnk, lnk_view, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
     // 9. -ppm: PPM
     {"ppm", &WorkRec::gbPpm, nullptr, Ends::OnNonzero, nullptr, nullptr, "-ppm"},
     // 10. -m2ts: transport stream
-    {"m2ts", &WorkRec::gbM2ts, nullptr, Ends::OnNonzero, nullptr, nullptr, "-m2ts"},
+    {"m2ts", &WorkRec::gbM2ts, m2ts_view, Ends::OnNonzero, m2ts_reset, nullptr, "-m2ts"},
     // 11. -avi: AVI
     {"avi", &WorkRec::gbAvi, nullptr, Ends::OnNonzero, nullptr, nullptr, "-avi"},
     // 12. -obj, -exe, -dll: image dump

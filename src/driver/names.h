@@ -16,9 +16,9 @@ struct NameTable {
   const NameRow* rows = nullptr;
   size_t count = 0;
 
-  constexpr NameTable() = default;
+  constexpr NameTable() noexcept = default;
   template <size_t N>
-  constexpr NameTable(const NameRow (&r)[N]) : rows(r), count(N) {}
+  constexpr NameTable(const NameRow (&r)[N]) noexcept : rows(r), count(N) {}
 
   constexpr const NameRow* begin() const { return rows; }
   constexpr const NameRow* end() const { return rows + count; }

@@ -1,0 +1,79 @@
+// The parts of the shell link viewer: the header check and the header
+// fields, the text-run listings, the item list, the location block and the
+// text helpers they share. The file is little-endian; offsets count from
+// its start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/byteview.h"
+
+// The fixed header: HeaderSize at 0 (0x4C), LinkCLSID at 4, LinkFlags at 20.
+constexpr uint64_t kLinkFlagsAt = 20;
+// The first field that the item list and the header lines no longer cover.
+constexpr uint64_t kHeaderLinesEnd = 92;
+// LinkFlags bit 0: the shell item id list (the published LinkTargetIDList)
+// follows the header at offset 76.
+constexpr uint32_t kHasIdList = 0x01;
+
+// The marker check with its messages; 1 when the file is taken.
+int lnk_check_header(ByteView file);
+// The header fields from the class identifier to offset 92, then the hex
+// listing of the rest of the file.
+void lnk_header_lines(ByteView file);
+// Appends the value in binary ("0101B", "<no bits>") to text (capacity size).
+void bits_text(char* text, size_t size, uint32_t value);
+// The seven flag texts of LinkFlags and the residual bits.
+void lnk_flag_lines(uint32_t flags);
+// Appends the FILETIME as a local date and time to text (capacity size).
+void filetime_text(char* text, size_t size, uint64_t file_time);
+
+// The two text-run listings over the whole file.
+void list_ascii_runs(ByteView file);
+void list_utf16_runs(ByteView file);
+
+// The item walk. Returns false when the walk ran off the end of the file
+// (nothing more is printed); else *stop is the position where it stopped:
+// the location block begins 2 bytes after it.
+bool lnk_item_walk(ByteView file, uint64_t* stop);
+// The location block at `block` with its volume, network and path parts.
+void lnk_location(ByteView file, uint64_t block);
+
+// False when the pointer lies beyond the end of the file; else *cut is the
+// length cut to what the file still holds from the pointer.
+bool file_span(ByteView file, uint64_t at, uint64_t length, uint64_t* cut);
+
+// Prints the hex text of [at, at + length) with file offsets: lines of 16
+// bytes joined by CR LF, no line end after the last; with `pad` a short last
+// line is filled out with blanks.
+void print_hex_text(ByteView file, uint64_t at, uint64_t length, bool pad);
+
+// True when the UTF-16LE unit at `at` lies in the file, its high byte is 0
+// and its low byte printable (0x20 to 0x7E).
+bool printable_unit(ByteView file, uint64_t at);
+
+// Converts UTF-16LE units to UTF-8 into dest (capacity cap, NUL-terminated):
+// from `count` units at `at`, as many whole characters as fit; an unpaired
+// surrogate becomes '?'. Returns the number of units taken (a pair is taken
+// whole or not at all), so that a caller can go on where a cut left off.
+uint64_t utf16_to_utf8(ByteView file, uint64_t at, uint64_t count, char* dest, size_t cap);
+// Prints `count` UTF-16LE units at `at` as UTF-8 through a working buffer of
+// cap bytes (at least 8), piece by piece, never splitting a character.
+void print_utf16(ByteView file, uint64_t at, uint64_t count, char* buffer, size_t cap);
+
+// A zero-filled working block released when the scope ends; a block that
+// cannot be had ends the run with the memory failure.
+class WorkBlock {
+ public:
+  explicit WorkBlock(size_t size);
+  ~WorkBlock();
+  WorkBlock(const WorkBlock&) = delete;
+  WorkBlock& operator=(const WorkBlock&) = delete;
+  char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  char* data_;
+  size_t size_;
+};

@@ -1,0 +1,71 @@
+// The text runs of a shell link: every run of printable bytes and every run
+// of UTF-16 units with a zero high byte and a printable low byte that is
+// longer than five characters, each on a line of its own. A run of any
+// length prints whole, piece by piece through one working block.
+#include <cstring>
+
+#include "driver/output.h"
+#include "viewers/other/lnk/lnk_parts.h"
+
+namespace {
+
+constexpr uint64_t kShortestRun = 6;
+constexpr size_t kWorkSize = 4096;
+
+bool printable(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
+
+void print_ascii_run(ByteView file, uint64_t at, uint64_t length, char* buffer, size_t cap) {
+  for (uint64_t done = 0; done < length;) {
+    const uint64_t n = length - done < cap - 1 ? length - done : cap - 1;
+    copy_bytes(file, at + done, buffer, n);
+    buffer[n] = '\0';
+    out_text(buffer);
+    done += n;
+  }
+  out_text("\r\n");
+}
+
+}  // namespace
+
+void list_ascii_runs(ByteView file) {
+  out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
+  WorkBlock work(kWorkSize);
+  uint64_t start = 0;
+  for (uint64_t i = 0; i <= file.size; ++i) {
+    if (i < file.size && printable(u8(file, i))) continue;
+    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.data(), work.size());
+    start = i + 1;
+  }
+}
+
+void list_utf16_runs(ByteView file) {
+  out_message("Output of what looks like ASCII UNICODE sequences GT 5 chars ...\r\n");
+  WorkBlock work(kWorkSize);
+  uint8_t previous = '*';
+  uint64_t i = 0;
+  while (i < file.size) {
+    const uint8_t c = u8(file, i);
+    // (A link starts with its header size, so the first byte is never the
+    // zero of a unit.)
+    if (c != 0 || i == 0 || !printable(previous)) {
+      previous = c;
+      ++i;
+      continue;
+    }
+    // The unit that starts the run is the previous byte and this zero.
+    const uint64_t start = i - 1;
+    uint64_t units = 1;
+    uint64_t next = i + 1;
+    while (printable_unit(file, next)) {
+      ++units;
+      next += 2;
+    }
+    if (units >= kShortestRun) {
+      print_utf16(file, start, units, work.data(), work.size());
+      out_text("\r\n");
+    }
+    // The byte where the run stopped is passed over.
+    i = next + 1;
+    previous = 0;
+  }
+}

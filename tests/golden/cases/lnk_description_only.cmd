@@ -1,0 +1,1 @@
+-lnk lnk/description_only.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/ends_after_items.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/final_last_byte.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/final_utf16_after_zero.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/flags_9b.lnk

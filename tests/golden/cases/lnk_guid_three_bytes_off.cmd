@@ -1,0 +1,1 @@
+-lnk lnk/bad/guid_three_off.lnk -E32

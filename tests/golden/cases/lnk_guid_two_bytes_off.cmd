@@ -1,0 +1,1 @@
+-lnk lnk/bad/guid_two_off.lnk

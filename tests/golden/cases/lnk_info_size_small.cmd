@@ -1,0 +1,1 @@
+-lnk lnk/bad/info_size_small.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/items_past_end.lnk

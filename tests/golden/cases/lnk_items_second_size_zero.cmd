@@ -1,0 +1,1 @@
+-lnk lnk/bad/items_second_zero.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/items_size_one.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/local_unicode.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/network_beyond.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/network_name_outside.lnk

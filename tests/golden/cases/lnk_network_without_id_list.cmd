@@ -1,0 +1,1 @@
+-lnk lnk/network_ansi.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/just_93_bytes.lnk lnk/bad/header_size.lnk lnk/bad/not_a_link.lnk -E32

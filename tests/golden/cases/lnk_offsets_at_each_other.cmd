@@ -1,0 +1,1 @@
+-lnk lnk/bad/offsets_at_each_other.lnk

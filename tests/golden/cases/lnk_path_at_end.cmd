@@ -1,0 +1,1 @@
+-lnk lnk/bad/path_at_end.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/path_beyond.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/just_94_bytes.lnk

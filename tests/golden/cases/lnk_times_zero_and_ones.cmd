@@ -1,0 +1,1 @@
+-lnk lnk/bad/times_zero_ones.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/local_network.lnk

@@ -1,0 +1,1 @@
+-lnk lnk/bad/volume_label_outside.lnk

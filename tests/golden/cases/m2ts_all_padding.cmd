@@ -1,0 +1,1 @@
+-m2ts m2ts/hand/all_padding.m2ts

@@ -1,0 +1,1 @@
+-m2ts m2ts/bad/cut_packet.m2ts m2ts/bad/odd_length.m2ts -E32

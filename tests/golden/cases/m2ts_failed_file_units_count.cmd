@@ -1,0 +1,1 @@
+-m2ts m2ts/bad/cut_unit.m2ts m2ts/clip.m2ts

@@ -1,0 +1,1 @@
+-m2ts m2ts/hand/kinds.m2ts -v2

@@ -1,0 +1,1 @@
+-m2ts m2ts/bad/lost_sync.m2ts -E32

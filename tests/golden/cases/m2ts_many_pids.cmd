@@ -1,0 +1,1 @@
+-m2ts m2ts/hand/many_pids.m2ts

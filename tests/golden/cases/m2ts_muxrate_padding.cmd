@@ -1,0 +1,1 @@
+-m2ts m2ts/muxrate.m2ts

@@ -1,0 +1,1 @@
+-m2ts m2ts/bad/no_sync.m2ts m2ts/bad/sync_first_only.m2ts -E32

@@ -1,0 +1,1 @@
+-m2ts m2ts/hand/padding_then_data.m2ts -v9

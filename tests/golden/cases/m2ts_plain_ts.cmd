@@ -1,0 +1,1 @@
+-m2ts m2ts/plain.ts -E32

@@ -1,0 +1,1 @@
+-m2ts m2ts/bad/size_191.m2ts m2ts/bad/size_193.m2ts m2ts/bad/size_6000.m2ts m2ts/bad/size_5952.m2ts -E32

@@ -1,0 +1,1 @@
+-m2ts m2ts/hand/sync_only.m2ts

@@ -1,0 +1,1 @@
+-m2ts m2ts/programs.m2ts
