@@ -1,8 +1,8 @@
 // The resource tree and the runtime function table of the image dump against
-// llvm-readobj as an independent reader: the stored `--coff-resources` and
-// `--unwind` accounts of the windres and mingw fixtures (made by
-// tests/fixtures/executable/make.sh) name the same directories, entries,
-// data and functions that zinth prints.
+// llvm-readobj and objdump as independent readers: the stored
+// `llvm-readobj --coff-resources` / `--unwind` and `objdump -x` accounts of
+// the windres and mingw fixtures (made by tests/fixtures/executable/make.sh)
+// name the same directories, entries, data and functions that zinth prints.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -145,6 +145,52 @@ TEST(RuntimeFunctions, AgreeWithReadobjUnwind) {
     unsigned begin = 0, end = 0;
     if (std::sscanf(line.c_str(), "%8x  %8x other missing?", &begin, &end) == 2)
       got.push_back(std::to_string(begin) + " " + std::to_string(end));
+  }
+  EXPECT_EQ(got, want);
+}
+
+// objdump -x: "Entry: ... Value: 0x000328" before each "Leaf: Addr: 0x006448,
+// Size: 0x00001c": the data entry's offset, its RVA and size.
+TEST(ResourceTrees, LeavesAgreeWithObjdump) {
+  std::vector<std::string> want;
+  std::string entry;
+  for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/res32.dll.objdump"))) {
+    size_t v = line.find("Value: 0x");
+    if (line.find(" Entry: ") != std::string::npos && v != std::string::npos) entry = std::to_string(std::stoul(line.substr(v + 9), nullptr, 16));
+    unsigned addr = 0, size = 0;
+    if (std::sscanf(line.c_str(), "%*x Leaf: Addr: 0x%x, Size: 0x%x", &addr, &size) == 2)
+      want.push_back(entry + " " + std::to_string(addr) + " " + std::to_string(size));
+  }
+  ASSERT_EQ(want.size(), 18u);
+  std::vector<std::string> got;
+  std::string offs;
+  for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M- res32.dll"))) {
+    size_t at = line.find("DataEntryOffs: ");
+    if (at != std::string::npos) offs = std::to_string(std::stoul(line.substr(at + 15), nullptr, 16));
+    unsigned rva = 0, size = 0;
+    if (std::sscanf(line.c_str(), "DataRVA: %x  DataSize: %x", &rva, &size) == 2)
+      got.push_back(offs + " " + std::to_string(rva) + " " + std::to_string(size));
+  }
+  EXPECT_EQ(got, want);
+}
+
+// objdump -x: "vma: BeginAddress EndAddress UnwindData" as addresses.
+TEST(RuntimeFunctions, AgreeWithObjdump) {
+  std::vector<std::string> want;
+  bool table = false;
+  for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/seh64.exe.objdump"))) {
+    if (starts(line, "The Function Table")) table = true;
+    unsigned long long vma = 0, begin = 0, end = 0;
+    if (table && std::sscanf(line.c_str(), "%llx: %llx %llx", &vma, &begin, &end) == 3)
+      want.push_back(std::to_string(begin - 0x140000000ull) + " " + std::to_string(end - 0x140000000ull));
+    if (table && line.empty() && !want.empty()) break;
+  }
+  ASSERT_EQ(want.size(), 4u);
+  std::vector<std::string> got;
+  for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
+    unsigned b = 0, e = 0;
+    if (std::sscanf(line.c_str(), "%8x  %8x other missing?", &b, &e) == 2)
+      got.push_back(std::to_string(b) + " " + std::to_string(e));
   }
   EXPECT_EQ(got, want);
 }
