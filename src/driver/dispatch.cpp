@@ -6,6 +6,7 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
@@ -13,6 +14,10 @@
 #include "viewers/executable/image_family.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/pictures/bmp_writer.h"
+#include "viewers/pictures/gif.h"
+#include "viewers/pictures/pictures.h"
+#include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
 namespace {
@@ -40,24 +45,24 @@ constexpr ViewerRow kViewerRows[] = {
     // 5. -prof: editor profile
     {"profile", &WorkRec::gbProfile, nullptr, Ends::OnNonzero, nullptr, nullptr, "-prof"},
     // 6. -bmp: BMP
-    {"bmp", &WorkRec::gbBitmap, nullptr, Ends::OnNonzero, nullptr, nullptr, "-bmp"},
+    {"bmp", &WorkRec::gbBitmap, bmp_view_row, Ends::OnNonzero, pictures_reset, nullptr, "-bmp"},
     // 7. -lib: image dump (its fixtures are the executable family's)
     {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
     // 8. -lnk: shell link
     {"lnk", &WorkRec::gbLnk, lnk_view, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
     // 9. -ppm: PPM
-    {"ppm", &WorkRec::gbPpm, nullptr, Ends::OnNonzero, nullptr, nullptr, "-ppm"},
+    {"ppm", &WorkRec::gbPpm, ppm_view, Ends::OnNonzero, pictures_reset, ppm_select, "-ppm"},
     // 10. -m2ts: transport stream
     {"m2ts", &WorkRec::gbM2ts, m2ts_view, Ends::OnNonzero, m2ts_reset, nullptr, "-m2ts"},
     // 11. -avi: AVI
-    {"avi", &WorkRec::gbAvi, nullptr, Ends::OnNonzero, nullptr, nullptr, "-avi"},
+    {"avi", &WorkRec::gbAvi, avi_view, Ends::OnNonzero, nullptr, nullptr, "-avi"},
     // 12. -obj, -exe, -dll: image dump
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, nullptr, Ends::OnNonzero, nullptr, nullptr, "-gif"},
+    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, nullptr, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
-    {"rgb", &WorkRec::gbRgb, nullptr, Ends::OnNonzero, nullptr, nullptr, "-rgb"},
+    {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
     {"dfs", &WorkRec::gbDfs, nullptr, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
     // 16. -tar: TAR
@@ -65,7 +70,7 @@ constexpr ViewerRow kViewerRows[] = {
     // 17. -sonic: DVD project list
     {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
     // 18. -wav: WAV
-    {"wav", &WorkRec::gbWave, nullptr, Ends::OnNonzero, nullptr, nullptr, "-wav"},
+    {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };
 
 bool ends_dispatch(Ends ends, int result) {
@@ -96,6 +101,7 @@ void select_viewer(const ViewerRow& row) {
 }
 
 void reset_viewer_state() {
+  run_inputs_reset();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
 }

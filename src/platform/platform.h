@@ -49,6 +49,28 @@ struct FileIdentity {
 };
 FileIdentity file_identity(int fd);
 
+// Derived files (the bitmaps that the image converters write).
+// What a name reaches, links followed: nothing, a regular file or another kind
+// (a directory, a device, a FIFO).
+enum class NameKind { Missing, Regular, Other };
+NameKind name_kind(const char* name);
+// The identity of the file a name reaches, links followed; false when none.
+bool name_identity(const char* name, FileIdentity* id);
+// The name at the end of a chain of symbolic links (the name itself when it is
+// no link); false when a link leads nowhere or loops.
+bool link_target(const char* name, std::string* target);
+// Creates a new, empty file under a fresh name in the directory of `name`
+// (mode 0666 less the umask) and returns it open for writing, with its name in
+// *temp; kNoHandle when no such file can be made.
+int create_temp_beside(const char* name, std::string* temp);
+// Gives the file `from` the name `to`, replacing a file of that name at once.
+bool rename_file(const char* from, const char* to);
+bool remove_file(const char* name);
+// A new private directory under `parent`, by default the system's temporary
+// directory ($TMPDIR, else /tmp); "" when none can be made.
+std::string make_temp_dir(const char* prefix, const char* parent = nullptr);
+bool remove_dir(const char* name);
+
 // A read-only private mapping of the whole file; null when the file is empty or
 // cannot be mapped.
 const uint8_t* map_whole(int fd, uint64_t size);

@@ -108,6 +108,81 @@ FileIdentity file_identity(int fd) {
   return id;
 }
 
+NameKind name_kind(const char* name) {
+  struct stat st;
+  if (name == nullptr || *name == '\0' || ::stat(name, &st) != 0) return NameKind::Missing;
+  return S_ISREG(st.st_mode) ? NameKind::Regular : NameKind::Other;
+}
+
+bool name_identity(const char* name, FileIdentity* id) {
+  struct stat st;
+  if (name == nullptr || *name == '\0' || ::stat(name, &st) != 0) return false;
+  id->device = static_cast<uint64_t>(st.st_dev);
+  id->inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool link_target(const char* name, std::string* target) {
+  if (name == nullptr || *name == '\0') return false;
+  std::string at(name);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0) {
+      // A name that does not exist yet is its own end; a link to nothing is not.
+      if (hops != 0) return false;
+      *target = at;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      *target = at;
+      return true;
+    }
+    char buf[4096];
+    ssize_t n = ::readlink(at.c_str(), buf, sizeof buf - 1);
+    if (n <= 0) return false;
+    buf[n] = '\0';
+    if (buf[0] == '/') {
+      at = buf;
+    } else {
+      size_t cut = at.find_last_of('/');
+      at = (cut == std::string::npos ? std::string() : at.substr(0, cut + 1)) + buf;
+    }
+  }
+  return false;  // a loop of links
+}
+
+int create_temp_beside(const char* name, std::string* temp) {
+  if (name == nullptr || *name == '\0') return kNoHandle;
+  std::string base(name);
+  size_t cut = base.find_last_of('/');
+  std::string dir = cut == std::string::npos ? std::string() : base.substr(0, cut + 1);
+  std::string tmpl = dir + ".zinth-" + std::to_string(::getpid()) + "-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) return kNoHandle;
+  // mkostemp makes the file private; a derived file gets the mode a created one has.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  *temp = buf.data();
+  return fd;
+}
+
+bool rename_file(const char* from, const char* to) { return ::rename(from, to) == 0; }
+
+bool remove_file(const char* name) { return ::unlink(name) == 0; }
+
+std::string make_temp_dir(const char* prefix, const char* parent) {
+  const char* tmp = parent != nullptr ? parent : std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  return ::mkdtemp(buf.data()) != nullptr ? std::string(buf.data()) : std::string();
+}
+
+bool remove_dir(const char* name) { return ::rmdir(name) == 0; }
+
 namespace {
 // The mapping of the file at hand; only its pages may be released.
 const uint8_t* g_map_base = nullptr;

@@ -1,0 +1,169 @@
+// The BITMAPINFOHEADER record, its rules and the two blocks of lines that the
+// bitmap dump and the AVI video format print from it.
+#include "viewers/pictures/dib.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "driver/output.h"
+#include "driver/work.h"
+
+namespace {
+
+constexpr NameRow kCompressionRows[] = {
+    {0, "BI_RGB"}, {1, "BI_RLE8"}, {2, "BI_RLE4"}, {3, "BI_BITFIELDS"}, {4, "BI_JPEG"}, {5, "BI_PNG"},
+};
+
+constexpr NameRow kBitCountTexts[] = {
+    {0, " ie Bits per pixel specified or implied by JPEG or PNG compression"},
+    {1, " ie Monochrome Max. 2-Colours"},
+    {4, " ie Max. 16-Colours (4-bit Index)"},
+    {8, " ie Max. 256-Colours (8-bit Index)"},
+    {16, " ie Max. 65,536 Colours (Word per color)"},
+    {24, " ie Max. 16.7 Million Colours (24-bits)"},
+    {32, " ie Max. 4,295 Million Colours (32-bits)"},
+};
+
+// The colour count that a bit count implies when colours-used is 0.
+uint32_t default_colours(uint32_t bits) {
+  switch (bits) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
+// The image-size line: the field against stride x rows.
+void print_image_size_line(const BitmapInfoHeader& h) {
+  const uint64_t stride = dib_row_stride(h.biWidth, h.biBitCount);
+  const uint64_t rows = dib_row_count(h.biHeight);
+  const uint64_t s = stride * rows;  // stride < 2^36 and rows <= 2^31: no overflow
+  char line[200];
+  int n;
+  if (h.biSizeImage == s)
+    n = std::snprintf(line, sizeof line, " Img.Size = %u. ok", h.biSizeImage);
+  else if (h.biSizeImage != 0)
+    n = std::snprintf(line, sizeof line, " Img.Size = %u. (at variance to %" PRIu64 "?)", h.biSizeImage, s);
+  else
+    n = std::snprintf(line, sizeof line, " Img.Size = %u. Seems zero is ok, Should be %" PRIu64 ".", h.biSizeImage,
+                      s);
+  std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " (%" PRIu64 "x%" PRIu64 "=%" PRIu64 ")\r\n", stride,
+                rows, s);
+  print_and_remember(line);
+}
+
+}  // namespace
+
+const NameTable bi_compression_names{kCompressionRows};
+
+BitmapInfoHeader decode_bitmap_info_header(ByteView v) {
+  BitmapInfoHeader h;
+  h.biSize = le32(v, 0);
+  h.biWidth = static_cast<int32_t>(le32(v, 4));
+  h.biHeight = static_cast<int32_t>(le32(v, 8));
+  h.biPlanes = le16(v, 12);
+  h.biBitCount = le16(v, 14);
+  h.biCompression = le32(v, 16);
+  h.biSizeImage = le32(v, 20);
+  h.biXPelsPerMeter = static_cast<int32_t>(le32(v, 24));
+  h.biYPelsPerMeter = static_cast<int32_t>(le32(v, 28));
+  h.biClrUsed = le32(v, 32);
+  h.biClrImportant = le32(v, 36);
+  return h;
+}
+
+bool dib_bit_count_valid(uint32_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+uint32_t dib_colour_count(const BitmapInfoHeader& h) {
+  if (h.biClrUsed != 0) return h.biClrUsed;
+  const uint32_t cc = default_colours(h.biBitCount);
+  if (cc == 0 && h.biCompression == kBiBitfields) return 3;
+  return cc;
+}
+
+uint64_t dib_row_stride(int32_t width, uint32_t bits) {
+  if (width <= 0) return 0;
+  return (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+}
+
+uint64_t dib_row_bytes(int32_t width, uint32_t bits) {
+  if (width <= 0) return 0;
+  const uint64_t w = static_cast<uint64_t>(width);
+  switch (bits) {
+    case 1: return (w + 7) / 8;
+    case 4: return (w + 1) / 2;
+    case 8: return w;
+    case 16: return 2 * w;
+    case 24: return 3 * w;
+    case 32: return 4 * w;
+    default: return (w * bits + 7) / 8;
+  }
+}
+
+uint64_t dib_row_count(int32_t height) {
+  return height < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(height)) : static_cast<uint64_t>(height);
+}
+
+const char* bit_count_text(uint32_t bits) {
+  return name_of(kBitCountTexts, bits, " Un-recognised BitCount value!");
+}
+
+const char* bi_compression_name(uint32_t compression) {
+  return name_of(bi_compression_names, compression, "UNKNOWN");
+}
+
+int distinct_colour_count(const uint32_t* entries, int count) {
+  if (entries == nullptr || count <= 0) return 0;
+  const int n = std::min(count, 256);
+  uint32_t rgb[256];
+  for (int i = 0; i < n; ++i) rgb[i] = entries[i] & 0xFFFFFFu;
+  std::sort(rgb, rgb + n);
+  return static_cast<int>(std::unique(rgb, rgb + n) - rgb);
+}
+
+void print_info_header_block(const BitmapInfoHeader& h) {
+  remember_message("BITMAPINFOHEADER - dwSize =  %u Bytes  (%#x)\r\n", h.biSize, h.biSize);
+  remember_message(" Width    = %d Pixels\r\n", h.biWidth);
+  remember_message(" Height   = %d Pixels\r\n", h.biHeight);
+  remember_message(" Planes   = %u (Should be 1!)\r\n", h.biPlanes);
+  remember_message(" BitCount = %u%s\r\n", h.biBitCount, bit_count_text(h.biBitCount));
+  remember_message(" BitCompr = %u %s\r\n", h.biCompression, bi_compression_name(h.biCompression));
+  print_image_size_line(h);
+  remember_message(" X.PPMet. = %d\r\n", h.biXPelsPerMeter);
+  remember_message(" Y.PPMet. = %d\r\n", h.biYPelsPerMeter);
+  remember_message(" ClrUsed  = %u (cc = %u)\r\n", h.biClrUsed, dib_colour_count(h));
+  remember_message(" ClrImp.  = %u\r\n", h.biClrImportant);
+}
+
+uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries) {
+  const uint32_t cc = dib_colour_count(h);
+  if (cc == 0) return 0;
+  remember_message("COLOUR %s - Count of RGBQUADs = %u (%" PRIu64 " Bytes)\r\n",
+                   h.biCompression == kBiBitfields ? "MASK" : "TABLE", cc, 4 * static_cast<uint64_t>(cc));
+  const uint32_t held = static_cast<uint32_t>(std::min<uint64_t>(cc, entries.size / 4));
+  uint32_t* table = gpWork->gdwColourTable;
+  for (uint32_t i = 0; i < held && i < 256; ++i) table[i] = le32(entries, 4 * static_cast<uint64_t>(i));
+  if (list_entries) {
+    out_text("Ind.  Colour     Ind.  Colour     Ind.  Colour     Ind.  Colour\r\n");
+    // Four items of 17 characters to a line: one buffer, printed per line.
+    char line[4 * 40 + 4];
+    int used = 0;
+    for (uint32_t i = 0; i < held; ++i) {
+      const uint32_t e = le32(entries, 4 * static_cast<uint64_t>(i));
+      used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%3X(%3d,%3d,%3d) ", i,
+                            colour_red(e), colour_green(e), colour_blue(e));
+      if (i % 4 == 3 || i + 1 == held) {
+        std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "\r\n");
+        out_text(line);
+        used = 0;
+      }
+    }
+  }
+  out_message("COLOUR TABLE - Count of Colours  = %d.\r\n",
+              distinct_colour_count(table, static_cast<int>(std::min<uint32_t>(held, 256))));
+  return held;
+}

@@ -1,0 +1,96 @@
+// The Windows device-independent bitmap as the bitmap dump and the AVI video
+// format both print it: the BITMAPINFOHEADER record, the rules that follow
+// from it (colour count, row stride, row bytes, bit-count texts, compression
+// names), the header recap, and the two blocks of lines that both viewers
+// print: the info-header block and the colour-table block.
+//
+// A video format prints them like this (the caller's own differences around):
+//   recap_clear();
+//   BitmapInfoHeader h = decode_bitmap_info_header(data);
+//   print_info_header_block(h);
+//   print_colour_table_block(h, data.from(40), verbosity >= 3);
+//   recap_clear();
+#pragma once
+
+#include <cstdint>
+
+#include "driver/byteview.h"
+#include "driver/names.h"
+
+// The 40-byte BITMAPINFOHEADER, little-endian, as decoded from the file.
+struct BitmapInfoHeader {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;  // negative: rows stored top-down
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+};
+constexpr uint32_t kBitmapInfoHeaderSize = 40;
+constexpr uint32_t kBiBitfields = 3;
+
+// Decodes the header from the first 40 bytes of the view; a field that lies
+// past the end of the view reads as 0.
+BitmapInfoHeader decode_bitmap_info_header(ByteView v);
+
+// The rules of the header (dib_rules).
+// True for the bit counts a bitmap may have: 1, 4, 8, 16, 24, 32.
+bool dib_bit_count_valid(uint32_t bits);
+// The colour count: the colours-used field, else the default of the bit count
+// (1: 2, 4: 16, 8: 256), else 3 masks for bit-field compression, else 0.
+uint32_t dib_colour_count(const BitmapInfoHeader& h);
+// ((width x bits + 31) / 32) x 4: the bytes of one stored row, padding
+// included. 0 for a width of 0 or less. The formula serves any bit count.
+uint64_t dib_row_stride(int32_t width, uint32_t bits);
+// The bytes of a row that hold pixels (1: width / 8 up, 4: width / 2 up,
+// 8, 16, 24, 32: 1, 2, 3, 4 bytes a pixel; another count: width x bits / 8
+// up). 0 for a width of 0 or less.
+uint64_t dib_row_bytes(int32_t width, uint32_t bits);
+// The count of rows, whichever way they are stored (|height|).
+uint64_t dib_row_count(int32_t height);
+// The text that follows the bit count (" ie Max. 256-Colours (8-bit Index)"...).
+const char* bit_count_text(uint32_t bits);
+// The compression names (BI_RGB, BI_RLE8, ...); bi_compression_name gives
+// "UNKNOWN" for a value the table does not hold.
+extern const NameTable bi_compression_names;
+const char* bi_compression_name(uint32_t compression);
+
+// The header recap: lines printed by print_and_remember are kept, in order, and
+// print_recap prints them all again at the end of a dump. The list is emptied
+// at the start and at the end of every dump and of every video format.
+// Prints the text (through out_text) and keeps a copy; an empty text is
+// neither printed nor kept.
+void print_and_remember(const char* text);
+// printf, then print_and_remember.
+void remember_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void print_recap();
+void recap_clear();
+
+// The different (blue, green, red) triples among the first `count` entries
+// (at most 256); the fourth byte of an entry is not compared.
+int distinct_colour_count(const uint32_t* entries, int count);
+
+// An entry of a colour table as kept in gdwColourTable: blue in the low byte,
+// then green, red and the reserved byte.
+constexpr uint8_t colour_blue(uint32_t e) { return static_cast<uint8_t>(e); }
+constexpr uint8_t colour_green(uint32_t e) { return static_cast<uint8_t>(e >> 8); }
+constexpr uint8_t colour_red(uint32_t e) { return static_cast<uint8_t>(e >> 16); }
+
+// The info-header block: eleven remembered lines, from "BITMAPINFOHEADER -
+// dwSize" to " ClrImp.".
+void print_info_header_block(const BitmapInfoHeader& h);
+
+// The colour-table block, when the colour count is not 0 (nothing otherwise):
+// the remembered "COLOUR TABLE|MASK - Count of RGBQUADs" line, then (when
+// `list_entries` is set) the column heading and the entries four to a line,
+// then the "COLOUR TABLE - Count of Colours" line. `entries` holds the colour
+// entries (4 bytes each); the first 256 of them replace those of
+// gdwColourTable. Entries that the view does not hold are neither listed nor
+// stored nor counted. Returns the count of entries the view held (at most the
+// colour count).
+uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries);

@@ -1,0 +1,43 @@
+// The header recap of the bitmap dump: the header lines as they were printed,
+// kept in order so that the end of a long pixel dump can show them again.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/output.h"
+#include "viewers/pictures/dib.h"
+
+namespace {
+
+// A dump remembers a few dozen lines; a bound keeps a caller that forgets to
+// clear the list from growing it without end.
+constexpr size_t kMaxRecapLines = 4096;
+
+std::vector<std::string> g_recap_lines;
+
+}  // namespace
+
+void print_and_remember(const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  out_text(text);
+  if (g_recap_lines.size() < kMaxRecapLines) g_recap_lines.emplace_back(text);
+}
+
+void remember_message(const char* fmt, ...) {
+  char text[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  print_and_remember(text);
+}
+
+void print_recap() {
+  for (const std::string& line : g_recap_lines) out_text(line.c_str());
+}
+
+void recap_clear() {
+  g_recap_lines.clear();
+  g_recap_lines.shrink_to_fit();
+}

@@ -1,0 +1,28 @@
+// The parts of the AVI viewer: the silent recognition pass, the printing pass
+// and the printers of the structures it meets.
+#pragma once
+
+#include <cstdint>
+
+#include "viewers/riff/riff_chunk.h"
+
+// 1 when the file holds a RIFF start, a header list and a movie list.
+int riff_prescan(const RiffBytes& rb);
+// Prints the chunk tree; always 1.
+int avi_walk(const RiffBytes& rb);
+
+// The movie base: the position of the "movi" list type, once a movie list
+// has been walked.
+struct MovieBase {
+  bool set = false;
+  uint64_t pos = 0;
+};
+
+// Printers of the structures; positions are those of the chunk header
+// unless the name says data.
+void print_avih(const RiffBytes& rb, uint64_t header);
+int print_strh(const RiffBytes& rb, uint64_t header);               // the stream type code
+uint64_t print_strf_video(const RiffBytes& rb, uint64_t data);      // bytes consumed
+uint64_t print_strf_audio(const RiffBytes& rb, uint64_t data);      // bytes consumed
+void print_idx1(const RiffBytes& rb, uint64_t header, MovieBase base);
+void print_indx(const RiffBytes& rb, uint64_t header);

@@ -1,0 +1,236 @@
+// The printing pass of the AVI viewer: one line per chunk in file order,
+// following the fixed layout of an AVI file (header list, main header, one
+// stream list per stream, movie list, index) and handing each structure to
+// its printer. Every step moves to a later position, so the walk ends at the
+// end of the file whatever the sizes say.
+#include <cstdint>
+#include <cstring>
+
+#include "driver/output.h"
+#include "driver/work.h"
+#include "viewers/riff/avi.h"
+#include "viewers/riff/riff_names.h"
+
+namespace {
+
+// Bytes from a main header or a stream header to the chunk after it: the
+// structure's fixed 64 bytes, whatever its size field says.
+constexpr uint64_t kFixedHeader = 64;
+// Bytes of a wave format without extra data (WAVEFORMATEX up to cbSize).
+constexpr uint64_t kWaveFormatLength = 18;
+
+enum class Step { Top, List, Tail, End };
+
+struct Next {
+  Step step;
+  uint64_t pos;
+};
+
+class Walk {
+ public:
+  explicit Walk(const RiffBytes& rb) : rb_(rb) {}
+
+  void run() {
+    Next at{Step::Top, 12};
+    while (at.step != Step::End) {
+      switch (at.step) {
+        case Step::Top: at = top(at.pos); break;
+        case Step::List: at = inner_list(at.pos); break;
+        case Step::Tail: at = tail(at.pos); break;
+        case Step::End: break;
+      }
+    }
+  }
+
+ private:
+  bool id_is(uint64_t pos, const char* four) const { return rb_.id_is(pos, four); }
+  bool plausible(uint64_t pos) const { return is_plausible_chunk(rb_, pos); }
+  void chunk(uint64_t pos) const { chunk_line(rb_, pos); }
+
+  // Stepping to the chunk after X prints that chunk's line.
+  uint64_t step_over(uint64_t pos) const {
+    const uint64_t next = rb_.next_chunk(pos);
+    chunk(next);
+    return next;
+  }
+
+  // The header list at P and its main header.
+  Next top(uint64_t p) {
+    stream_list_end_ = 0;
+    if (p + 8 >= rb_.end()) return {Step::End, p};
+    if (!id_is(p, "LIST")) {
+      out_text("ERROR: Did not start with 'LIST'!\n");
+      return {Step::End, p};
+    }
+    list_line(rb_, p);
+    if (!id_is(p + 8, "hdrl")) {
+      out_text("ERROR: Did not start with 'hdr1'!\n");
+      return {Step::End, p};
+    }
+    const uint64_t main = p + 12;
+    if (!id_is(main, "avih")) return {Step::Top, main};
+    chunk(main);
+    print_avih(rb_, main);
+    const uint64_t q = main + kFixedHeader;
+    chunk(q);
+    if (!id_is(q, "LIST")) return {Step::Top, q};
+    return {Step::List, q};
+  }
+
+  // A list met inside the layout: a stream list, the movie list, the OpenDML
+  // list; any other list (INFO, rec ...) is stepped over whole, as the
+  // OpenDML list is, so that it prints once.
+  Next inner_list(uint64_t q) {
+    stream_list_end_ = 0;
+    list_line(rb_, q);
+    const uint64_t type = q + 8;
+    if (id_is(type, "strl")) return stream_list(q);
+    if (id_is(type, "movi")) return movie_list(q);
+    const uint64_t size = rb_.size_at(q);
+    const uint64_t after = type + size + (size & 1);
+    chunk(after);
+    return {Step::Tail, after};
+  }
+
+  // strn, strd and indx after a stream format, in this order.
+  uint64_t format_tail(uint64_t x, bool with_index) {
+    if (id_is(x, "strn")) {
+      name_line(x);
+      x = step_over(x);
+    }
+    if (id_is(x, "strd")) x = step_over(x);
+    if (with_index && id_is(x, "indx")) {
+      print_indx(rb_, x);
+      x = step_over(x);
+    }
+    return x;
+  }
+
+  void name_line(uint64_t x) const {
+    const uint32_t size = rb_.size_at(x);
+    out_message("Got NAME %s: len %d\n", printable_prefix(rb_, x + 8, size), static_cast<int>(size));
+  }
+
+  Next stream_list(uint64_t q) {
+    stream_list_end_ = q + 8 + rb_.size_at(q);
+    const uint64_t s = q + 12;
+    chunk(s);
+    if (!id_is(s, "strh")) return {Step::Tail, s};
+    stream_type_ = print_strh(rb_, s);
+    uint64_t f = s + kFixedHeader;
+    if (!plausible(f)) {
+      if (plausible(s + 8 + rb_.size_at(s))) {
+        f = s + 8 + rb_.size_at(s);
+      } else {
+        out_text("Warning: Have NOT found NEXT CHUNK!\n");
+      }
+    }
+    chunk(f);
+    if (!id_is(f, "strf")) return {Step::Tail, f};
+    const uint64_t data = f + 8;
+    uint64_t x;
+    switch (stream_type_) {
+      case kStreamVideo:
+        x = data + print_strf_video(rb_, data);
+        chunk(x);
+        x = format_tail(x, true);
+        break;
+      case kStreamAudio: {
+        const uint64_t consumed = data + print_strf_audio(rb_, data);
+        const uint64_t candidates[] = {consumed, data + rb_.size_at(f), data + kWaveFormatLength};
+        x = 0;
+        for (uint64_t c : candidates)
+          if (x == 0 && plausible(c)) x = c;
+        if (x == 0) {
+          out_text("Warning: Have NOT found NEXT CHUNK!\n");
+          x = consumed;
+        }
+        chunk(x);
+        x = format_tail(x, false);
+        break;
+      }
+      default:
+        // A text, MIDI or other stream: its format is not shown, and the walk
+        // goes on at the chunk after it.
+        x = step_over(f);
+        break;
+    }
+    return {Step::Tail, x};
+  }
+
+  void movi_line(uint64_t d) const {
+    const char* id = fourcc_text(rb_, d);
+    if (is_stream_data_id(id)) out_message(" movi: %s\n", stream_data_name(id));
+  }
+
+  // The data chunks of the movie list, up to the next list or the index; the
+  // list's own size does not bound them, the end of the file does.
+  Next movie_list(uint64_t q) {
+    base_ = {true, q + 8};
+    uint64_t d = q + 12;
+    chunk(d);
+    movi_line(d);
+    while (!id_is(d, "LIST") && !id_is(d, "idx1") && rb_.inside(d, 8)) {
+      d = step_over(d);
+      movi_line(d);
+    }
+    if (id_is(d, "idx1")) {
+      print_idx1(rb_, d, base_);
+      d = step_over(d);
+    }
+    return {Step::Tail, d};
+  }
+
+  // A chunk of a stream list after the format and its named followers
+  // (a vprp, a strn or an indx behind the JUNK that reserves index space):
+  // a chunk with an id of four characters is stepped over while it lies
+  // inside the list, so that the walk reaches the next stream list.
+  bool stream_list_chunk(uint64_t& x) {
+    if (x + 8 > stream_list_end_ || !rb_.inside(x, 8) || id_is(x, "LIST") || id_is(x, "idx1")) return false;
+    if (std::strlen(fourcc_text(rb_, x)) != 4) return false;
+    if (id_is(x, "strn")) name_line(x);
+    if (id_is(x, "indx")) print_indx(rb_, x);
+    x = step_over(x);
+    return true;
+  }
+
+  Next tail(uint64_t x) {
+    do {
+      while (id_is(x, "JUNK")) {
+        x = x + 8 + rb_.size_at(x);
+        chunk(x);
+      }
+    } while (stream_list_chunk(x));
+    if (id_is(x, "idx1")) {
+      print_idx1(rb_, x, base_);
+      x = step_over(x);
+    }
+    if (id_is(x, "LIST")) return {Step::List, x};
+    return {Step::Top, x};
+  }
+
+  const RiffBytes& rb_;
+  int stream_type_ = kStreamUnlisted;
+  MovieBase base_;
+  uint64_t stream_list_end_ = 0;  // end of the stream list being walked, 0 outside one
+};
+
+}  // namespace
+
+int avi_walk(const RiffBytes& rb) {
+  if (!rb.id_is(0, "RIFF")) return 1;
+  const uint32_t size = rb.u32(4);
+  out_message("%s Size = %u, Type = %s (%s)\n", "RIFF", size, fourcc_text(rb, 8),
+              size + uint64_t{8} <= rb.end() ? "ok" : "Size error");
+  if (static_cast<int32_t>(size) <= 0) return 1;
+  Walk walk(rb);
+  walk.run();
+  return 1;
+}
+
+int avi_view(FileView* fv) {
+  if (fv->dwSize == 0) return 0;
+  const RiffBytes rb{fv->bytes()};
+  if (!riff_prescan(rb)) return 0;
+  return avi_walk(rb);
+}

@@ -1,0 +1,45 @@
+// The parts of the WAVE viewer: the check of the canonical layout with its
+// messages, and the detailed print of a file that passed it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "driver/byteview.h"
+
+// The canonical layout at its fixed offsets.
+constexpr uint64_t kWavRiffSize = 4;
+constexpr uint64_t kWavForm = 8;
+constexpr uint64_t kWavFormatChunk = 12;
+constexpr uint64_t kWavFormatLength = 16;
+constexpr uint64_t kWavFormatTag = 20;
+constexpr uint64_t kWavChannels = 22;
+constexpr uint64_t kWavSampleRate = 24;
+constexpr uint64_t kWavBytesPerSecond = 28;
+constexpr uint64_t kWavBlockAlign = 32;
+constexpr uint64_t kWavBitsPerSample = 34;
+constexpr uint64_t kWavCanonicalHeader = 44;
+constexpr uint32_t kWavPlainFormat = 16;  // a format of 16 bytes: the next chunk at 36
+
+// True when the four bytes at pos are those of the id.
+inline bool wav_id_is(ByteView file, uint64_t pos, const char* four) {
+  const uint8_t* p = file.at(pos, 4);
+  return p != nullptr && std::memcmp(p, four, 4) == 0;
+}
+
+// The position of the first chunk after the format.
+inline uint64_t wav_after_format(ByteView file) {
+  const uint32_t length = le32(file, kWavFormatLength);
+  return length > kWavPlainFormat ? 20 + uint64_t{length} : 36;
+}
+
+// The next chunk after the one at pos (sizes are not rounded up to even).
+inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) { return pos + 8 + uint64_t{le32(file, pos + 4)}; }
+
+// 1 when the file is a WAVE file with a format chunk and a data chunk.
+int wav_check(ByteView file);
+// The format, the chunks before the data, the time and the samples.
+void wav_print(ByteView file);
+
+// Hex lines of [pos, pos + length), cut at the end of the file.
+void wav_hex(ByteView file, uint64_t pos, uint64_t length);

@@ -1,0 +1,1 @@
+-avi avi/audio_mix.avi

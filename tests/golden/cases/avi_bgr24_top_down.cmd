@@ -1,0 +1,1 @@
+-avi avi/bgr24.avi

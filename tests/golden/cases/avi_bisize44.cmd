@@ -1,0 +1,1 @@
+-avi avi/bisize44.avi

@@ -1,0 +1,1 @@
+-avi avi/idx1_absolute.avi

@@ -1,0 +1,1 @@
+-avi avi/indx_unknown_type.avi

@@ -1,0 +1,1 @@
+-avi avi/info_first.avi

@@ -1,0 +1,1 @@
+-avi avi/isft_idit.avi

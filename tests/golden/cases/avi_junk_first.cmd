@@ -1,0 +1,1 @@
+-avi avi/junk_first.avi

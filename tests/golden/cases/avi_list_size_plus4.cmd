@@ -1,0 +1,1 @@
+-avi -v9 avi/info_size_plus4.avi

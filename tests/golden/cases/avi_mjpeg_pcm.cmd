@@ -1,0 +1,1 @@
+-avi avi/mjpeg_pcm.avi

@@ -1,0 +1,1 @@
+-avi -v9 avi/mjpeg_pcm.avi

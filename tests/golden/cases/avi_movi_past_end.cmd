@@ -1,0 +1,1 @@
+-avi avi/movi_past_end.avi

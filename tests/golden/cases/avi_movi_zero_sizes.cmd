@@ -1,0 +1,1 @@
+-avi avi/movi_zero_sizes.avi

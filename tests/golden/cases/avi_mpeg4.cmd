@@ -1,0 +1,1 @@
+-avi avi/mpeg4.avi

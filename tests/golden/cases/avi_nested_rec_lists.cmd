@@ -1,0 +1,1 @@
+-avi avi/nested_lists.avi

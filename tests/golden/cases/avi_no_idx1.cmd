@@ -1,0 +1,1 @@
+-avi avi/no_idx1.avi

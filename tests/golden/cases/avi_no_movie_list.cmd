@@ -1,0 +1,1 @@
+-avi avi/no_movi.avi -E64

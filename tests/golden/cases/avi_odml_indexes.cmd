@@ -1,0 +1,1 @@
+-avi avi/odml.avi

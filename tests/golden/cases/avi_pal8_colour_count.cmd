@@ -1,0 +1,1 @@
+-avi avi/pal8.avi

@@ -1,0 +1,1 @@
+-avi -v3 avi/pal8.avi

@@ -1,0 +1,1 @@
+-avi avi/piped.avi

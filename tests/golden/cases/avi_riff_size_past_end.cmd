@@ -1,0 +1,1 @@
+-avi avi/riff_size_big.avi

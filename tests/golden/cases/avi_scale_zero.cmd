@@ -1,0 +1,1 @@
+-avi avi/scale_zero.avi

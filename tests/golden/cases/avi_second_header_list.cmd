@@ -1,0 +1,1 @@
+-avi avi/second_hdrl.avi -E64

@@ -1,0 +1,1 @@
+-avi -v0 avi/bgr24.avi

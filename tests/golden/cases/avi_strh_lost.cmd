@@ -1,0 +1,1 @@
+-avi avi/strh_lost.avi

@@ -1,0 +1,1 @@
+-avi avi/strh_short.avi

@@ -1,0 +1,1 @@
+-avi avi/strh_size60.avi

@@ -1,0 +1,1 @@
+-avi avi/text_stream.avi

@@ -1,0 +1,1 @@
+-avi avi/unlisted_stream.avi

@@ -1,0 +1,1 @@
+-avi wav/sox_u8.wav -E64

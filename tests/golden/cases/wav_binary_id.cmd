@@ -1,0 +1,1 @@
+-wav -Xo wav/binary_id.wav -E32

@@ -1,0 +1,1 @@
+-wav wav/sox_s16.wav

@@ -1,0 +1,1 @@
+-wav -v2 -Xo wav/sox_s16.wav

@@ -1,0 +1,1 @@
+-wav -v2 -Xo wav/data_too_long.wav

@@ -1,0 +1,1 @@
+-wav -Xo wav/exactly44.wav

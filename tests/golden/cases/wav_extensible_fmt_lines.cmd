@@ -1,0 +1,1 @@
+-wav -v9 -Xo wav/sox_s24.wav

@@ -1,0 +1,1 @@
+-wav -Xo wav/fmt18_fact.wav

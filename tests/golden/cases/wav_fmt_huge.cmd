@@ -1,0 +1,1 @@
+-wav -Xo wav/fmt_huge.wav -E32

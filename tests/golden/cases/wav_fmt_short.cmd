@@ -1,0 +1,1 @@
+-wav -Xo wav/fmt_short.wav -E32

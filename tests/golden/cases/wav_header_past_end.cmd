@@ -1,0 +1,1 @@
+-wav -Xo wav/header_past_end.wav

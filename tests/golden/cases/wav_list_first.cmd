@@ -1,0 +1,1 @@
+-wav -Xo wav/list_first.wav -E32

@@ -1,0 +1,1 @@
+-wav -Xo wav/ffmpeg_info.wav

@@ -1,0 +1,1 @@
+-wav -Xo wav/sox_msadpcm.wav

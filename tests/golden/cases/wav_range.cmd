@@ -1,0 +1,1 @@
+-wav -v3 -Xo wav/sox_u8.wav

@@ -1,0 +1,1 @@
+-wav wav/riff_size_wrong.wav

@@ -1,0 +1,1 @@
+-wav -Xo wav/rifx.wav -E32

@@ -1,0 +1,1 @@
+-wav -v2 -Xo wav/ffmpeg_s24_stereo.wav

@@ -1,0 +1,1 @@
+-wav -v0 wav/sox_s16.wav

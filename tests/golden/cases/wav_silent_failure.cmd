@@ -1,0 +1,1 @@
+-wav -v0 wav/fmt_short.wav -E32

@@ -1,0 +1,1 @@
+-wav -Xo wav/smpl_short.wav

@@ -1,0 +1,1 @@
+-wav wav/zero_rate.wav
