@@ -10,6 +10,7 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "platform/platform.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
@@ -161,6 +162,10 @@ void trail_dump_file(const char* path) {
   Handle file = open_read(path, nullptr, 0);
   if (file == kNoHandle) return;
   plat::FileGuard guard(file);
+  // A file the trail reads is an input of the run like any named one.
+  FileView seen{};
+  seen.hFile = file;
+  note_run_input(&seen);
   WorkRec* w = gpWork;
   uint64_t size = 0;
   plat::file_size(file, &size);
