@@ -6,21 +6,16 @@
 
 #include "cmdline/help.h"
 #include "driver/output.h"
+#include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
 #include "viewers/executable/import_trail.h"
 
-// Pending: the debug directory walk sets these three; until it is built they
-// stay cleared, and every step that reads them finds no record.
 const uint8_t* gpCoffDebugInfo;
 const uint8_t* gpCodeViewInfo;
 const uint8_t* gpMiscDebugInfo;
-
-// Pending: the member walk of archive libraries is not built yet, so an
-// archive prints nothing but the options line.
-void image_archive_hook(const uint8_t*) {}
 
 namespace {
 
@@ -36,7 +31,8 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
-  // Pending: the debug directory goes here, its table printed with G.
+  scan_debug_dir(h);
+  if (h.fh.PointerToSymbolTable == 0) gpCoffDebugInfo = nullptr;
   // The empty line after the resources is printed whether the image has
   // resources or not.
   print_resources(h);
@@ -48,8 +44,8 @@ void image_sequence(ByteView file, uint64_t nt) {
   }
   print_exports(h);
   out_text("\n");
-  // Pending: the symbol table object is built here when the COFF record is
-  // known.
+  SymbolTableScope symbols;
+  build_image_symbols(symbols, h);
   if (gbShowPdata) {
     print_runtime_functions(h);
     out_text("\n");
@@ -58,10 +54,9 @@ void image_sequence(ByteView file, uint64_t nt) {
     print_base_relocs(h);
     out_text("\n");
   }
-  // Pending: with S the debug records, with L the line numbers and with S
-  // the symbol table follow here.
+  print_image_debug_info(h);
   if (gbHexSections) print_section_dumps(file, h.sections, h.section_count);
-  // Pending: the symbol table object is released here.
+  symbols.release();
   import_trail();
 }
 
@@ -69,11 +64,12 @@ void image_sequence(ByteView file, uint64_t nt) {
 void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
-  // Pending: with B the relocations of each section go here.
-  // Pending: the symbol table goes here, closed by its empty line.
-  if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
-  // Pending: with L the line numbers of each section follow here.
+  if (gbShowBaseRelocs) print_object_relocs(file, fh);
+  SymbolTableScope symbols;
+  print_object_symbols(symbols, file, fh);
+  if (gbShowLineNumbers) print_object_lines(file, fh);
   if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
+  symbols.release();
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
@@ -92,8 +88,7 @@ void debug_file_sequence(ByteView file) {
   print_debug_file_header(dh);
   out_text("\n");
   print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
-  // Pending: the debug directory after the section table, and the COFF
-  // record's header and symbols, follow here.
+  print_debug_file_info(file, dh);
 }
 
 void image_kind(ByteView file) {
@@ -114,6 +109,11 @@ void coff_kind(ByteView file) {
 }
 
 }  // namespace
+
+void image_object_dump(ByteView object) {
+  IMAGE_FILE_HEADER fh = decode_file_header(object, 0);
+  if (fh.inside) object_sequence(object, fh);
+}
 
 int image_dump_kind(const uint8_t* base, const char* name) {
   gpszImageName = name;

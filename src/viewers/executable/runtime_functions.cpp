@@ -1,6 +1,10 @@
 // The runtime function table of the exception directory (option P): the
-// begin and end of every function that has unwind information.
+// begin and end of every function that has unwind information, and the name
+// of its function symbol when the image's COFF symbol table is loaded.
+#include <optional>
+
 #include "driver/output.h"
+#include "viewers/executable/coff_symbols.h"
 #include "viewers/executable/image_print.h"
 
 namespace {
@@ -21,6 +25,23 @@ RUNTIME_FUNCTION read_function(ByteReader& walk) {
   });
 }
 
+// The name of the function symbol at a begin address, when a symbol table is
+// loaded. A PE32+ table holds RVAs, looked up as they stand; a PE32 table
+// holds addresses, so the image base comes off first, and an address below
+// it has no symbol (the difference would wrap).
+void print_function_label(const PeHeaders& h, uint32_t begin) {
+  if (gpSymbolTable == nullptr) return;
+  uint64_t value = begin;
+  if (!h.oh.pe32plus) {
+    if (begin < h.oh.ImageBase) return;
+    value = begin - h.oh.ImageBase;
+  }
+  std::optional<CoffSymbol> s = gpSymbolTable->find_by_value(static_cast<uint32_t>(value), true);
+  if (!s) return;
+  FileText name = s->name();
+  out_message("  %.*s", name.len, name.ptr);
+}
+
 }  // namespace
 
 void print_runtime_functions(const PeHeaders& h) {
@@ -36,8 +57,8 @@ void print_runtime_functions(const PeHeaders& h) {
   for (uint32_t i = 0; i < count; ++i) {
     RUNTIME_FUNCTION f = read_function(walk);
     if (!f.inside) return;  // the table ends where the file does
-    // Pending: the name of the function symbol at the begin address follows
-    // here once the COFF symbol table is read.
-    out_message("  %08X  %08X other missing?\n", f.BeginAddress, f.EndAddress);
+    out_message("  %08X  %08X other missing?", f.BeginAddress, f.EndAddress);
+    print_function_label(h, f.BeginAddress);
+    out_text("\n");
   }
 }
