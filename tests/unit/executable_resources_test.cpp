@@ -136,15 +136,19 @@ TEST(RuntimeFunctions, AgreeWithReadobjUnwind) {
     size_t open = line.find("(0x");
     if (open == std::string::npos) continue;
     uint64_t va = std::stoull(line.substr(open + 3), nullptr, 16);
-    if (starts(line, "StartAddress: ")) want.push_back(std::to_string(va - 0x140000000ull));
+    // "StartAddress: leaf (0x140001000)": the function's symbol and address
+    if (starts(line, "StartAddress: "))
+      want.push_back(std::to_string(va - 0x140000000ull) + " " + line.substr(14, open - 15));
     if (starts(line, "EndAddress: ")) want.back() += " " + std::to_string(va - 0x140000000ull);
   }
   ASSERT_EQ(want.size(), 4u);
+  EXPECT_EQ(want.front(), "4096 leaf 4101");
   std::vector<std::string> got;
   for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
     unsigned begin = 0, end = 0;
-    if (std::sscanf(line.c_str(), "%8x  %8x other missing?", &begin, &end) == 2)
-      got.push_back(std::to_string(begin) + " " + std::to_string(end));
+    char name[64] = {};
+    if (std::sscanf(line.c_str(), "%8x  %8x other missing? %63s", &begin, &end, name) == 3)
+      got.push_back(std::to_string(begin) + " " + name + " " + std::to_string(end));
   }
   EXPECT_EQ(got, want);
 }

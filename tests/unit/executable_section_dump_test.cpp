@@ -137,4 +137,60 @@ TEST(RuntimeFunctions, Pe32TableEndsWithTheFile) {
       << out;
 }
 
+// A PE32 table of addresses, labelled through the image's COFF symbols: the
+// image base comes off each begin address; the symbol's Value may be the RVA
+// or an offset into its section; an absolute symbol of the same value is no
+// label, and an address below the image base has none.
+TEST(RuntimeFunctions, Pe32EntriesAreNamedThroughTheImageBase) {
+  std::vector<uint8_t> b(0x600, 0);
+  put16(b, 0, 0x5A4D);
+  put32(b, 0x3C, 0x40);
+  put32(b, 0x40, 0x4550);
+  put16(b, 0x44, 0x014C);
+  put16(b, 0x46, 1);
+  put32(b, 0x4C, 0x500);  // PointerToSymbolTable
+  put32(b, 0x50, 4);      // NumberOfSymbols
+  put16(b, 0x54, 224);
+  put16(b, 0x58, 0x10B);
+  put32(b, 0x58 + 28, 0x400000);
+  put32(b, 0x58 + 92, 16);
+  put32(b, 0x58 + 96 + 8 * 3, 0x1100);  // four runtime functions
+  put32(b, 0x58 + 96 + 8 * 3 + 4, 48);
+  size_t s = 0x58 + 224;
+  std::memcpy(&b[s], ".text", 5);
+  put32(b, s + 8, 0x200);
+  put32(b, s + 12, 0x1000);
+  put32(b, s + 16, 0x200);
+  put32(b, s + 20, 0x200);
+  const uint32_t begins[] = {0x401000, 0x401010, 0x401020, 0x1000};
+  for (int i = 0; i < 4; ++i) {
+    put32(b, 0x300 + 12 * i, begins[i]);
+    put32(b, 0x304 + 12 * i, begins[i] + 8);
+  }
+  // IMAGE_SYMBOL: name, Value, SectionNumber, Type, StorageClass, aux count.
+  struct Sym {
+    const char* name;
+    uint32_t value;
+    uint16_t section, type;
+    uint8_t cls;
+  } syms[] = {{"absolute", 0x1000, 0xFFFF, 0, 2}, {"by_offs", 0x10, 1, 0x20, 2}, {"by_rva", 0x1020, 1, 0x20, 3},
+              {"data", 0x1000, 1, 0, 3}};
+  for (int i = 0; i < 4; ++i) {
+    size_t at = 0x500 + 18 * i;
+    std::memcpy(&b[at], syms[i].name, std::strlen(syms[i].name));
+    put32(b, at + 8, syms[i].value);
+    put16(b, at + 12, syms[i].section);
+    put16(b, at + 14, syms[i].type);
+    b[at + 16] = syms[i].cls;
+  }
+  put32(b, 0x500 + 18 * 4, 4);  // an empty string table
+  std::string out = dump(b, "P");
+  EXPECT_NE(out.find("  00401000  00401008 other missing?\r\n"
+                     "  00401010  00401018 other missing?  by_offs\r\n"
+                     "  00401020  00401028 other missing?  by_rva\r\n"
+                     "  00001000  00001008 other missing?\r\n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
