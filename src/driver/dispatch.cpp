@@ -6,13 +6,23 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/other/profile/profile.h"
+#include "viewers/other/sonic/sonic.h"
+#include "viewers/pictures/bmp_writer.h"
+#include "viewers/pictures/gif.h"
+#include "viewers/pictures/pictures.h"
+#include "viewers/records/dfs/dfs.h"
+#include "viewers/records/phonelist/phone_list.h"
+#include "viewers/records/vostable/vos_table.h"
 #include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
@@ -33,21 +43,21 @@ constexpr ViewerRow kViewerRows[] = {
     // 1. -a: text extraction
     {"text", &WorkRec::gbAsciiOnly, text_extract_row, Ends::Always, nullptr, nullptr, "-a"},
     // 2. -cis: address book (the reversed sense: 0 ends the dispatch)
-    {"addressbook", &WorkRec::gbCompuServe, nullptr, Ends::OnZero, nullptr, nullptr, "-cis"},
+    {"addressbook", &WorkRec::gbCompuServe, cis_view, Ends::OnZero, nullptr, nullptr, "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
-    {"phonelist", &WorkRec::gbPhoneList, nullptr, Ends::OnZero, nullptr, nullptr, "-g"},
+    {"phonelist", &WorkRec::gbPhoneList, phone_list_view, Ends::OnZero, phone_list_reset, nullptr, "-g"},
     // 4. -dd, -ddo: fixed table
-    {"vostable", &WorkRec::gbVosTable, nullptr, Ends::VosRule, nullptr, nullptr, "-dd"},
+    {"vostable", &WorkRec::gbVosTable, vos_table_view, Ends::VosRule, nullptr, nullptr, "-dd"},
     // 5. -prof: editor profile
-    {"profile", &WorkRec::gbProfile, nullptr, Ends::OnNonzero, nullptr, nullptr, "-prof"},
+    {"profile", &WorkRec::gbProfile, profile_view, Ends::OnNonzero, nullptr, nullptr, "-prof"},
     // 6. -bmp: BMP
-    {"bmp", &WorkRec::gbBitmap, nullptr, Ends::OnNonzero, nullptr, nullptr, "-bmp"},
+    {"bmp", &WorkRec::gbBitmap, bmp_view_row, Ends::OnNonzero, pictures_reset, nullptr, "-bmp"},
     // 7. -lib: image dump (its fixtures are the executable family's)
     {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
     // 8. -lnk: shell link
     {"lnk", &WorkRec::gbLnk, lnk_view, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
     // 9. -ppm: PPM
-    {"ppm", &WorkRec::gbPpm, nullptr, Ends::OnNonzero, nullptr, nullptr, "-ppm"},
+    {"ppm", &WorkRec::gbPpm, ppm_view, Ends::OnNonzero, pictures_reset, ppm_select, "-ppm"},
     // 10. -m2ts: transport stream
     {"m2ts", &WorkRec::gbM2ts, m2ts_view, Ends::OnNonzero, m2ts_reset, nullptr, "-m2ts"},
     // 11. -avi: AVI
@@ -56,15 +66,15 @@ constexpr ViewerRow kViewerRows[] = {
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, nullptr, Ends::OnNonzero, nullptr, nullptr, "-gif"},
+    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, nullptr, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
-    {"rgb", &WorkRec::gbRgb, nullptr, Ends::OnNonzero, nullptr, nullptr, "-rgb"},
+    {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
-    {"dfs", &WorkRec::gbDfs, nullptr, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
+    {"dfs", &WorkRec::gbDfs, dfs_view, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
     // 16. -tar: TAR
     {"tar", &WorkRec::gbTar, tar_view, Ends::OnNonzero, tar_reset, nullptr, "-tar"},
     // 17. -sonic: DVD project list
-    {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
+    {"sonic", &WorkRec::gbSonic, sonic_view, Ends::OnNonzero, sonic_reset, nullptr, "-sonic"},
     // 18. -wav: WAV
     {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };
@@ -97,6 +107,7 @@ void select_viewer(const ViewerRow& row) {
 }
 
 void reset_viewer_state() {
+  run_inputs_reset();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
 }

@@ -8,6 +8,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/viewers.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
@@ -43,6 +44,11 @@ bool hand_to_named_viewers(const char* name, Handle* h) {
   for (const NamedViewer& v : kNamedViewers) {
     if (gpWork->*v.flag == 0) continue;
     if (!closed) {
+      // It is an input of the run like any mapped file, whichever viewer reads it.
+      FileView seen{};
+      seen.pszName = name;
+      seen.hFile = *h;
+      note_run_input(&seen);
       plat::close_file(*h);
       *h = kNoHandle;
       closed = true;
@@ -108,6 +114,9 @@ void expand_input_at(const char* name, int depth) {
   }
   Handle h = kNoHandle;
   if (open_read(name, &h, 0) != kNoHandle) {
+    // The wildcard flag belongs to each name: set for a wildcard's match,
+    // clear for a name given directly.
+    w->gbWildcard = depth > 0 ? 1 : 0;
     // With -cab and -shp the name goes to the cabinet lister or the
     // shapefile viewer before anything is mapped.
     if (hand_to_named_viewers(name, &h)) return;
@@ -163,6 +172,7 @@ void process_file(const char* name, Handle file) {
     return;
   }
   fv.hFile = file;
+  note_run_input(&fv);  // whatever takes it, no file the run writes may replace it
   uint64_t size = 0;
   plat::file_size(file, &size);
   fv.qwSize = size;

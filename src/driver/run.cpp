@@ -13,6 +13,7 @@
 #include "driver/work.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
+#include "viewers/records/phonelist/phone_list.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ int zinth_main(int argc, char** argv) {
   }
   w->giInputCount = 0;
   cab_free_library();
-  // Pending: the telephone list's end step (after -g) comes here, once its
-  // viewer is built.
+  phone_list_end();
   close_handle(&w->ghOutFile);
   exit_program(0);
 }

@@ -105,7 +105,8 @@ char* put_line(char* d, const LineStyle& s, uint32_t off, const uint8_t* p, unsi
   return d;
 }
 
-// Sixteen text-column characters at once: 0x20..0x7E as themselves, '.' else.
+// Sixteen text-column characters at once, as kTables.text has them: the
+// printable bytes (is_printable_byte) as themselves, '.' else.
 inline void put_text16(char* d, const uint8_t* p) {
 #if defined(__x86_64__)
   __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -125,9 +126,9 @@ inline void put_text16(char* d, const uint8_t* p) {
 // the 8th byte, where it is the column's extra blank.
 inline char* put_default_line(char* d, const uint8_t* p, uint32_t off) {
   d = put_hex_offset(d, off);
-  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
+  for (size_t i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
   d += 25;
-  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
+  for (size_t i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
   d += 24;
   put_text16(d, p);
   d[16] = '\r';

@@ -66,8 +66,9 @@ int create_temp_beside(const char* name, std::string* temp);
 // Gives the file `from` the name `to`, replacing a file of that name at once.
 bool rename_file(const char* from, const char* to);
 bool remove_file(const char* name);
-// A new private directory under the system's temporary directory, or "".
-std::string make_temp_dir(const char* prefix);
+// A new private directory under `parent`, by default the system's temporary
+// directory ($TMPDIR, else /tmp); "" when none can be made.
+std::string make_temp_dir(const char* prefix, const char* parent = nullptr);
 bool remove_dir(const char* name);
 
 // A read-only private mapping of the whole file; null when the file is empty or

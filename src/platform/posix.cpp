@@ -161,10 +161,16 @@ int create_temp_beside(const char* name, std::string* temp) {
   buf.push_back('\0');
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return kNoHandle;
-  // mkostemp makes the file private; a derived file gets the mode a created one has.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkostemp makes the file private; a derived file gets the mode of the file
+  // it replaces, or the mode a created one has.
+  struct stat old;
+  if (::stat(name, &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   *temp = buf.data();
   return fd;
 }
@@ -173,8 +179,8 @@ bool rename_file(const char* from, const char* to) { return ::rename(from, to) =
 
 bool remove_file(const char* name) { return ::unlink(name) == 0; }
 
-std::string make_temp_dir(const char* prefix) {
-  const char* tmp = std::getenv("TMPDIR");
+std::string make_temp_dir(const char* prefix, const char* parent) {
+  const char* tmp = parent != nullptr ? parent : std::getenv("TMPDIR");
   std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + ".XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
@@ -198,8 +204,9 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const uintptr_t start = at & ~(page - 1);
     const size_t len = static_cast<size_t>(base + g_map_size - start);
-    if (::mmap(reinterpret_cast<void*>(start), len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-        MAP_FAILED)
+    // The page address comes from the fault itself, inside our own mapping.
+    void* const at_page = reinterpret_cast<void*>(start);  // NOLINT(performance-no-int-to-ptr)
+    if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
       return;
   }
   ::signal(sig, SIG_DFL);

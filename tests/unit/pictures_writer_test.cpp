@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
+#include "run_zinth.h"
 #include "viewers/pictures/bmp_writer.h"
 
 namespace {
@@ -146,6 +147,20 @@ TEST(BitmapWriter, ReplacesAnOldFileWholeAndFollowsLinks) {
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.ppm", "old.bmp", "to_old.bmp"}));
 }
 
+TEST(BitmapWriter, AReplacedFileKeepsItsMode) {
+  TempDir dir;
+  write_file(dir.file("in.ppm"), "input");
+  write_file(dir.file("private.bmp"), "OLD");
+  ASSERT_EQ(chmod(dir.file("private.bmp").c_str(), 0600), 0);
+  bool refused = true;
+  std::string out;
+  EXPECT_TRUE(write_new(dir.file("private.bmp"), dir.file("in.ppm"), &refused, &out));
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("private.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(dir.file("private.bmp")), "NEW");
+}
+
 TEST(BitmapWriter, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
   TempDir dir;
   write_file(dir.file("old.bmp"), "OLD");
@@ -185,3 +200,17 @@ TEST(BitmapWriter, AFailedWriteIsReported) {
 }
 
 }  // namespace
+
+// A file that an earlier viewer took (here the image dump, which comes before
+// the PPM converter) is an input of the run all the same: a bitmap named like
+// it is refused and the file stays as it was.
+TEST(DerivedFilesOfTheRun, AFileTakenByAnotherViewerIsNeverReplaced) {
+  testing_support::TempDir dir;
+  const std::string dll = testing_support::read_file(ZINTH_FIXTURES "/executable/tiny32.dll");
+  ASSERT_FALSE(dll.empty());
+  testing_support::write_file(dir.file("a.dll"), dll);
+  testing_support::write_file(dir.file("b.ppm"), testing_support::read_file(ZINTH_FIXTURES "/ppm/edge_2x1.ppm"));
+  const testing_support::RunResult r = testing_support::run_zinth(dir.path(), "a.dll b.ppm -lib -ppm:a.dll");
+  EXPECT_NE(r.out.find("is an input of this run: NOT written!"), std::string::npos) << r.out;
+  EXPECT_TRUE(testing_support::read_file(dir.file("a.dll")) == dll);
+}

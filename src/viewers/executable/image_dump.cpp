@@ -6,20 +6,18 @@
 
 #include "cmdline/help.h"
 #include "driver/output.h"
+#include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
+#include "viewers/executable/import_trail.h"
 
 const uint8_t* gpCoffDebugInfo;
 const uint8_t* gpCodeViewInfo;
 const uint8_t* gpMiscDebugInfo;
 
-void image_archive_hook(const uint8_t*) {}
-
 namespace {
-
-constexpr uint32_t kDirBoundImport = 11;
 
 void clear_file_state() {
   gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr;
@@ -33,30 +31,45 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
-  // The resource tree goes here; the empty line after it is printed whether
-  // the image has resources or not.
+  scan_debug_dir(h);
+  if (h.fh.PointerToSymbolTable == 0) gpCoffDebugInfo = nullptr;
+  // The empty line after the resources is printed whether the image has
+  // resources or not.
+  print_resources(h);
   out_text("\n");
   print_imports(h);
-  if (image_data_directory(h, kDirBoundImport).VirtualAddress != 0) {
+  if (image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress != 0) {
     print_bound_imports(h);
     out_text("\n");
   }
   print_exports(h);
   out_text("\n");
-  // The runtime function table goes here, closed by its empty line.
-  if (gbShowPdata) out_text("\n");
+  SymbolTableScope symbols;
+  build_image_symbols(symbols, h);
+  if (gbShowPdata) {
+    print_runtime_functions(h);
+    out_text("\n");
+  }
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
+  print_image_debug_info(h);
+  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count);
+  symbols.release();
+  import_trail();
 }
 
 // A COFF object: the file header, then the section table right behind it.
 void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
-  // The symbol table goes here, closed by its empty line.
-  if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
+  if (gbShowBaseRelocs) print_object_relocs(file, fh);
+  SymbolTableScope symbols;
+  print_object_symbols(symbols, file, fh);
+  if (gbShowLineNumbers) print_object_lines(file, fh);
+  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
+  symbols.release();
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
@@ -75,6 +88,7 @@ void debug_file_sequence(ByteView file) {
   print_debug_file_header(dh);
   out_text("\n");
   print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
+  print_debug_file_info(file, dh);
 }
 
 void image_kind(ByteView file) {
@@ -95,6 +109,11 @@ void coff_kind(ByteView file) {
 }
 
 }  // namespace
+
+void image_object_dump(ByteView object) {
+  IMAGE_FILE_HEADER fh = decode_file_header(object, 0);
+  if (fh.inside) object_sequence(object, fh);
+}
 
 int image_dump_kind(const uint8_t* base, const char* name) {
   gpszImageName = name;

@@ -1,0 +1,57 @@
+// The hex view of sub-blocks and the byte reader that the extension
+// description and the LZW decoder read through.
+#include <cstring>
+
+#include "driver/output.h"
+#include "viewers/pictures/gif_state.h"
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr size_t kLineMax = 16 * 3 + 1 + 16 + 2;
+
+char text_of(uint8_t b) { return b < 0x20 || b > 0x7F ? '.' : static_cast<char>(b); }
+
+}  // namespace
+
+void gif_hex_lines(const uint8_t* data, uint64_t count) {
+  for (uint64_t at = 0; at < count; at += 16) {
+    const uint64_t n = count - at < 16 ? count - at : 16;
+    char* d = out_reserve(kLineMax);
+    for (uint64_t i = 0; i < 16; ++i) {
+      if (i < n) {
+        *d++ = kHex[data[at + i] >> 4];
+        *d++ = kHex[data[at + i] & 15];
+      } else {
+        *d++ = ' ';
+        *d++ = ' ';
+      }
+      *d++ = ' ';
+    }
+    *d++ = ' ';
+    for (uint64_t i = 0; i < n; ++i) *d++ = text_of(data[at + i]);
+    *d++ = '\r';
+    *d++ = '\n';
+    out_commit(d);
+  }
+}
+
+int gif_read_byte(ByteView file, uint64_t* pos) {
+  if (!file.has(*pos, 1)) {
+    out_line("Warning: ReadByte2 is OUT OF DATA = END OF FILE\r\n");
+    return -1;
+  }
+  return file.ptr[(*pos)++];
+}
+
+bool gif_read_run(ByteView file, uint64_t* pos, uint8_t* dst, uint64_t count) {
+  const uint8_t* p = file.at(*pos, count);
+  if (p == nullptr) {
+    out_line("Warning: ReadOK2 is OUT OF DATA = END OF FILE\r\n");
+    *pos = file.size;
+    return false;
+  }
+  if (count) std::memcpy(dst, p, count);
+  *pos += count;
+  return true;
+}

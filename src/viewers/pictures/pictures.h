@@ -1,0 +1,31 @@
+// The picture viewers as the dispatcher reaches them: the bitmap dump, the
+// PPM converter and the SGI RGB converter, with the hooks of their
+// registration rows.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/work.h"
+
+// The bitmap dump over the mapped file: 1 when it was dumped, 0 when it is not
+// a bitmap of the accepted kind.
+int bmp_view(Handle file, const char* name, const uint8_t* data, uint32_t length, uint32_t size_low);
+// The dispatcher's form: the file view's fields handed over one by one.
+int bmp_view_row(FileView* fv);
+
+// The PPM (P6) converter: 1 when a bitmap was written.
+int ppm_view(FileView* fv);
+int ppm_read_header(FileView* fv);
+int ppm_write_bmp(FileView* fv);
+
+// The SGI RGB converter: 1 when the image was decoded.
+int sgi_view(FileView* fv);
+
+// Forgets what the picture viewers keep from one file to the next (the header
+// recap, the inputs a derived file must not replace).
+void pictures_reset();
+// The switches of sweep and fuzz runs: the viewer's flag, and output names in
+// a private temporary directory (removed when the process ends), so that no
+// such run writes into the directory it was started in.
+void ppm_select();
+void rgb_select();

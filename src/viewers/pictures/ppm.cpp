@@ -1,0 +1,133 @@
+// The PPM converter: a binary portable pixmap (P6, maximum value 255) becomes
+// a 24-bit Windows bitmap. Nothing is printed about the image; only the file
+// written or the failure.
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "driver/output.h"
+#include "viewers/pictures/bmp_writer.h"
+#include "viewers/pictures/pictures.h"
+
+namespace {
+
+constexpr char kDefaultPpmOut[] = "TEMPPPM.BMP";
+
+// One header line (ppm_next_line): the bytes up to 0x20 before it are passed
+// over, then the bytes from 0x20 up are the line (so blanks belong to it) and
+// its trailing blanks are cut. *pos stops at the first byte below 0x20 after
+// it. The line is cut to the buffer, not the walk. Returns its length.
+size_t ppm_next_line(ByteView file, uint64_t* pos, char* line, size_t size) {
+  uint64_t at = *pos;
+  while (at < file.size && file.ptr[at] <= 0x20) ++at;
+  size_t len = 0, kept = 0;
+  while (at < file.size && file.ptr[at] >= 0x20) {
+    if (len + 1 < size) line[len++] = static_cast<char>(file.ptr[at]);
+    if (file.ptr[at] > 0x20) kept = len;
+    ++at;
+  }
+  line[kept] = '\0';
+  *pos = at;
+  return kept;
+}
+
+// Decimal digits from *p into *value; false when there are none or the number
+// passes 32 bits.
+bool read_number(const char** p, uint32_t* value) {
+  const char* s = *p;
+  uint64_t v = 0;
+  if (*s < '0' || *s > '9') return false;
+  while (*s >= '0' && *s <= '9') {
+    v = v * 10 + static_cast<uint64_t>(*s++ - '0');
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  *value = static_cast<uint32_t>(v);
+  *p = s;
+  return true;
+}
+
+// "W H...": the width, exactly one separating character, the height; the
+// rest of the line does not count.
+bool read_size_line(const char* line, uint32_t* width, uint32_t* height) {
+  const char* p = line;
+  if (!read_number(&p, width) || *p == '\0') return false;
+  ++p;  // the one separator
+  return read_number(&p, height) && *width != 0 && *height != 0;
+}
+
+}  // namespace
+
+int ppm_read_header(FileView* fv) {
+  fv->dwImgWidth = fv->dwImgHeight = fv->dwImgMaxVal = fv->dwImgDataOffset = 0;
+  const ByteView file = fv->bytes();
+  char line[1024];
+  uint64_t pos = 0;
+  ppm_next_line(file, &pos, line, sizeof line);
+  if (strcasecmp(line, "P6") != 0) return 0;
+  do {
+    if (ppm_next_line(file, &pos, line, sizeof line) == 0) return 0;
+  } while (line[0] == '#');
+  uint32_t width = 0, height = 0;
+  if (!read_size_line(line, &width, &height)) return 0;
+  ppm_next_line(file, &pos, line, sizeof line);
+  const char* p = line;
+  uint32_t max_value = 0;
+  if (!read_number(&p, &max_value) || *p != '\0' || max_value != 255) return 0;
+  // The line feed that ends the maximum value, and nothing else, comes before
+  // the pixels.
+  if (pos >= file.size || file.ptr[pos] != 0x0A) return 0;
+  const uint64_t data = pos + 1;
+  // width x height fits 64 bits; once it is below the file size, so is three times it.
+  if (static_cast<uint64_t>(width) * height > file.size) return 0;
+  if (!file.has(data, 3 * static_cast<uint64_t>(width) * height)) return 0;
+  fv->dwImgWidth = width;
+  fv->dwImgHeight = height;
+  fv->dwImgMaxVal = max_value;
+  fv->dwImgDataOffset = static_cast<uint32_t>(data);
+  return 1;
+}
+
+int ppm_write_bmp(FileView* fv) {
+  const ByteView file = fv->bytes();
+  const uint32_t width = fv->dwImgWidth, height = fv->dwImgHeight;
+  const uint64_t row_in = 3 * static_cast<uint64_t>(width);
+  if (width == 0 || height == 0 || static_cast<uint64_t>(width) * height > file.size ||
+      !file.has(fv->dwImgDataOffset, row_in * height))
+    return 0;
+  const char* name = gpWork->gcPpmOutName[0] != '\0' ? gpWork->gcPpmOutName : kDefaultPpmOut;
+  auto failed = [&] {
+    if (gpWork->verbosity != 0) out_message("FAILED to write file [%s].\r\n", name);
+    return 0;
+  };
+  if (bmp24_file_size(width, height) == 0) {
+    out_message("ERROR: A bitmap of %u x %u pixels does not fit in a BMP file!\r\n", width, height);
+    return failed();
+  }
+  const uint64_t stride = bmp24_stride(width);
+  uint8_t* row = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stride + 16), 1));
+  if (row == nullptr) return failed();
+  DerivedFile out;
+  uint8_t headers[kBitmapHeadersSize];
+  encode_bmp24_headers(headers, width, height, 0);
+  bool ok = out.open(name, fv) && out.write(headers, sizeof headers);
+  // Bottom row first; each pixel blue, green, red; the padding stays zero.
+  for (uint32_t r = 0; ok && r < height; ++r) {
+    const uint8_t* src = file.ptr + fv->dwImgDataOffset + row_in * (height - 1 - r);
+    uint8_t* dst = row;
+    for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+    }
+    ok = out.write(row, static_cast<size_t>(stride));
+  }
+  std::free(row);
+  if (!ok || !out.commit()) return failed();
+  if (gpWork->verbosity != 0) out_message("BMP file [%s] written.\r\n", name);
+  return 1;
+}
+
+int ppm_view(FileView* fv) {
+  if (!ppm_read_header(fv)) return 0;
+  return ppm_write_bmp(fv);
+}

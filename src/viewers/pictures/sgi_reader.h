@@ -1,0 +1,80 @@
+// The SGI image file: its 512-byte header, the row tables of run-length
+// storage, and the rows of every channel, verbatim or run-length encoded.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "driver/work.h"
+
+constexpr uint32_t kSgiHeaderSize = 512;
+
+// A heap block released when its scope ends.
+template <typename T>
+class SgiBlock {
+ public:
+  SgiBlock() = default;
+  ~SgiBlock() { std::free(p_); }
+  SgiBlock(const SgiBlock&) = delete;
+  SgiBlock& operator=(const SgiBlock&) = delete;
+  // Takes a zero-filled block of `count` items; false when memory is short.
+  bool take(uint64_t count) {
+    std::free(p_);
+    p_ = count <= SIZE_MAX / sizeof(T) ? static_cast<T*>(std::calloc(count ? count : 1, sizeof(T))) : nullptr;
+    return p_ != nullptr;
+  }
+  T* get() const { return p_; }
+  T& operator[](uint64_t i) const { return p_[i]; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+// The read state (sgi_reader): the mapped file and a read position, kept in
+// the file view (dwImgDataOffset). A read of n bytes succeeds only when they
+// lie within the file; a seek only to an offset not beyond its end.
+class SgiReader {
+ public:
+  explicit SgiReader(FileView* fv) : file_(fv->bytes()), pos_(&fv->dwImgDataOffset) { *pos_ = 0; }
+  bool seek(uint64_t off) {
+    if (off > file_.size) return false;
+    *pos_ = static_cast<uint32_t>(off);
+    return true;
+  }
+  // The next n bytes in place, or null (and the position kept).
+  const uint8_t* read(uint64_t n) {
+    const uint8_t* p = file_.at(*pos_, n);
+    if (p != nullptr) *pos_ += static_cast<uint32_t>(n);
+    return p;
+  }
+  uint64_t size() const { return file_.size; }
+  ByteView file() const { return file_; }
+
+ private:
+  ByteView file_;
+  uint32_t* pos_;
+};
+
+struct SgiHeader {
+  uint16_t magic, type, dimension, xsize, ysize, zsize;
+  bool rle;      // high byte of the type 1: run-length encoded
+  uint32_t bpc;  // bytes a sample: 2 when the type says so, else 1
+  uint32_t channels;  // channels the pixels are made of: z size, at most 4
+  SgiBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
+};
+
+// Reads and prints the header ("PreHdr:", "Header:") and, for run-length
+// storage, the row tables; false (with its message) when the file cannot be
+// an SGI image.
+bool sgi_read_header(SgiReader& reader, SgiHeader* h);
+
+// Why a row cannot be read: nothing (it reads), a seek or a read past the end
+// of the file or of the encoded-row buffer, or a row that holds no pixel.
+enum class SgiRowFault { None, Seek, Read, Empty };
+// Tells, without decoding it, whether the row of channel c and row y would
+// read and give at least one pixel; prints the warning of an encoded row that
+// does not.
+SgiRowFault sgi_check_row(const SgiReader& reader, const SgiHeader& h, uint32_t y, uint32_t c, bool print);
+// Decodes the row into `row` (x size samples); the pixels a row does not give
+// are 0. Returns the number of pixels produced, 0 on failure.
+uint32_t sgi_read_row(SgiReader& reader, const SgiHeader& h, uint8_t* row, uint32_t y, uint32_t c);

@@ -1,0 +1,1 @@
+-bmp bmp/pil_2x2.bmp

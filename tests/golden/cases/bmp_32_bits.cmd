@@ -1,0 +1,1 @@
+-v0 -bmp bmp/pil_32.bmp

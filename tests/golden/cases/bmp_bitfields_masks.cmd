@@ -1,0 +1,1 @@
+-v0 -bmp bmp/bitfields_66.bmp

@@ -1,0 +1,1 @@
+-bmp2 bmp/im_24.bmp

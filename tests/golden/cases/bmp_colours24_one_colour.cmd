@@ -1,0 +1,1 @@
+-v0 -bmp2 bmp/im_one_colour.bmp

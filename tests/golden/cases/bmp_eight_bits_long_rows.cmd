@@ -1,0 +1,1 @@
+-v0 -bmp bmp/im_8.bmp

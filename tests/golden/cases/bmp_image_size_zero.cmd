@@ -1,0 +1,1 @@
+-v0 -bmp bmp/size0_24.bmp

@@ -1,0 +1,1 @@
+-v0 -bmp bmp/im_1.bmp bmp/pil_1.bmp bmp/im_4.bmp

@@ -1,0 +1,1 @@
+-v0 -bmp1 bmp/height_min.bmp

@@ -1,0 +1,1 @@
+-bmp1 bmp/pil_8.bmp

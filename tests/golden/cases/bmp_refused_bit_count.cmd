@@ -1,0 +1,1 @@
+-v0 -bmp bmp/bad_bits.bmp

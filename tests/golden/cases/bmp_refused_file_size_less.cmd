@@ -1,0 +1,1 @@
+-v0 -bmp bmp/truncated_24.bmp bmp/image_size_huge.bmp bmp/im_565.bmp

@@ -1,0 +1,1 @@
+-v0 -bmp bmp/hdr108.bmp bmp/im_v5.bmp

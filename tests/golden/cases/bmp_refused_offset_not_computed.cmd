@@ -1,0 +1,1 @@
+-v0 -bmp bmp/offset_wrong.bmp bmp/colours_huge.bmp

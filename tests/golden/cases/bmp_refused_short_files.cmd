@@ -1,0 +1,1 @@
+-bmp bmp/short_2.bmp bmp/short_header.bmp

@@ -1,0 +1,1 @@
+-bmp bmp/not_bm.bmp

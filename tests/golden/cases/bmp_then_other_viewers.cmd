@@ -1,0 +1,1 @@
+-v0 -bmp -tar bmp/not_bm.bmp

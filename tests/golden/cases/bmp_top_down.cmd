@@ -1,0 +1,1 @@
+-v0 -bmp bmp/topdown_24.bmp

@@ -1,0 +1,1 @@
+-v0 -bmp bmp/width0.bmp bmp/width_negative.bmp bmp/width_huge.bmp bmp/height_min.bmp

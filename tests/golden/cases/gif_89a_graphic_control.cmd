@@ -1,0 +1,1 @@
+-gif gif/tiny89a.gif

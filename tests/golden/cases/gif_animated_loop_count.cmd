@@ -1,0 +1,1 @@
+-gif gif/anim_loop.gif

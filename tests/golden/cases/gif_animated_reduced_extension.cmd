@@ -1,0 +1,1 @@
+-gif1 gif/anim_loop.gif

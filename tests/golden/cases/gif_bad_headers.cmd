@@ -1,0 +1,1 @@
+-gif gif/bad/version_88a.gif gif/bad/short_header.gif gif/bad/aspect48.gif gif/made/aspect49.gif gif/bad/cut_in_table.gif

@@ -1,0 +1,1 @@
+-gif 'gif/bad/code_size_*.gif' gif/made/min_size_11.gif

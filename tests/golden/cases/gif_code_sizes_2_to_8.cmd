@@ -1,0 +1,1 @@
+-gif1 'gif/codesize/cs*.gif'

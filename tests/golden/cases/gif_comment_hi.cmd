@@ -1,0 +1,1 @@
+-gif gif/comment_hi.gif

@@ -1,0 +1,1 @@
+-gif gif/bad/cut_after_introducer.gif gif/bad/cut_in_first_sub_block.gif gif/bad/cut_in_later_sub_block.gif

@@ -1,0 +1,1 @@
+-gif1 gif/bad/cut_in_data.gif

@@ -1,0 +1,1 @@
+-gif1 gif/made/deferred_clear.gif

@@ -1,0 +1,1 @@
+-gif gif/bad/huge_claim.gif

@@ -1,0 +1,1 @@
+-gif gif/bad/past_screen.gif

@@ -1,0 +1,1 @@
+-gif gif/bad/index_past_table.gif

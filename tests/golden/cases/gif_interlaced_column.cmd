@@ -1,0 +1,1 @@
+-gif gif/interlace_1x8.gif

@@ -1,0 +1,1 @@
+-gif1 gif/interlace_13x11.gif

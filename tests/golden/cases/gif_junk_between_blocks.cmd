@@ -1,0 +1,1 @@
+-gif gif/made/junk_between.gif

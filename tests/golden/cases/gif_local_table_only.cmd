@@ -1,0 +1,1 @@
+-gif gif/made/local_only.gif

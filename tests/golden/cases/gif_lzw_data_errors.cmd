@@ -1,0 +1,1 @@
+-gif gif/bad/code_past_table.gif gif/bad/code_after_clear.gif

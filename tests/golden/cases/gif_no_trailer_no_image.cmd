@@ -1,0 +1,1 @@
+-gif gif/bad/no_trailer.gif gif/bad/no_image.gif

@@ -1,0 +1,1 @@
+-gif gif/bad/not_gif.txt

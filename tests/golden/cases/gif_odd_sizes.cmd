@@ -1,0 +1,1 @@
+-gif gif/odd_1x1.gif gif/odd_37x3.gif gif/odd_2x29.gif

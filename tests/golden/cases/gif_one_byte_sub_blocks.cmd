@@ -1,0 +1,1 @@
+-gif1 gif/made/one_byte_blocks.gif

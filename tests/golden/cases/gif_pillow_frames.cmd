@@ -1,0 +1,1 @@
+-gif gif/pillow_anim.gif

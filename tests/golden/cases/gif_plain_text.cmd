@@ -1,0 +1,1 @@
+-gif gif/plaintext.gif

@@ -1,0 +1,1 @@
+-gif1 gif/noise48.gif

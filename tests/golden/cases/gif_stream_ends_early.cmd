@@ -1,0 +1,1 @@
+-gif gif/bad/stream_ends_early.gif gif/bad/end_code_early.gif

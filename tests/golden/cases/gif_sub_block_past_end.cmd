@@ -1,0 +1,1 @@
+-gif gif/bad/sub_block_past_end.gif gif/bad/extension_past_end.gif

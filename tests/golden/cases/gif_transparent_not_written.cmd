@@ -1,0 +1,1 @@
+-gift gif/transparent.gif

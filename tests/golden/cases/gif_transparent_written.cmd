@@ -1,0 +1,1 @@
+-gift:/dev/null gif/transparent.gif

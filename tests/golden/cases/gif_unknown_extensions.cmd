@@ -1,0 +1,1 @@
+-gif gif/made/extensions.gif gif/bad/short_control.gif

@@ -1,0 +1,1 @@
+-gif:/dev/null gif/tiny87a.gif

@@ -1,0 +1,1 @@
+-ppm:/nonexistent-dir/out.bmp ppm/edge_2x1.ppm

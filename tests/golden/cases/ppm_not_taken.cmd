@@ -1,0 +1,1 @@
+-v0 -ppm:/dev/null ppm/one_line.ppm ppm/two_blanks.ppm ppm/max_65535.ppm ppm/im_16bit.ppm ppm/crlf.ppm ppm/short_data.ppm ppm/zero_width.ppm ppm/huge_dims.ppm ppm/too_big_number.ppm ppm/p6_only.ppm ppm/comment_after_size.ppm ppm/not_ppm.ppm ppm/pbm_plain.ppm

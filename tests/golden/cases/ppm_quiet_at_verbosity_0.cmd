@@ -1,0 +1,1 @@
+-v0 -ppm:/dev/null ppm/edge_2x1.ppm

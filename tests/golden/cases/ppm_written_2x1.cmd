@@ -1,0 +1,1 @@
+-ppm:/dev/null ppm/edge_2x1.ppm

@@ -1,0 +1,1 @@
+-ppm:/dev/null ppm/im_comment.ppm ppm/im_plasma.ppm ppm/pbm_orange.ppm ppm/pil_4x4.ppm ppm/lower_p6.ppm

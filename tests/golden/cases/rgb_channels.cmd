@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/pil_grey.sgi rgb/im_rle_grey.sgi rgb/pil_rgba.sgi rgb/im_rle_rgba.sgi rgb/z255_rle.sgi

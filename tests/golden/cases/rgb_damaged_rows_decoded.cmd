@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/run_past_row.sgi rgb/rle_no_end.sgi rgb/magic_any.sgi

@@ -1,0 +1,1 @@
+-v0 -rgb:/nonexistent-dir/out.bmp rgb/pil_2x2.sgi

@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/z0_verbatim.sgi rgb/z0_rle.sgi

@@ -1,0 +1,1 @@
+-v0 -rgb:0 rgb/pbm_rle.sgi

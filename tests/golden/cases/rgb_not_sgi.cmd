@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/short_11.sgi

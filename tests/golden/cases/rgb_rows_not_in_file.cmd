@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/row_start_past.sgi rgb/row_length_past.sgi rgb/row_longer_than_buffer.sgi

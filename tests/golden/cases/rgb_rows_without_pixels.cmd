@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/row_empty.sgi rgb/verbatim_short.sgi rgb/x0.sgi rgb/z255_verbatim_short.sgi

@@ -1,0 +1,1 @@
+-rgb:/dev/null rgb/im_rle_rgb.sgi

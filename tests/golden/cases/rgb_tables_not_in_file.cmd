@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/rle_before_512.sgi rgb/starts_cut.sgi rgb/lengths_cut.sgi

@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/too_large.sgi

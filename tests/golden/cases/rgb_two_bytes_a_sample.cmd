@@ -1,0 +1,1 @@
+-v0 -rgb:/dev/null rgb/im_16bit.sgi rgb/rle16_rgb.sgi

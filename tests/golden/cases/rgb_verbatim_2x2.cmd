@@ -1,0 +1,1 @@
+-rgb:/dev/null rgb/pil_2x2.sgi
