@@ -15,8 +15,8 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::error_code ec;
-    std::string tmpl = std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm/zinth-fuzz.XXXXXX"
-                                                                     : "/tmp/zinth-fuzz.XXXXXX";
+    std::string tmpl =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm/zinth-fuzz.XXXXXX" : "/tmp/zinth-fuzz.XXXXXX";
     if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
   }
   ~ScratchFolder() {

@@ -101,7 +101,8 @@ std::string short_date(const std::string& d) {
 // cabextract -l: " SIZE | DD.MM.YYYY HH:MM:SS | NAME".
 std::vector<Entry> cabextract_entries(const std::string& cab) {
   std::vector<Entry> out;
-  const std::string text = command_output("cd " ZINTH_FIXTURES "/cabinet && TZ=UTC cabextract -l -s " + cab + " 2>/dev/null");
+  const std::string text =
+      command_output("cd " ZINTH_FIXTURES "/cabinet && TZ=UTC cabextract -l -s " + cab + " 2>/dev/null");
   for (const std::string& line : lines_of(text)) {
     const size_t bar1 = line.find(" | ");
     if (bar1 == std::string::npos || line.find("File size") != std::string::npos) continue;

@@ -48,8 +48,8 @@ struct Recorder {
 std::string text(const char* p) { return p != nullptr ? p : "(null)"; }
 
 intptr_t record(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  g_rec.seen.push_back({type, text(n->psz1), text(n->psz2), text(n->psz3), n->cb, n->hf, n->iFolder, n->attribs,
-                        n->setID, n->iCabinet});
+  g_rec.seen.push_back(
+      {type, text(n->psz1), text(n->psz2), text(n->psz3), n->cb, n->hf, n->iFolder, n->attribs, n->setID, n->iCabinet});
   if (static_cast<int>(g_rec.seen.size()) - 1 == g_rec.stop_at) return -1;
   return type == fdintCOPY_FILE ? g_rec.copy_answer : 0;
 }
@@ -313,7 +313,9 @@ TEST(CabinetLines, TheSizeColumnIsCommasFormatWhereThatHoldsTheValue) {
   const struct {
     uint64_t v;
     const char* text;
-  } wide[] = {{100000000, "100,000,000"}, {2147483648u, "2,147,483,648"}, {4294967295u, "4,294,967,295"},
+  } wide[] = {{100000000, "100,000,000"},
+              {2147483648u, "2,147,483,648"},
+              {4294967295u, "4,294,967,295"},
               {8589934590ull, "8,589,934,590"}};
   for (const auto& w : wide) {
     char got[40];
@@ -428,7 +430,9 @@ TEST(CabinetListing, VerbosityNineShowsTheLibrarysNotices) {
   const std::string rest = out.substr(out.find("List of"));
   const std::string want =
       "List of 1 File(s) (BT=1,341 ID=0x5a17 CAB#=1) PN\r\n"
-      "INFO: next cab=disk3.cab disk=DISK3 path=" + kDir + " ID=0x5a17 Set#=1.\r\n"
+      "INFO: next cab=disk3.cab disk=DISK3 path=" +
+      kDir +
+      " ID=0x5a17 Set#=1.\r\n"
       "data.bin            3,000 <PARTIAL> Begins in disk1.cab Disk=[DISK1]\r\n"
       "ENUMERATE: Pos=101 Folder=0, ID=0x5a17.\r\n"
       "List 1:             3,000  (44.7%% Compression.)\r\n"

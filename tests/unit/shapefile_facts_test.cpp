@@ -76,9 +76,9 @@ Listing parse(const std::string& text) {
   return l;
 }
 
-const char* const kShapefiles[] = {"points",     "multipoint",  "arcs",          "polygon",       "pointz",
-                                   "arcm",       "polygonzm",   "multipointm",   "ogr_points",    "ogr_lines",
-                                   "ogr_polys",  "ogr_pointz",  "ogr_linem",     "ogr_polyzm",    "ogr_multipointz"};
+const char* const kShapefiles[] = {"points",    "multipoint", "arcs",        "polygon",    "pointz",
+                                   "arcm",      "polygonzm",  "multipointm", "ogr_points", "ogr_lines",
+                                   "ogr_polys", "ogr_pointz", "ogr_linem",   "ogr_polyzm", "ogr_multipointz"};
 
 class ShapefileFacts : public testing::TestWithParam<const char*> {};
 

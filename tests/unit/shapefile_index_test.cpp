@@ -27,8 +27,8 @@ TEST(ShapefileIndex, EntriesAreThoseTheIndexHoldsWhole) {
   const struct {
     const char* base;
     uint64_t entries;
-  } cases[] = {{"polygon", 2}, {"points", 4}, {"bad/index_cut", 1}, {"bad/index_header_only", 0},
-               {"bad/index_more_entries", 5}};
+  } cases[] = {
+      {"polygon", 2}, {"points", 4}, {"bad/index_cut", 1}, {"bad/index_header_only", 0}, {"bad/index_more_entries", 5}};
   for (const auto& c : cases) {
     ShapeIndex index;
     ASSERT_TRUE(open_pair(index, c.base)) << c.base;
@@ -95,10 +95,32 @@ TEST(ShapefileView, ResultSaysWhetherTheFileWasListed) {
 
 // The vertex line is the text that printf makes of its format, byte for byte.
 TEST(ShapefileView, TheVertexLineIsThePrintfText) {
-  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1e-5, 1e-6, 123456.0, 1234567.0, 0.000012345,
-                                99999.95, 999999.5, 2.5e-300, 1e300, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::nan(""), -std::nan(""), 170.123456789, -33.25, 0.000005, 0.0000049999};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.5,
+                                1e-5,
+                                1e-6,
+                                123456.0,
+                                1234567.0,
+                                0.000012345,
+                                99999.95,
+                                999999.5,
+                                2.5e-300,
+                                1e300,
+                                DBL_MAX,
+                                -DBL_MAX,
+                                DBL_MIN,
+                                DBL_TRUE_MIN,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::nan(""),
+                                -std::nan(""),
+                                170.123456789,
+                                -33.25,
+                                0.000005,
+                                0.0000049999};
   std::mt19937_64 random(7);
   for (int i = 0; i < 2000; ++i) {
     uint64_t bits = random();

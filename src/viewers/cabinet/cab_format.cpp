@@ -48,6 +48,4 @@ CFFILE decode_cffile(ByteView v) {
   return f;
 }
 
-bool cab_signature_ok(const CFHEADER& h) {
-  return std::memcmp(h.signature, kCabSignature, sizeof kCabSignature) == 0;
-}
+bool cab_signature_ok(const CFHEADER& h) { return std::memcmp(h.signature, kCabSignature, sizeof kCabSignature) == 0; }

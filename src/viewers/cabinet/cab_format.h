@@ -29,12 +29,12 @@ constexpr uint16_t kCabAttrArchive = 0x20;
 constexpr uint16_t kCabAttrExecute = 0x40;
 constexpr uint16_t kCabAttrNameIsUtf = 0x80;
 
-constexpr uint64_t kCfHeaderSize = 36;    // the fixed part
-constexpr uint64_t kCfReserveSize = 4;    // cbCFHeader, cbCFFolder, cbCFData
-constexpr uint64_t kCfFolderSize = 8;     // without its reserve
-constexpr uint64_t kCfFileSize = 16;      // without its name
+constexpr uint64_t kCfHeaderSize = 36;  // the fixed part
+constexpr uint64_t kCfReserveSize = 4;  // cbCFHeader, cbCFFolder, cbCFData
+constexpr uint64_t kCfFolderSize = 8;   // without its reserve
+constexpr uint64_t kCfFileSize = 16;    // without its name
 constexpr uint32_t kCabMaxHeaderReserve = 60000;
-constexpr uint64_t kCabNameMax = 255;     // characters of a name, without its NUL
+constexpr uint64_t kCabNameMax = 255;  // characters of a name, without its NUL
 
 struct CFHEADER {
   uint8_t signature[4];

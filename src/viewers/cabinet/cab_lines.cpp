@@ -97,7 +97,8 @@ void cab_summary_text(char* dest, size_t dest_size, int count, uint64_t total, u
   cab_size_column(column, sizeof column, total);
   // No files, or only empty ones: there is nothing to compare the cabinet with.
   char ratio[64] = "n/a";
-  if (total != 0) commas_real(ratio, sizeof ratio, static_cast<double>(cabinet_size) * 100.0 / static_cast<double>(total), 5);
+  if (total != 0)
+    commas_real(ratio, sizeof ratio, static_cast<double>(cabinet_size) * 100.0 / static_cast<double>(total), 5);
   // The percent signs stand doubled, as the line has always shown them.
   std::snprintf(dest, dest_size, "%-15s%s  (%s%%%% Compression.)", head, column, ratio);
 }

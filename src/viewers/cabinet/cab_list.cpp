@@ -148,8 +148,7 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
         out_message("ENUMERATE: Pos=%s Folder=%d, ID=%#x.\n", commas_u32(static_cast<uint32_t>(n->cb)), n->iFolder,
                     n->setID);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -50,7 +50,7 @@ enum FDIERROR {
 };
 
 struct FDICABINETINFO {
-  long cbCabinet;     // the cabinet's size as its header gives it
+  long cbCabinet;  // the cabinet's size as its header gives it
   uint16_t cFolders;
   uint16_t cFiles;
   uint16_t setID;
@@ -74,7 +74,7 @@ struct FDINOTIFICATION {
   char* psz1;
   char* psz2;
   char* psz3;
-  void* pv;      // the caller's user pointer
+  void* pv;  // the caller's user pointer
   intptr_t hf;
   uint16_t date;
   uint16_t time;

@@ -10,9 +10,9 @@
 
 struct FdiLayout {
   CFHEADER header;
-  CFRESERVE reserve;      // zeros when the header holds none
-  uint64_t folders_at;    // the first CFFOLDER
-  uint64_t folder_size;   // one CFFOLDER with its reserve
+  CFRESERVE reserve;     // zeros when the header holds none
+  uint64_t folders_at;   // the first CFFOLDER
+  uint64_t folder_size;  // one CFFOLDER with its reserve
   char prev_cabinet[kCabNameMax + 1];
   char prev_disk[kCabNameMax + 1];
   char next_cabinet[kCabNameMax + 1];

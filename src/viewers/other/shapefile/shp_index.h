@@ -26,10 +26,10 @@ class MappedFile {
   uint64_t size_ = 0;
 };
 
-constexpr uint64_t kShpHeaderSize = 100;     // of the .shp and of the .shx
-constexpr uint32_t kShpFileCode = 9994;      // big-endian, at the start of both
-constexpr uint64_t kShxEntrySize = 8;        // offset and length, in 16-bit words, big-endian
-constexpr uint64_t kShpRecordHeaderSize = 8; // record number and length
+constexpr uint64_t kShpHeaderSize = 100;      // of the .shp and of the .shx
+constexpr uint32_t kShpFileCode = 9994;       // big-endian, at the start of both
+constexpr uint64_t kShxEntrySize = 8;         // offset and length, in 16-bit words, big-endian
+constexpr uint64_t kShpRecordHeaderSize = 8;  // record number and length
 
 // True when the index file's header claims no more bytes than the file
 // holds: the library sizes its tables by that claim before it reads them.

@@ -2,8 +2,6 @@
 // with its bounds and vertices, part starts marked. shapelib reads the
 // shapes; each index entry is checked against the files before the library
 // is asked for its shape.
-#include "viewers/other/shapefile/shapefile.h"
-
 #include <shapefil.h>
 
 #include <cctype>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "driver/output.h"
+#include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_index.h"
 #include "viewers/other/shapefile/shp_lines.h"
 
@@ -64,10 +63,11 @@ struct ShapefileGuard {
 double at_or_zero(const double* values, int j) { return values != nullptr ? values[j] : 0.0; }
 
 void print_shape(int index, const SHPObject& s) {
-  out_message("\nShape:%d (%s)  nVertices=%d, nParts=%d\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\n"
-              "      to (%3.5f,%3.5f, %lg, %lg)\n",
-              index, SHPTypeName(s.nSHPType), s.nVertices, s.nParts, s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin,
-              s.dfXMax, s.dfYMax, s.dfZMax, s.dfMMax);
+  out_message(
+      "\nShape:%d (%s)  nVertices=%d, nParts=%d\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\n"
+      "      to (%3.5f,%3.5f, %lg, %lg)\n",
+      index, SHPTypeName(s.nSHPType), s.nVertices, s.nParts, s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin, s.dfXMax, s.dfYMax,
+      s.dfZMax, s.dfMMax);
   int part = 1;
   for (int j = 0; j < s.nVertices; ++j) {
     const char* part_text = "";
