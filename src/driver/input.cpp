@@ -29,7 +29,7 @@ bool named_ends(Ends ends, int result) {
   switch (ends) {
     case Ends::Always: return true;
     case Ends::OnZero: return result == 0;
-    case Ends::OnNonzero: return result != 0;
+    case Ends::OnNonzero:
     case Ends::VosRule: return result != 0;
   }
   return true;

@@ -50,10 +50,15 @@ unsigned days_in_month(int year, unsigned month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// Seconds since 1970 of a time of day on a date.
+int64_t seconds_at(int64_t days, int64_t hour, int64_t minute, int64_t second) {
+  return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 int64_t seconds_of(const std::tm& t) {
-  return days_from_civil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday)) *
-             86400 +
-         t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+  return seconds_at(
+      days_from_civil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday)),
+      t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 }  // namespace
@@ -67,7 +72,7 @@ bool cab_dos_time_utc(uint16_t date, uint16_t time, std::tm* utc) {
   const int second = (time & 31) * 2;
   if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return false;
   if (hour > 23 || minute > 59 || second > 59) return false;
-  const int64_t as_utc = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t as_utc = seconds_at(days_from_civil(year, month, day), hour, minute, second);
   // The local offset in force at that moment: a first guess from the offset
   // at the same wall-clock time in UTC, then once more from the moment found,
   // so a time near a change of summer time gets the right one.
