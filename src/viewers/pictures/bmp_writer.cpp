@@ -40,7 +40,7 @@ bool same_as_name(const plat::FileIdentity& id, const char* name) {
   std::vector<plat::DirEntry> matches;
   if (!plat::find_entries(name, matches)) return false;
   std::string dir(name);
-  const size_t cut = dir.find_last_of('/');
+  const size_t cut = dir.find_last_of(plat::kPathSeparators);
   dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
   for (const plat::DirEntry& e : matches) {
     plat::FileIdentity other;
@@ -116,32 +116,7 @@ bool is_run_input(const char* name, const FileView* current) {
 
 void run_inputs_reset() { g_inputs.clear(); }
 
-std::string absolute_name(const char* name) {
-  std::string path;
-  if (name[0] != '/') {
-    char cwd[4096];
-    if (plat::current_dir(cwd, sizeof cwd)) path = cwd;
-    path += '/';
-  }
-  path += name;
-  // Lexical clean-up: "//" and "/./" collapse, "/x/.." goes away.
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t next = path.find('/', at);
-    if (next == std::string::npos) next = path.size();
-    std::string part = path.substr(at, next - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    at = next + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
+std::string absolute_name(const char* name) { return plat::full_path(name); }
 
 DerivedFile::~DerivedFile() {
   discard();
