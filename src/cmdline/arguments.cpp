@@ -10,6 +10,7 @@
 #include "cmdline/response_file.h"
 #include "cmdline/switch_table.h"
 #include "driver/output.h"
+#include "driver/text_scan.h"
 #include "driver/work.h"
 #include "platform/platform.h"
 
@@ -62,7 +63,7 @@ void read_switch(const char* arg) {
 int digits_only(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
   for (const char* p = text; *p; ++p)
-    if (*p != ' ' && (*p < '0' || *p > '9')) return 0;
+    if (*p != ' ' && !is_decimal_digit(*p)) return 0;
   return 1;
 }
 
@@ -72,14 +73,12 @@ uint32_t read_ulong(const char* text) {
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  if (*p < '0' || *p > '9') return 0;
+  if (!is_decimal_digit(*p)) return 0;
   // As an unsigned 32-bit long reads it: past the range gives the top value.
-  uint64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + static_cast<uint64_t>(*p++ - '0');
-    if (v > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-  }
-  return negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(v)) : static_cast<uint32_t>(v);
+  const DecimalRun run = scan_decimal(p, 0xFFFFFFFFu);
+  if (run.over) return 0xFFFFFFFFu;
+  const uint32_t v = static_cast<uint32_t>(run.value);
+  return negative ? 0u - v : v;
 }
 
 int echo_width(const char* text) {

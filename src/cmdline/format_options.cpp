@@ -12,7 +12,6 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 struct BitmapBound {
@@ -36,7 +35,7 @@ constexpr BitmapBound kBitmapBounds[] = {
 const char* read_bitmap_bound(const char* sw, const char* p) {
   const char* q = p + 1;
   if (!is_letter(q[0])) begin_switch_error(sw);
-  if (!is_letter(q[1]) || q[2] != '=' || !is_digit(q[3])) bitmap_bound_error(sw);
+  if (!is_letter(q[1]) || q[2] != '=' || !is_decimal_digit(q[3])) bitmap_bound_error(sw);
   for (const BitmapBound& b : kBitmapBounds) {
     if (!starts_nocase(q, b.pair)) continue;
     q += 3;
@@ -90,7 +89,7 @@ void begin_switch_error(const char* sw) {
 
 void parse_bitmap_options(const char* sw, const char* text) {
   for (const char* p = text; *p;) {
-    if (is_digit(*p))
+    if (is_decimal_digit(*p))
       gpWork->giBmpMode = read_int_digits(p);
     else if (*p == ':')
       p = read_bitmap_bound(sw, p);

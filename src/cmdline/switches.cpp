@@ -250,7 +250,7 @@ void bad_t(const SwitchArg& a) {
 }
 
 // -v, -vd
-bool verbosity(const SwitchArg& a) { return a.rest[0] == '\0' || (a.rest[0] >= '0' && a.rest[0] <= '9'); }
+bool verbosity(const SwitchArg& a) { return a.rest[0] == '\0' || is_decimal_digit(a.rest[0]); }
 void set_verbosity(const SwitchArg& a) { W().verbosity = a.rest[0] ? a.rest[0] - '0' : 1; }
 void bad_v(const SwitchArg&) { fail_usage("ERROR: Errant -v switch!\r\n"); }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/text_scan.h"
+
 inline bool starts_nocase(const char* text, const char* word) {
   for (; *word; ++text, ++word)
     if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*word)))
@@ -19,12 +21,9 @@ inline bool equals_nocase(const char* text, const char* word) {
 // Decimal digits from p on (p moves past them), saturating at the top of the
 // 32-bit range.
 inline uint32_t read_digits(const char*& p) {
-  uint64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + static_cast<uint64_t>(*p++ - '0');
-    if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
-  }
-  return static_cast<uint32_t>(v);
+  const DecimalRun run = scan_decimal(p, 0xFFFFFFFFu);
+  p = run.end;
+  return static_cast<uint32_t>(run.value);
 }
 
 // The same as an int, saturating at INT_MAX.

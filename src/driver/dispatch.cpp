@@ -6,6 +6,7 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
@@ -59,7 +60,7 @@ constexpr ViewerRow kViewerRows[] = {
     {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
      "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, run_inputs_reset, nullptr, "-gif"},
+    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, nullptr, nullptr, "-gif"},
     // 14. -rgb: SGI RGB
     {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
@@ -100,6 +101,7 @@ void select_viewer(const ViewerRow& row) {
 }
 
 void reset_viewer_state() {
+  run_inputs_reset();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
 }

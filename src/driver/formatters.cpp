@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/text_scan.h"
 #include "driver/work.h"
 #include "platform/platform.h"
 
@@ -49,7 +50,7 @@ size_t block_line(char* line, const uint8_t* p, unsigned n, uint32_t offset, int
   line[len++] = ' ';
   for (unsigned i = 0; i < 16; ++i) {
     if (i < n)
-      line[len++] = (p[i] >= 0x20 && p[i] <= 0x7E) ? static_cast<char>(p[i]) : '.';
+      line[len++] = is_printable_byte(p[i]) ? static_cast<char>(p[i]) : '.';
     else if (pad)
       line[len++] = ' ';
   }
@@ -76,9 +77,14 @@ Decimal split_decimal(double value, int count) {
   int n = 0;
   const char* p = text;
   for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') d.digits[n++] = *p;
+    if (is_decimal_digit(*p)) d.digits[n++] = *p;
   d.digits[n] = '\0';
-  int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+  int exponent = 0;
+  if (*p == 'e') {
+    const bool below = p[1] == '-';
+    exponent = static_cast<int>(scan_decimal(p + 2).value);
+    if (below) exponent = -exponent;
+  }
   d.point = value == 0 ? 0 : exponent + 1;
   return d;
 }

@@ -8,6 +8,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "platform/platform.h"
 
 void expand_input_at(const char* name, int depth);
@@ -109,6 +110,7 @@ void process_file(const char* name, Handle file) {
     return;
   }
   fv.hFile = file;
+  note_run_input(&fv);  // whatever takes it, no file the run writes may replace it
   uint64_t size = 0;
   plat::file_size(file, &size);
   fv.qwSize = size;

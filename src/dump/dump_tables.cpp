@@ -1,5 +1,7 @@
 #include "dump/dump_tables.h"
 
+#include "driver/text_scan.h"
+
 namespace dump {
 
 static constexpr Tables make_tables() {
@@ -13,7 +15,7 @@ static constexpr Tables make_tables() {
     t.hex_upper[b][3] = ' ';
     t.hex_lower[b][0] = lo[b >> 4];
     t.hex_lower[b][1] = lo[b & 15];
-    t.text[b] = (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.';
+    t.text[b] = is_printable_byte(static_cast<uint8_t>(b)) ? static_cast<char>(b) : '.';
   }
   return t;
 }

@@ -105,7 +105,8 @@ char* put_line(char* d, const LineStyle& s, uint32_t off, const uint8_t* p, unsi
   return d;
 }
 
-// Sixteen text-column characters at once: 0x20..0x7E as themselves, '.' else.
+// Sixteen text-column characters at once, as kTables.text has them: the
+// printable bytes (is_printable_byte) as themselves, '.' else.
 inline void put_text16(char* d, const uint8_t* p) {
 #if defined(__x86_64__)
   __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

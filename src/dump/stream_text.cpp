@@ -26,9 +26,9 @@ void stream_ascii_view(ByteView data, uint32_t length) {
   uint8_t prev = 0xFF;
   for (uint64_t i = w->gdwBegin; i < end; ++i) {
     const uint8_t b = data.ptr[i];
-    const bool printable = is_text_byte(b);
+    const bool printable = is_printable_byte(b);
     // UTF-16 text: the byte after an ASCII character is dropped.
-    const bool dropped = unicode && (b < 0x20 || b >= 0x80) && is_text_byte(prev);
+    const bool dropped = unicode && (b < 0x20 || b >= 0x80) && is_printable_byte(prev);
     prev = b;
     if (dropped) continue;
     line[n++] = printable ? static_cast<char>(b) : '.';

@@ -75,7 +75,7 @@ void text_extract_view(FileView* fv) {
   };
   for (uint64_t i = 0; i < data.size; ++i) {
     const uint8_t c = data.ptr[i];
-    if (alnum ? is_alnum(c) : is_text_byte(c)) {
+    if (alnum ? is_alnum(c) : is_printable_byte(c)) {
       if (open && n == kRunMax) {
         // A long run goes out in pieces; the pieces are one string.
         packer.pack(run, n);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "driver/byteview.h"
+#include "driver/text_scan.h"
 #include "driver/work.h"
 
 // -a and -aa: the runs of accepted characters (printable, or with -aa
@@ -19,6 +20,5 @@ void text_extract_view(FileView* fv);
 void stream_ascii_view(ByteView data, uint32_t length);
 
 // Shared by the two views.
-inline bool is_text_byte(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 // Prints text[0, len) and a line end; the text holds printable bytes only.
 void print_text_line(const char* text, size_t len);

@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
+#include "run_zinth.h"
 #include "viewers/pictures/bmp_writer.h"
 
 namespace {
@@ -185,3 +186,17 @@ TEST(BitmapWriter, AFailedWriteIsReported) {
 }
 
 }  // namespace
+
+// A file that an earlier viewer took (here the image dump, which comes before
+// the PPM converter) is an input of the run all the same: a bitmap named like
+// it is refused and the file stays as it was.
+TEST(DerivedFilesOfTheRun, AFileTakenByAnotherViewerIsNeverReplaced) {
+  testing_support::TempDir dir;
+  const std::string dll = testing_support::read_file(ZINTH_FIXTURES "/executable/tiny32.dll");
+  ASSERT_FALSE(dll.empty());
+  testing_support::write_file(dir.file("a.dll"), dll);
+  testing_support::write_file(dir.file("b.ppm"), testing_support::read_file(ZINTH_FIXTURES "/ppm/edge_2x1.ppm"));
+  const testing_support::RunResult r = testing_support::run_zinth(dir.path(), "a.dll b.ppm -lib -ppm:a.dll");
+  EXPECT_NE(r.out.find("is an input of this run: NOT written!"), std::string::npos) << r.out;
+  EXPECT_TRUE(testing_support::read_file(dir.file("a.dll")) == dll);
+}

@@ -97,6 +97,11 @@ TEST(TarListing, SameMembersAsAnIndependentReader) {
       {"tar/bsd_ustar.tar", "bsdtar", {}}, {"tar/bsd_pax.tar", "bsdtar", {}},   {"tar/bsd_gnutar.tar", "bsdtar", {}},
       {"tar/star.tar", "bsdtar", {}},      {"tar/probe_gnu.tar", "tar", {}},    {"tar/probe_posix.tar", "tar", {}},
       {"tar/pax_size.tar", "tar", {}},     {"tar/pax_size.tar", "bsdtar", {}},
+      // Sparse members whose size records hold the stored size while their
+      // header size fields hold other numbers, followed by more members.
+      {"tar/sparse_size_0.0.tar", "tar", {}}, {"tar/sparse_size_0.1.tar", "tar", {}},
+      {"tar/sparse_size_1.0.tar", "tar", {}}, {"tar/sparse_size_0.0.tar", "bsdtar", {}},
+      {"tar/sparse_size_0.1.tar", "bsdtar", {}}, {"tar/sparse_size_1.0.tar", "bsdtar", {}},
   };
   for (const Archive& a : archives) {
     const std::string path = std::string(ZINTH_FIXTURES) + "/" + a.file;

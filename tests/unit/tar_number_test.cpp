@@ -22,23 +22,10 @@ struct Read {
 };
 
 Read read_field(const std::string& field, int64_t (*reader)(ByteView)) {
-  static std::string f;
-  static int64_t (*r)(ByteView);
-  static int64_t v;
-  f = field;
-  r = reader;
-  tartest::sink_text().clear();
-  tar_reset();
-  alloc_work();
-  set_work_defaults();
-  gpWork->ghStdOut = 1;
-  static const OutSink sink{tartest::sink_write, nullptr};
-  out_set_sink(&sink);
-  v = r(ByteView(reinterpret_cast<const uint8_t*>(f.data()), f.size()));
-  out_flush();
-  free_work();
-  out_set_sink(nullptr);
-  return {v, tartest::sink_text()};
+  int64_t v = 0;
+  const std::string out = testing_support::printed(
+      [&] { v = reader(ByteView(reinterpret_cast<const uint8_t*>(field.data()), field.size())); });
+  return {v, out};
 }
 
 std::string raw(std::initializer_list<int> bytes) {
@@ -145,6 +132,55 @@ TEST(TarHeader, ChecksumAndDialect) {
   EXPECT_STREQ(tar_format_name(-1), "unknown");
   EXPECT_STREQ(tar_format_name(FMT_GNU), "gnu");
   EXPECT_STREQ(header_status_name(9), "HEADER_UNCASED");
+}
+
+// Every field decoder against the published offsets and widths of its
+// dialect: a block whose byte i holds i % 251 + 1 shows each field by where
+// its first byte came from.
+TEST(TarHeader, FieldsSitAtThePublishedOffsets) {
+  Bytes b(512);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i % 251 + 1);
+  const ByteView block(b.data(), 512);
+  struct Field {
+    const char* what;
+    ByteView view;
+    uint64_t off, len;
+  };
+  const TarFields f = tar_fields(block);
+  const OldGnuFields g = oldgnu_fields(block);
+  const StarFields s = star_fields(block);
+  const StarSparseFields ss = star_sparse_fields(block);
+  const SparseExtension e = sparse_extension(block);
+  const Field fields[] = {
+      {"name", f.name, 0, 100},          {"mode", f.mode, 100, 8},         {"uid", f.uid, 108, 8},
+      {"gid", f.gid, 116, 8},            {"size", f.size, 124, 12},        {"mtime", f.mtime, 136, 12},
+      {"chksum", f.chksum, 148, 8},      {"linkname", f.linkname, 157, 100}, {"magic", f.magic, 257, 6},
+      {"version", f.version, 263, 2},    {"uname", f.uname, 265, 32},      {"gname", f.gname, 297, 32},
+      {"devmajor", f.devmajor, 329, 8},  {"devminor", f.devminor, 337, 8}, {"prefix", f.prefix, 345, 155},
+      {"gnu atime", g.atime, 345, 12},   {"gnu ctime", g.ctime, 357, 12},  {"gnu offset", g.offset, 369, 12},
+      {"gnu longnames", g.longnames, 381, 4}, {"gnu sparse", g.sparse, 386, 96},
+      {"gnu realsize", g.realsize, 483, 12}, {"star prefix", s.prefix, 345, 131},
+      {"star atime", s.atime, 476, 12},  {"star ctime", s.ctime, 488, 12}, {"star sparse", ss.sparse, 356, 96},
+      {"extension entries", e.entries, 0, 504},
+  };
+  for (const Field& x : fields) {
+    EXPECT_EQ(x.view.ptr, b.data() + x.off) << x.what;
+    EXPECT_EQ(x.view.size, x.len) << x.what;
+  }
+  EXPECT_EQ(f.typeflag, b[156]);
+  EXPECT_EQ(g.isextended, b[482]);
+  EXPECT_EQ(ss.prefix_first, b[345]);
+  EXPECT_EQ(ss.isextended, b[355]);
+  EXPECT_EQ(e.isextended, b[504]);
+  // A map entry: offset, then numbytes.
+  ByteReader r(g.sparse);
+  const SparseField first = next_sparse_field(r), second = next_sparse_field(r);
+  EXPECT_EQ(first.offset.ptr, b.data() + 386);
+  EXPECT_EQ(first.numbytes.ptr, b.data() + 398);
+  EXPECT_EQ(second.offset.ptr, b.data() + 410);
+  // No block, no fields.
+  EXPECT_TRUE(tar_fields(ByteView()).name.empty());
+  EXPECT_EQ(tar_text(f.magic).size(), 6u);
 }
 
 TEST(TarMember, ModeTextAndDates) {

@@ -214,4 +214,61 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
       << lines(r.out);
 }
 
+// A pax size record holds the stored size of a member whose size the
+// header's field cannot hold: every pax sparse form skips its stored data by
+// the record, whatever the header's field says (here 0, or far more than the
+// file), and its real size ("GNU.sparse.size", "GNU.sparse.realsize") is what
+// the size column shows, whatever the order of the records, and never what is
+// skipped. The probe steps over the member the same way.
+TEST_F(TarSparseTest, StoredDataSkippedByThePaxSizeRecord) {
+  const std::string real = "10737418240";  // 10 GiB
+  const std::string v00 = pax({{"GNU.sparse.size", real}, {"GNU.sparse.numblocks", "1"},
+                               {"GNU.sparse.offset", "0"}, {"GNU.sparse.numbytes", "1024"}});
+  const std::string v01 = pax({{"GNU.sparse.size", real}, {"GNU.sparse.numblocks", "1"},
+                               {"GNU.sparse.map", "0,1024"}});
+  const std::string v10 = pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"},
+                               {"GNU.sparse.realsize", real}});
+  const std::string size = pax({{"size", "1024"}});
+  const Bytes pieces = tartest::data(std::string(1024, 'd'));
+  const Bytes map_and_piece = cat({tartest::data("1\n0\n512\n"), tartest::data(std::string(512, 'd'))});
+  struct Case {
+    const char* what;
+    std::string records;
+    const Bytes& stored;
+    uint64_t header_size;
+    const char* message;
+  } cases[] = {
+      {"0.0, size record first, field 0", size + v00, pieces, 0, ""},
+      {"0.0, size record last, field beyond the file", v00 + size, pieces, 077777777777, ""},
+      {"0.1, size record first, field beyond the file", size + v01, pieces, 077777777777, ""},
+      {"0.1, size record last, field 0", v01 + size, pieces, 0, ""},
+      {"1.0, size record first, field 0", size + v10, map_and_piece, 0, ""},
+      {"1.0, size record last, field of the map alone", v10 + size, map_and_piece, 512, ""},
+      {"1.0, field beyond the file", v10 + size, map_and_piece, 077777777777, ""},
+      // A size record that does not read leaves the header's field.
+      {"1.0, unreadable size record", v10 + pax({{"size", "1024x"}}), map_and_piece, 1024,
+       "ERROR: Malformed extended header: invalid size=1024x"},
+  };
+  for (const Case& c : cases) {
+    Header h = H("GNUSparseFile.0/f", '0', 0);
+    const Bytes member = header(h, [&](Bytes& b) { put(b, 124, octal(c.header_size, 12)); });
+    const Bytes archive = cat({pax_member(c.records), member, c.stored, header(H("next", '0', 6)),
+                               tartest::data("after\n"), zeros(2)});
+    ASSERT_EQ(archive.size(), 9u * 512) << c.what;
+    Result r = run(archive, 5);
+    const std::string out = lines(r.out);
+    EXPECT_EQ(r.code, -1000) << c.what;
+    EXPECT_NE(out.find("Tested to offset 4608 of 4608 ... perfect\n"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_NE(out.find(std::string(c.message) + "Block 3: -rw-rw-rw- root/staff 10737418240 2021-03-04 05:06 "
+                                                "GNUSparseFile.0/f\n"),
+              std::string::npos)
+        << c.what << "\n" << out;
+    EXPECT_NE(out.find("Block 6: -rw-rw-rw- root/staff           6 2021-03-04 05:06 next\n"), std::string::npos)
+        << c.what << "\n" << out;
+    EXPECT_NE(out.find("Block 8 is a BLOCK OF NULs!\nBlock 9 is a BLOCK OF NULs! END OF TAR!!\n"), std::string::npos)
+        << c.what << "\n" << out;
+    EXPECT_EQ(out.find("Skipping"), std::string::npos) << c.what << "\n" << out;
+  }
+}
+
 }  // namespace

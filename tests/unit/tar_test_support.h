@@ -10,6 +10,7 @@
 
 #include "driver/output.h"
 #include "driver/work.h"
+#include "frame_run.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_state.h"
 
@@ -23,34 +24,14 @@ struct Result {
   int taken;        // what tar_view returned
 };
 
-struct Exit {
-  int code;
-};
-
-inline std::string& sink_text() {
-  static std::string text;
-  return text;
-}
-inline void sink_write(void*, const char* data, size_t len) { sink_text().append(data, len); }
-[[noreturn]] inline void throw_exit(int code) { throw Exit{code}; }
-
-// Lists each archive in turn within one run; the tar state is reset first
-// unless `keep` is set.
+// Lists each archive in turn within one run of the fuzz frame, which starts
+// from a fresh work record and a fresh tar state; the state the viewer keeps
+// from file to file carries over between the archives of one call.
 // With `walk_only` the probe is passed over and the walk runs at once.
-inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool keep = false,
-                        bool walk_only = false) {
-  static const OutSink sink{sink_write, nullptr};
-  sink_text().clear();
-  if (!keep) tar_reset();
-  alloc_work();
-  set_work_defaults();
-  gpWork->verbosity = verbosity;
-  gpWork->ghStdOut = 1;
-  gpWork->gbStdOutReady = 1;
-  out_set_sink(&sink);
-  set_exit_hook(throw_exit);
+inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool walk_only = false) {
   Result r{"", -1000, 0};
-  try {
+  const testing_support::Printed p = testing_support::in_frame([&] {
+    gpWork->verbosity = verbosity;
     for (const Bytes& b : files) {
       FileView& fv = gpWork->fv;
       fv.pszName = "test.tar";
@@ -59,19 +40,14 @@ inline Result run_files(const std::vector<Bytes>& files, int verbosity = 1, bool
       fv.pData = fv.pView = b.empty() ? nullptr : b.data();
       r.taken = walk_only ? tar_list(&fv) : tar_view(&fv);
     }
-    out_flush();
-    free_work();
-  } catch (const Exit& e) {
-    r.code = e.code;
-  }
-  set_exit_hook(nullptr);
-  out_set_sink(nullptr);
-  r.out = sink_text();
+  });
+  r.code = p.code;
+  r.out = p.out;
   return r;
 }
 
 inline Result run(const Bytes& b, int verbosity = 1) { return run_files({b}, verbosity); }
-inline Result walk(const Bytes& b) { return run_files({b}, 1, false, true); }
+inline Result walk(const Bytes& b) { return run_files({b}, 1, true); }
 
 // ---- archive builders ----
 

@@ -61,11 +61,35 @@ class Colours24 {
     p[2] = red;
   }
 
+  // "   %3d, %3d, %3d, // #%2.2X%2.2X%2.2X" a colour (red, green, blue); an
+  // image may hold millions, so the lines are put together by hand.
   void print() const {
     out_message("BYTE rbg_%u_colors24[] = {\r\n", count_);
     for (uint32_t i = 0; i < count_; ++i) {
       const uint8_t* p = list_ + 3 * static_cast<size_t>(i);
-      out_message("   %3d, %3d, %3d, // #%2.2X%2.2X%2.2X\r\n", p[2], p[1], p[0], p[2], p[1], p[0]);
+      const uint8_t rgb[3] = {p[2], p[1], p[0]};
+      char* d = out_reserve(48);
+      for (int k = 0; k < 3; ++k) {
+        const uint8_t v = rgb[k];
+        *d++ = ' ';
+        if (k == 0) {
+          *d++ = ' ';
+          *d++ = ' ';
+        }
+        *d++ = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+        *d++ = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+        *d++ = static_cast<char>('0' + v % 10);
+        *d++ = ',';
+      }
+      std::memcpy(d, " // #", 5);
+      d += 5;
+      for (uint8_t v : rgb) {
+        *d++ = kHex[v >> 4];
+        *d++ = kHex[v & 15];
+      }
+      *d++ = '\r';
+      *d++ = '\n';
+      out_commit(d);
     }
     out_text("};\r\n");
   }

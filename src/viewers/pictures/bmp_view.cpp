@@ -128,7 +128,6 @@ int bmp_view(Handle, const char*, const uint8_t* data, uint32_t length, uint32_t
 }
 
 int bmp_view_row(FileView* fv) {
-  note_run_input(fv);
   const uint32_t length = fv->dwLength < fv->dwSize ? fv->dwLength : fv->dwSize;
   return bmp_view(fv->hFile, fv->pszName, fv->pData, fv->pData != nullptr ? length : 0, fv->dwSizeLow);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "driver/run_inputs.h"
 #include "driver/work.h"
 #include "viewers/pictures/dib.h"
 
@@ -30,15 +31,6 @@ uint64_t bmp24_file_size(uint32_t width, uint32_t height);
 // Both headers of a 24-bit bitmap (bottom-up rows, no colour table) with the
 // given image-size field.
 void encode_bmp24_headers(uint8_t out[kBitmapHeadersSize], uint32_t width, uint32_t height, uint32_t image_size);
-
-// The inputs of the run that a derived file must not replace: the file at
-// hand, the input names still to come (wildcards expanded), and every file
-// that a picture viewer has been offered so far.
-void note_run_input(const FileView* fv);
-// True when `name` reaches the same file (device and inode) as an input.
-bool is_run_input(const char* name, const FileView* current);
-// Forgets the inputs noted so far.
-void run_inputs_reset();
 
 // The name made absolute against the current directory, "." and ".." parts
 // resolved.

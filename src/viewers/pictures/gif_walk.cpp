@@ -79,7 +79,6 @@ int gif_decode(ByteView file, const FileView* input) {
 }
 
 int gif_view(FileView* fv) {
-  note_run_input(fv);
   ByteView file = fv->bytes();
   if (!file.has(0, 3) || std::memcmp(file.ptr, "GIF", 3) != 0) {
     out_text("Warning01: Does NOT appear to be in known GIF format!\r\n");

@@ -48,7 +48,6 @@ void set_output(char* field, size_t size, const char* name) {
 
 void pictures_reset() {
   recap_clear();
-  run_inputs_reset();
 }
 
 void ppm_select() {

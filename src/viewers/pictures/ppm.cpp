@@ -128,7 +128,6 @@ int ppm_write_bmp(FileView* fv) {
 }
 
 int ppm_view(FileView* fv) {
-  note_run_input(fv);
   if (!ppm_read_header(fv)) return 0;
   return ppm_write_bmp(fv);
 }

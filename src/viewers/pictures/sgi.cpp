@@ -129,7 +129,6 @@ bool sgi_to_bmp(FileView* fv, const char* name, SgiBlock<uint8_t>* bmp) {
 }  // namespace
 
 int sgi_view(FileView* fv) {
-  note_run_input(fv);
   SgiBlock<uint8_t> bmp;
   if (!sgi_to_bmp(fv, gpWork->gcRgbOutName, &bmp)) return 0;
   out_text("Sucessful decode of an SGI RGB file...\r\n");

@@ -1,9 +1,11 @@
-// The checksum test, the dialect of a header and the names of both.
+// The fields of a header block in each dialect, the checksum test, the
+// dialect of a header and the names of both.
 #include "viewers/tar/tar_header.h"
 
 #include <cstring>
 
 #include "driver/names.h"
+#include "driver/text_scan.h"
 #include "viewers/tar/tar_number.h"
 
 namespace {
@@ -20,7 +22,9 @@ constexpr NameRow kStatusNames[] = {
     {HEADER_END_OF_FILE, "HEADER_END_OF_FILE"}, {HEADER_FAILURE, "HEADER_FAILURE"},
 };
 
-bool octal_digit(uint8_t c) { return c >= '0' && c <= '7'; }
+bool same(ByteView field, const char* text, uint64_t len) {
+  return field.size == len && std::memcmp(field.ptr, text, len) == 0;
+}
 
 }  // namespace
 
@@ -30,7 +34,9 @@ const char* header_status_name(int status) {
   return name_of(kStatusNames, static_cast<uint32_t>(status), "HEADER_UNCASED");
 }
 
-HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) {
+HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) { return tar_header_sum(block, tar_fields(block)); }
+
+HeaderStatus tar_header_sum(ByteView block, const TarFields& f) {
   if (!block.has(0, kTarBlock)) return HEADER_FAILURE;
   int64_t unsigned_sum = 0, signed_sum = 0;
   for (uint64_t i = 0; i < kTarBlock; ++i) {
@@ -38,31 +44,34 @@ HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) {
     signed_sum += static_cast<int8_t>(block.ptr[i]);
   }
   if (unsigned_sum == 0) return HEADER_ZERO_BLOCK;
-  for (uint64_t i = kTarChksum; i < kTarChksum + kTarChksumLen; ++i) {
-    unsigned_sum -= block.ptr[i];
-    signed_sum -= static_cast<int8_t>(block.ptr[i]);
+  const ByteView chksum = f.chksum;
+  for (uint64_t i = 0; i < chksum.size; ++i) {
+    unsigned_sum -= chksum.ptr[i];
+    signed_sum -= static_cast<int8_t>(chksum.ptr[i]);
   }
   // The checksum field itself counts as eight blanks.
-  const int64_t recorded =
-      tar_number(tar_field(block, kTarChksum, kTarChksumLen), nullptr, 0, 2147483647, true, true);
+  const int64_t recorded = tar_number(chksum, nullptr, 0, 2147483647, true, true);
   if (recorded == -1) return HEADER_FAILURE;
   if (recorded == unsigned_sum + 256 || recorded == signed_sum + 256) return HEADER_SUCCESS;
   return HEADER_FAILURE;
 }
 
-bool tar_has_ustar_magic(ByteView block) {
-  const uint8_t* m = block.at(kTarMagic, 6);
-  return m != nullptr && std::memcmp(m, "ustar\0", 6) == 0;
-}
+bool tar_has_ustar_magic(const TarFields& f) { return same(f.magic, "ustar\0", 6); }
 
 TarFormat tar_format_of(ByteView block, uint64_t ext_length) {
-  if (tar_has_ustar_magic(block)) {
-    if (u8(block, 475) == 0 && octal_digit(u8(block, 476)) && u8(block, 487) == ' ' &&
-        octal_digit(u8(block, 488)) && u8(block, 499) == ' ')
+  return tar_format_of(block, tar_fields(block), ext_length);
+}
+
+TarFormat tar_format_of(ByteView block, const TarFields& f, uint64_t ext_length) {
+  if (same(f.magic, "ustar\0", 6)) {
+    // star ends its shorter prefix with a NUL and writes both times in octal
+    // ending in a blank.
+    const StarFields s = star_fields(block);
+    if (u8(s.prefix, 130) == 0 && is_octal_digit(u8(s.atime, 0)) && u8(s.atime, 11) == ' ' &&
+        is_octal_digit(u8(s.ctime, 0)) && u8(s.ctime, 11) == ' ')
       return FMT_STAR;
     return ext_length != 0 ? FMT_POSIX : FMT_USTAR;
   }
-  const uint8_t* m = block.at(kTarMagic, 8);
-  if (m != nullptr && std::memcmp(m, "ustar  \0", 8) == 0) return FMT_OLDGNU;
+  if (same(f.magic, "ustar ", 6) && same(f.version, " \0", 2)) return FMT_OLDGNU;
   return FMT_V7;
 }

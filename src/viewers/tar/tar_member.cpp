@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/names.h"
 #include "driver/output.h"
 #include "platform/platform.h"
 #include "viewers/tar/tar_header.h"
@@ -12,31 +13,20 @@
 
 namespace {
 
-struct LetterRow {
-  uint8_t typeflag;
-  char letter;
-};
-
-constexpr LetterRow kTypeLetters[] = {
-    {'5', 'd'}, {'D', 'd'}, {'1', 'h'}, {'2', 'l'}, {'3', 'c'},
-    {'4', 'b'}, {'6', 'p'}, {'7', 'C'}, {'M', 'M'}, {'V', 'V'},
+// The type letter of every typeflag but those of regular files.
+constexpr NameRow kTypeLetters[] = {
+    {'5', "d"}, {'D', "d"}, {'1', "h"}, {'2', "l"}, {'3', "c"},
+    {'4', "b"}, {'6', "p"}, {'7', "C"}, {'M', "M"}, {'V', "V"},
 };
 
 char type_letter(uint8_t type, const std::string& name) {
   if (type == 0 || type == '0' || type == 'S') return !name.empty() && name.back() == '/' ? 'd' : '-';
-  for (const LetterRow& r : kTypeLetters)
-    if (r.typeflag == type) return r.letter;
-  return '?';
-}
-
-std::string field_copy(ByteView block, uint64_t off, uint64_t len) {
-  return std::string(reinterpret_cast<const char*>(block.ptr + off), text_length(block, off, len));
+  return name_of(kTypeLetters, type, "?")[0];
 }
 
 // The owner column: the name when the dialect keeps one, else the number.
-std::string owner_column(const std::string& owner, uint64_t field, int64_t (*typed)(ByteView)) {
+std::string owner_column(const std::string& owner, ByteView f, int64_t (*typed)(ByteView)) {
   if (!owner.empty() && gTar.format != FMT_V7) return owner;
-  const ByteView f = tar_field(gTar.header, field, kTarIdLen);
   const int64_t v = tar_number(f, nullptr, 0, kTarMax64, false, false);
   char buf[24];
   if (v != -1) return dec64(v, buf);
@@ -49,27 +39,30 @@ std::string owner_column(const std::string& owner, uint64_t field, int64_t (*typ
 void member_decode() {
   TarMember& m = gTar.member;
   const ByteView h = gTar.header;
-  gTar.format = tar_format_of(h, m.ext.length);
-  m.mode = tar_mode(tar_field(h, kTarMode, kTarIdLen));
-  m.mtime = tar_time(tar_field(h, kTarMtime, kTarNumLen));
+  const TarFields& f = gTar.fields;
+  gTar.format = tar_format_of(h, f, m.ext.length);
+  m.mode = tar_mode(f.mode);
+  m.mtime = tar_time(f.mtime);
   m.mtime_ns = 0;
-  m.user_name = field_copy(h, kTarUname, kTarOwnerLen);
-  m.group_name = field_copy(h, kTarGname, kTarOwnerLen);
+  m.user_name = tar_text(f.uname);
+  m.group_name = tar_text(f.gname);
   if (gTar.format == FMT_STAR) {
-    m.atime = tar_time(tar_field(h, kStarAtime, kTarNumLen));
-    m.ctime = tar_time(tar_field(h, kStarCtime, kTarNumLen));
+    const StarFields star = star_fields(h);
+    m.atime = tar_time(star.atime);
+    m.ctime = tar_time(star.ctime);
   } else {
     m.atime = m.ctime = 0;
   }
   m.atime_ns = m.ctime_ns = 0;
   if (gTar.format == FMT_V7) {
-    m.uid = static_cast<int16_t>(tar_uid(tar_field(h, kTarUid, kTarIdLen)));
-    m.gid = static_cast<int16_t>(tar_gid(tar_field(h, kTarGid, kTarIdLen)));
+    m.uid = static_cast<int16_t>(tar_uid(f.uid));
+    m.gid = static_cast<int16_t>(tar_gid(f.gid));
   }
   m.device = 0;
   m.stored_size = m.size;
   xh_apply(m);
   m.sparse = member_is_sparse(m, gTar.format);
+  if (m.sparse) m.size = sparse_shown_size(m, gTar.format);
 }
 
 void tar_mode_text(uint16_t mode, char* dest) {
@@ -101,7 +94,8 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
 
 void member_print(uint64_t ordinal) {
   const TarMember& m = gTar.member;
-  const uint8_t type = tar_typeflag(gTar.header);
+  const TarFields& f = gTar.fields;
+  const uint8_t type = f.typeflag;
   const std::string& printed = m.stored_name;
   const uint32_t block = static_cast<uint32_t>(ordinal) - static_cast<uint32_t>(gTar.long_name_blocks) -
                          static_cast<uint32_t>(gTar.long_link_blocks) + 1;
@@ -112,8 +106,8 @@ void member_print(uint64_t ordinal) {
   const char* date = tar_date(m.mtime, m.mtime_ns);
   const int date_len = static_cast<int>(std::strlen(date));
   if (date_len > gTar.date_width) gTar.date_width = date_len;
-  const std::string user = owner_column(m.user_name, kTarUid, tar_uid);
-  const std::string group = owner_column(m.group_name, kTarGid, tar_gid);
+  const std::string user = owner_column(m.user_name, f.uid, tar_uid);
+  const std::string group = owner_column(m.group_name, f.gid, tar_gid);
   char size_buf[32];
   const char* size_text;
   if (type == '3' || type == '4') {
@@ -143,7 +137,7 @@ void member_print(uint64_t ordinal) {
       break;
     case 'M':
       out_message("--Continued at byte %s--\n",
-                  dec64(tar_umax(tar_field(gTar.header, kGnuOffset, kTarNumLen)), offset_buf));
+                  dec64(tar_umax(oldgnu_fields(gTar.header).offset), offset_buf));
       break;
     case 'V': out_text("--Volume Header--\n"); break;
     case 0: case '0': case '3': case '4': case '5': case '6': case '7': case 'D': case 'S':

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/output.h"
+#include "driver/text_scan.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ char gcQuoteBuf[1000];
 bool is_blank(uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool is_octal(uint8_t c) { return c >= '0' && c <= '7'; }
 
 struct Reading {
   uint64_t magnitude = 0;
@@ -43,7 +43,7 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
                   bool quiet, Reading& r) {
   const size_t start = pos;
   uint64_t value = 0;
-  while (pos < f.size && is_octal(f.ptr[pos])) value = value * 8 + (f.ptr[pos++] - '0');
+  while (pos < f.size && is_octal_digit(f.ptr[pos])) value = value * 8 + (f.ptr[pos++] - '0');
   r.magnitude = value;
   if (value <= highest || f.ptr[start] < '2' || type == nullptr) return pos;
   const int digits = static_cast<int>(pos - start);
@@ -122,7 +122,7 @@ int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highe
   }
   Reading r;
   const uint8_t c = f.ptr[pos];
-  if (is_octal(c)) {
+  if (is_octal_digit(c)) {
     pos = read_octal(f, pos, type, lowest, highest, quiet, r);
   } else if ((c == '+' || c == '-') && !octal_only) {
     pos = read_base64(f, pos, type, quiet, r);

@@ -1,10 +1,10 @@
 // The probe: does the mapped file look like a tar archive? It walks the headers
 // and steps over each member's data exactly as the listing will, and wants the
 // empty block that ends the archive and the block after it inside the file.
-#include <cstring>
 #include <strings.h>
 
 #include "driver/output.h"
+#include "driver/record.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
@@ -18,9 +18,7 @@ int offset_error(uint64_t offset, uint32_t size) {
 }
 
 // The size field as the walk reads it (no message: the listing gives them).
-int64_t header_size(ByteView block) {
-  return tar_number(tar_field(block, kTarSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
-}
+int64_t header_size(const TarFields& f) { return tar_number(f.size, nullptr, 0, kTarMax63, false, true); }
 
 // The extended headers met since the last member header, and the global
 // records in force (those of earlier archives of the run first).
@@ -41,49 +39,53 @@ struct ProbeRecords {
 };
 
 // The records of an extended header: its data, as far as the walk copies it.
-ByteView header_records(ByteView file, uint64_t b, ByteView block) {
-  const int64_t size = header_size(block);
+ByteView header_records(ByteView file, uint64_t b, const TarFields& f) {
+  const int64_t size = header_size(f);
   const uint64_t length = size == -1 ? 0 : static_cast<uint32_t>(size);
-  const uint64_t at = kTarBlock * (b + 1);
-  const uint64_t left = file.size > at ? file.size - at : 0;
-  return file.sub(at, length < left ? length : left);
+  return record_bytes(file, kTarBlock * (b + 1), length);
 }
 
 // The bytes that follow a header block, counted as the walk skips them: the
 // size of the header and of the extended headers before it, the stored size
-// of a sparse member, nothing for a hard link or a directory.
-uint64_t probe_data_length(ByteView block, const ProbeRecords& rec, int format) {
-  const uint8_t type = tar_typeflag(block);
+// of a sparse member (a pax member's size record when it has one), nothing
+// for a hard link or a directory.
+uint64_t probe_data_length(const TarFields& f, const ProbeRecords& rec, int format) {
+  const uint8_t type = f.typeflag;
   if (type == '5') return 0;
-  int64_t count = header_size(block);
+  int64_t count = header_size(f);
   if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
     const int64_t stored = type == '1' ? 0 : count;
     TarMember m;
+    m.stored_size = stored;
     m.size = rec.base.size == -2 ? stored : rec.base.size;
+    m.record_size = rec.base.record_size;
     m.sparse_major = rec.base.sparse_major;
     m.map_used = rec.base.map_used;
     m.map_room = rec.base.map_room;
     if (rec.has_own) xh_probe_apply(m, XhRecords(), &rec.own);
-    count = sparse_by_dialect(m, format, type) ? stored : m.size;
+    count = sparse_by_dialect(m, format, type) ? sparse_stored_size(m, format) : m.size;
   }
   return count > 0 ? static_cast<uint64_t>(count) : 0;
 }
 
-}  // namespace
-
-size_t tar_probe_name(char* dest, ByteView block) {
+// The probe's name of a header: prefix, '/', name.
+size_t probe_name(char* dest, const TarFields& f) {
   size_t n = 0;
-  if (u8(block, kTarPrefix) != 0) {
-    n = text_length(block, kTarPrefix, kTarPrefixLen);
-    std::memcpy(dest, block.ptr + kTarPrefix, n);
+  if (u8(f.prefix, 0) != 0) {
+    n = text_length(f.prefix, 0, f.prefix.size);
+    copy_bytes(f.prefix, 0, dest, n);
     if (n > 0 && dest[n - 1] != '/') dest[n++] = '/';
   }
-  const size_t name = text_length(block, kTarName, kTarNameLen);
-  std::memcpy(dest + n, block.ptr + kTarName, name);
+  const size_t name = text_length(f.name, 0, f.name.size);
+  copy_bytes(f.name, 0, dest + n, name);
   n += name;
   dest[n] = '\0';
   return n;
 }
+
+}  // namespace
+
+size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, tar_fields(block)); }
 
 int tar_probe(FileView* fv) {
   if (fv->pView == nullptr || fv->pData == nullptr) return 0;
@@ -96,14 +98,18 @@ int tar_probe(FileView* fv) {
     copy_bytes(file, 0, padded, file.size);
     first = ByteView(padded, kTarBlock);
   }
-  gTar.header = first.ptr == padded ? ByteView() : first;
+  tar_set_header(first.ptr == padded ? ByteView() : first);
   gTar.header_index = 0;
-  const HeaderStatus status = tar_header_sum(first, true);
-  gTar.format = tar_format_of(first, 0);
+  const TarFields first_fields = tar_fields(first);
+  const HeaderStatus status = tar_header_sum(first, first_fields);
+  gTar.format = tar_format_of(first, first_fields, 0);
   if (gpWork->verbosity >= 5)
     out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
                 tar_format_name(gTar.format), gTar.format);
-  const bool magic = size >= kTarMagic + 5 && strncasecmp(reinterpret_cast<const char*>(fv->pData) + kTarMagic, "ustar", 5) == 0;
+  // The magic in any letter case; the first block is padded with zeros when
+  // the file is shorter, so a file too short to hold it has none.
+  const ByteView magic_field = first_fields.magic;
+  const bool magic = strncasecmp(reinterpret_cast<const char*>(magic_field.ptr), "ustar", 5) == 0;
   if (!magic && status != HEADER_SUCCESS) return 0;
 
   char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
@@ -115,24 +121,25 @@ int tar_probe(FileView* fv) {
   for (;;) {
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
-    if (tar_probe_name(name, block) == 0) break;
-    const uint8_t type = tar_typeflag(block);
-    const int format = tar_format_of(block, rec.has_own ? 1 : 0);
+    const TarFields f = tar_fields(block);
+    if (probe_name(name, f) == 0) break;
+    const uint8_t type = f.typeflag;
+    const int format = tar_format_of(block, f, rec.has_own ? 1 : 0);
     if (type == 'S' && sparse_has_extensions(format)) {
       // The map goes on in extension blocks before the data.
       for (bool more = sparse_first_extended(block, format); more;) {
         if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
-        more = u8(file.sub(kTarBlock * b, kTarBlock), kExtIsExtended) != 0;
+        more = sparse_extension(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
       }
     }
-    const uint64_t data_blocks = (probe_data_length(block, rec, format) + kTarBlock - 1) / kTarBlock;
+    const uint64_t data_blocks = (probe_data_length(f, rec, format) + kTarBlock - 1) / kTarBlock;
     if (data_blocks > whole - b - 1) return offset_error(kTarBlock * whole + kTarBlock, size);
     // Extended headers describe what follows them, as in the walk.
     if (type == 'x' || type == 'X') {
-      rec.own = header_records(file, b, block);
+      rec.own = header_records(file, b, f);
       rec.has_own = true;
     } else if (type == 'g') {
-      xh_probe_global(header_records(file, b, block), rec.globals);
+      xh_probe_global(header_records(file, b, f), rec.globals);
       rec.set_globals();
     } else if (type != 'L' && type != 'K') {
       rec.has_own = false;

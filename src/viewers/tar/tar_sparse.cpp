@@ -1,9 +1,9 @@
 // Sparse members: when a member is sparse in each dialect, the map forms (old
 // GNU and star maps with their extension blocks, the pax 0.0, 0.1 and 1.0
 // forms), their checks and messages, and the skip of the stored data.
-#include <cstring>
 
 #include "driver/output.h"
+#include "driver/text_scan.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
@@ -37,10 +37,10 @@ void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
 // An entry of an old GNU or star map is a piece of the real file: it must lie
 // inside the real size (old GNU's realsize field when it holds one; without it
 // the stored size for old GNU, and only the 64-bit range for star).
-Entry map_entry_from_field(TarMember& m, ByteView entry, int64_t bound) {
-  if (u8(entry, kTarNumLen) == 0) return Entry::Finish;
-  const int64_t offset = tar_off(entry.sub(0, kTarNumLen));
-  const int64_t length = tar_size(entry.sub(kTarNumLen, kTarNumLen));
+Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound) {
+  if (u8(entry.numbytes, 0) == 0) return Entry::Finish;
+  const int64_t offset = tar_off(entry.offset);
+  const int64_t length = tar_size(entry.numbytes);
   if (offset < 0 || length < 0 || m.stored_size < 0) return Entry::Fail;
   if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > static_cast<uint64_t>(bound))
     return Entry::Fail;
@@ -48,10 +48,11 @@ Entry map_entry_from_field(TarMember& m, ByteView entry, int64_t bound) {
   return Entry::Ok;
 }
 
-// Entries of one block in turn while they are ok.
-Entry read_entries(TarMember& m, ByteView block, uint64_t at, uint64_t count, int64_t bound, Entry result) {
+// The `count` entries of a map area in turn while they are ok.
+Entry read_entries(TarMember& m, ByteView entries, uint64_t count, int64_t bound, Entry result) {
+  ByteReader r(entries);
   for (uint64_t i = 0; i < count && result == Entry::Ok; ++i)
-    result = map_entry_from_field(m, block.sub(at + i * kSparseEntry, kSparseEntry), bound);
+    result = map_entry_from_field(m, next_sparse_field(r), bound);
   return result;
 }
 
@@ -66,8 +67,9 @@ bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
       return false;
     }
     blk_consume(index);
-    *result = read_entries(m, b, 0, kExtEntries, bound, *result);
-    more = u8(b, kExtIsExtended) != 0;
+    const SparseExtension ext = sparse_extension(b);
+    *result = read_entries(m, ext.entries, kExtEntries, bound, *result);
+    more = ext.isextended != 0;
   }
   return true;
 }
@@ -80,26 +82,32 @@ bool finish_map(const TarMember& m, Entry result) {
   return true;
 }
 
-int64_t oldgnu_bound(const TarMember& m) {
-  const int64_t real = tar_number(tar_field(gTar.header, kGnuRealSize, kTarNumLen), nullptr, 0, kTarMax63, false, true);
+int64_t oldgnu_bound(const TarMember& m, const OldGnuFields& gnu) {
+  const int64_t real = tar_number(gnu.realsize, nullptr, 0, kTarMax63, false, true);
   return real > 0 ? real : m.size;
 }
 
 bool oldgnu_map_read(TarMember& m) {
   m.map_used = 0;
-  const int64_t bound = oldgnu_bound(m);
-  Entry result = read_entries(m, gTar.header, kGnuSparse, kHeaderEntries, bound, Entry::Ok);
-  if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_OLDGNU), bound, &result)) return false;
+  const OldGnuFields gnu = oldgnu_fields(gTar.header);
+  const int64_t bound = oldgnu_bound(m, gnu);
+  Entry result = read_entries(m, gnu.sparse, kHeaderEntries, bound, Entry::Ok);
+  if (!read_extensions(m, gnu.isextended != 0, bound, &result)) return false;
   return finish_map(m, result);
 }
 
-bool star_holds_map(ByteView h) { return u8(h, kTarPrefix) == 0 && u8(h, 366) != 0; }
+// A star header holds map entries when its prefix is empty and the first
+// entry's offset has its 11th digit.
+bool star_holds_map(const StarSparseFields& star) {
+  return star.prefix_first == 0 && u8(star.sparse, 10) != 0;
+}
 
 bool star_map_read(TarMember& m) {
   m.map_used = 0;
   const int64_t bound = INT64_MAX;
   Entry result = Entry::Ok;
-  if (star_holds_map(gTar.header)) result = read_entries(m, gTar.header, kStarSparse, kHeaderEntries, bound, result);
+  const StarSparseFields star = star_sparse_fields(gTar.header);
+  if (star_holds_map(star)) result = read_entries(m, star.sparse, kHeaderEntries, bound, result);
   if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_STAR), bound, &result)) return false;
   return finish_map(m, result);
 }
@@ -139,16 +147,11 @@ struct LineReader {
   }
 };
 
+// Decimal digits only, the whole line, at most 2^63 - 1.
 bool map_number(const char* text, uint64_t* out) {
-  if (*text == '\0') return false;
-  uint64_t v = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    const uint64_t d = static_cast<uint64_t>(*p - '0');
-    if (v > (kTarMax63 - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  *out = v;
+  const DecimalRun run = scan_decimal(text, kTarMax63);
+  if (run.end == text || *run.end != '\0' || run.over) return false;
+  *out = run.value;
   return true;
 }
 
@@ -205,13 +208,16 @@ bool sparse_has_extensions(int format) {
 
 bool sparse_first_extended(ByteView header, int format) {
   format = sparse_format(format);
-  if (format == FMT_STAR) return star_holds_map(header) ? u8(header, kStarIsExtended) != 0 : true;
-  if (format == FMT_OLDGNU || format == FMT_GNU) return u8(header, kGnuIsExtended) != 0;
+  if (format == FMT_STAR) {
+    const StarSparseFields star = star_sparse_fields(header);
+    return star_holds_map(star) ? star.isextended != 0 : true;
+  }
+  if (format == FMT_OLDGNU || format == FMT_GNU) return oldgnu_fields(header).isextended != 0;
   return false;
 }
 
 bool member_is_sparse(const TarMember& m, int format) {
-  return sparse_by_dialect(m, format, tar_typeflag(gTar.header));
+  return sparse_by_dialect(m, format, gTar.fields.typeflag);
 }
 
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
@@ -224,6 +230,16 @@ bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   }
 }
 
+int64_t sparse_stored_size(const TarMember& m, int format) {
+  // A pax size record exists because the header's field cannot hold the size
+  // (8 GiB and more): the stored data is as long as the record says.
+  return sparse_format(format) == FMT_POSIX && m.record_size != -1 ? m.record_size : m.stored_size;
+}
+
+int64_t sparse_shown_size(const TarMember& m, int format) {
+  return sparse_format(format) == FMT_POSIX && m.sparse_size != -1 ? m.sparse_size : m.size;
+}
+
 void sparse_skip() {
   TarMember& m = gTar.member;
   int64_t consumed = 0;
@@ -234,7 +250,7 @@ void sparse_skip() {
     case FMT_POSIX: pax_map_read(m, &consumed); break;
     default: break;
   }
-  data_skip(m.stored_size - consumed);
+  data_skip(sparse_stored_size(m, gTar.format) - consumed);
 }
 
 void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
@@ -243,23 +259,18 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
   for (;;) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
-      if (*p < '0' || *p > '9') {
+      if (!is_decimal_digit(*p)) {
         if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
-      uint64_t v = 0;
-      bool overflow = false;
-      for (; *p >= '0' && *p <= '9'; ++p) {
-        const uint64_t d = static_cast<uint64_t>(*p - '0');
-        if (v > (UINT64_MAX - d) / 10) overflow = true;
-        v = v * 10 + d;
-      }
-      if (overflow) {
+      const DecimalRun run = scan_decimal(p);
+      p = run.end;
+      if (run.over) {
         xh_range_error(keyword, number, 0, half == 0 ? 2147483647u : 4294967295u);
         return;
       }
-      (half == 0 ? offset : length) = v;
+      (half == 0 ? offset : length) = run.value;
       if (half == 1) {
         if (m.map_used < m.map_room) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/byteview.h"
+#include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.
 struct XhWorkArea {
@@ -50,6 +51,11 @@ struct TarMember {
   int64_t atime = 0, mtime = 0, ctime = 0;
   uint32_t atime_ns = 0, mtime_ns = 0, ctime_ns = 0;
   int64_t stored_size = 0;
+  // The pax "size" record (the stored size when the header's field cannot
+  // hold it) and the real size of a pax sparse file ("GNU.sparse.size" or
+  // "GNU.sparse.realsize"); -1 without such a record.
+  int64_t record_size = -1;
+  int64_t sparse_size = -1;
   bool sparse = false;
   uint32_t sparse_major = 0, sparse_minor = 0;
   uint64_t map_used = 0, map_room = 0;
@@ -71,6 +77,7 @@ struct BlockCursor {
 struct TarRun {
   TarMember member;
   ByteView header;       // gpTarHeader: the block being decoded (empty: none)
+  TarFields fields;      // its fields, decoded once (tar_set_header)
   uint64_t header_index = 0;
   int format = -1;       // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
@@ -87,6 +94,12 @@ struct TarRun {
 };
 
 extern TarRun gTar;
+
+// Makes the block (or none) the header being decoded.
+inline void tar_set_header(ByteView block) {
+  gTar.header = block;
+  gTar.fields = tar_fields(block);
+}
 
 // Releases every text, the map and the extended header, then zeroes the record.
 void member_clear(TarMember& m);
@@ -138,6 +151,12 @@ bool member_is_sparse(const TarMember& m, int format);
 // The same test for a member of the given typeflag.
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
 void sparse_skip();
+// The length of a sparse member's stored data: its pax size record when a pax
+// member has one, else the header's size field.
+int64_t sparse_stored_size(const TarMember& m, int format);
+// What the size column shows for a sparse member: the real size of a pax
+// sparse file whatever the order of its records, else the size.
+int64_t sparse_shown_size(const TarMember& m, int format);
 // GNU.sparse.map: the pairs of a 0.1 map.
 void sparse_map_record(TarMember& m, const char* keyword, const char* value);
 // Whether a sparse header of the dialect announces an extension block after it

@@ -15,12 +15,6 @@ namespace {
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
-// A text field: up to its first NUL or the end of the field.
-std::string field_text(ByteView block, uint64_t off, uint64_t len) {
-  const uint64_t n = text_length(block, off, len);
-  return std::string(reinterpret_cast<const char*>(block.ptr + off), n);
-}
-
 uint32_t ext_length(int64_t size) { return size == -1 ? 0 : static_cast<uint32_t>(size); }
 
 // A long-name or long-link member: its header and data are consumed, its text
@@ -54,7 +48,7 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
 }
 
 void member_skip() {
-  const uint8_t type = tar_typeflag(gTar.header);
+  const uint8_t type = gTar.fields.typeflag;
   blk_consume(gTar.header_index);
   if (gTar.member.sparse)
     sparse_skip();
@@ -144,12 +138,13 @@ int read_header(TarMember& m) {
   uint64_t name_blocks = 0, link_blocks = 0;
   for (;;) {
     gTar.header_index = blk_ordinal();
-    gTar.header = blk_next();
+    tar_set_header(blk_next());
     if (gTar.header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(gTar.header, false);
+    const HeaderStatus status = tar_header_sum(gTar.header, gTar.fields);
     if (status != HEADER_SUCCESS) return status;
-    const uint8_t type = tar_typeflag(gTar.header);
-    m.size = type == '1' ? 0 : tar_off(tar_field(gTar.header, kTarSize, kTarNumLen));
+    const TarFields& f = gTar.fields;
+    const uint8_t type = f.typeflag;
+    m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
       long_name = read_long_text(m.size, &name_blocks);
       have_name = true;
@@ -167,7 +162,7 @@ int read_header(TarMember& m) {
       break;
     }
   }
-  const ByteView h = gTar.header;
+  const TarFields& f = gTar.fields;
   gTar.long_name.clear();
   gTar.long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
@@ -175,9 +170,8 @@ int read_header(TarMember& m) {
     gTar.long_name = long_name;
     name = long_name;
   } else {
-    if (u8(h, kTarPrefix) != 0 && tar_has_ustar_magic(h))
-      name = field_text(h, kTarPrefix, kTarPrefixLen) + "/";
-    name += field_text(h, kTarName, kTarNameLen);
+    if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(f)) name = tar_text(f.prefix) + "/";
+    name += tar_text(f.name);
   }
   m.stored_name = name;
   m.name = name;
@@ -188,7 +182,7 @@ int read_header(TarMember& m) {
     gTar.long_link = long_link;
     m.link_name = long_link;
   } else {
-    m.link_name = field_text(h, kTarLinkname, kTarLinknameLen);
+    m.link_name = tar_text(f.linkname);
   }
   return HEADER_SUCCESS;
 }

@@ -1,0 +1,1 @@
+-v0 -bmp bmp/row_cut_at_line_end.bmp

@@ -1,0 +1,1 @@
+-tar -v5 tar/sparse_size_1.0.tar
