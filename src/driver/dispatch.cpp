@@ -12,11 +12,13 @@
 #include "dump/text_extract.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/records/phonelist/phone_list.h"
 #include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
@@ -37,9 +39,9 @@ constexpr ViewerRow kViewerRows[] = {
     // 1. -a: text extraction
     {"text", &WorkRec::gbAsciiOnly, text_extract_row, Ends::Always, nullptr, nullptr, "-a"},
     // 2. -cis: address book (the reversed sense: 0 ends the dispatch)
-    {"addressbook", &WorkRec::gbCompuServe, nullptr, Ends::OnZero, nullptr, nullptr, "-cis"},
+    {"addressbook", &WorkRec::gbCompuServe, cis_view, Ends::OnZero, nullptr, nullptr, "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
-    {"phonelist", &WorkRec::gbPhoneList, nullptr, Ends::OnZero, nullptr, nullptr, "-g"},
+    {"phonelist", &WorkRec::gbPhoneList, phone_list_view, Ends::OnZero, phone_list_reset, nullptr, "-g"},
     // 4. -dd, -ddo: fixed table
     {"vostable", &WorkRec::gbVosTable, nullptr, Ends::VosRule, nullptr, nullptr, "-dd"},
     // 5. -prof: editor profile

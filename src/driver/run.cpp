@@ -12,6 +12,7 @@
 #include "driver/output.h"
 #include "driver/work.h"
 #include "platform/platform.h"
+#include "viewers/records/phonelist/phone_list.h"
 
 namespace {
 
@@ -129,8 +130,9 @@ int zinth_main(int argc, char** argv) {
     w->gpInputNames[i] = nullptr;
   }
   w->giInputCount = 0;
-  // Pending: the cabinet library's release (after -cab) and the telephone
-  // list's end step (after -g) come here, once their viewers are built.
+  // Pending: the cabinet library's release (after -cab) comes here, once its
+  // viewer is built.
+  phone_list_end();
   close_handle(&w->ghOutFile);
   exit_program(0);
 }

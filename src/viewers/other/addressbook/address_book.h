@@ -1,0 +1,29 @@
+// The CompuServe address book (-cis, ADDRBOOK.DAT): one line per entry, the
+// name and up to two more fields in their columns, user IDs and service
+// addresses rewritten as mail addresses.
+#pragma once
+
+#include <string_view>
+
+#include "driver/work.h"
+#include "viewers/records/bounded_text.h"
+
+// The viewer, read the other way round from most: 0 when every entry was
+// printed (the dispatch ends), 1 when the file is not an address book, else
+// the number of entries left undone when the walk stopped early.
+int cis_view(FileView* fv);
+
+enum class CisKind { Second, Third, Annotation };
+
+// The field and the line being built.
+struct CisTexts {
+  FixedText<300> gcCisField;
+  FixedText<1024> gcCisLine;
+};
+CisTexts& cis_texts();
+
+// Rewrites a field in place as a mail address.
+void cis_mail_address(TextBuf& text);
+// Appends ", " and the text to the line: a second field from column 24 and a
+// third from column 48, both as mail addresses; an annotation right after.
+void cis_append(TextBuf& text, CisKind kind);

@@ -1,0 +1,67 @@
+// The -g viewer: the byte test that tells a telephone list, and the walk from
+// separator to separator that hands each record to the folding.
+#include <cstring>
+
+#include "viewers/records/phonelist/phone_list.h"
+#include "viewers/records/phonelist/phone_state.h"
+#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
+
+namespace {
+
+constexpr uint64_t kSeparatorDashes = 16;
+
+// TAB, LF, CR, 0x1A and everything from 0x20 up; a zero byte or any other
+// control character means the file is something else.
+bool is_phone_text(ByteView v) {
+  for (uint64_t i = 0; i < v.size; ++i) {
+    const uint8_t b = v.ptr[i];
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A) return false;
+  }
+  return true;
+}
+
+// A record ends at a ';' directly followed by at least 16 '-' and one more
+// byte.
+bool separator_at(ByteView v, uint64_t at) {
+  const uint8_t* dashes = v.at(at + 1, kSeparatorDashes + 1);
+  if (dashes == nullptr) return false;
+  for (uint64_t i = 0; i < kSeparatorDashes; ++i)
+    if (dashes[i] != '-') return false;
+  return true;
+}
+
+// The separator runs on over '-' and the printable characters and ends after
+// the first byte that is neither; returns where the next record starts.
+uint64_t after_separator(ByteView v, uint64_t at) {
+  uint64_t i = at + 1 + kSeparatorDashes;
+  while (i < v.size) {
+    const uint8_t b = v.ptr[i++];
+    if (b != '-' && (b < 0x20 || b >= 0x80)) break;
+  }
+  return i;
+}
+
+}  // namespace
+
+int phone_list_view(FileView* fv) {
+  if (fv == nullptr) return 0;
+  note_run_input(fv);
+  if (fv->pszName == nullptr || fv->pData == nullptr || fv->dwLength == 0) return 0;
+  const ByteView v = fv->bytes().sub(0, fv->dwLength);
+  if (v.empty() || !is_phone_text(v)) return 0;
+  uint64_t start = 0;
+  int number = 0;
+  uint64_t at = 0;
+  while (at < v.size) {
+    const void* semi = std::memchr(v.ptr + at, ';', static_cast<size_t>(v.size - at));
+    if (semi == nullptr) break;  // text after the last separator is not read
+    at = static_cast<uint64_t>(static_cast<const uint8_t*>(semi) - v.ptr);
+    if (!separator_at(v, at)) {
+      ++at;
+      continue;
+    }
+    fold_record(v.sub(start, at - start), ++number);
+    start = at = after_separator(v, at);
+  }
+  return 0;
+}

@@ -1,0 +1,1 @@
+-cis addressbook/book.dat

@@ -1,0 +1,1 @@
+-cis -v9 addressbook/small.dat

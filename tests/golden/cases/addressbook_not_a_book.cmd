@@ -1,0 +1,1 @@
+-cis addressbook/not_book.dat addressbook/zero_count.dat addressbook/first_not_one.dat

@@ -1,0 +1,1 @@
+-cis addressbook/out_of_sequence.dat

@@ -1,0 +1,1 @@
+-cis addressbook/field_past_end.dat addressbook/count_past_end.dat addressbook/group_past_end.dat addressbook/no_terminator.dat

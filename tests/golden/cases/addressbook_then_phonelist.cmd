@@ -1,0 +1,1 @@
+-cis -g -v6 addressbook/small.dat phonelist/eof_mark.txt

@@ -1,0 +1,1 @@
+-cis -v0 addressbook/small.dat

@@ -1,0 +1,1 @@
+-g phonelist/basic.txt

@@ -1,0 +1,1 @@
+-g -go/dev/null phonelist/basic.txt

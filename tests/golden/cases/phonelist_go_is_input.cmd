@@ -1,0 +1,1 @@
+-g -gophonelist/eof_mark.txt phonelist/eof_mark.txt

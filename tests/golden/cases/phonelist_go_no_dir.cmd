@@ -1,0 +1,1 @@
+-g -go/nonexistent/list.txt phonelist/eof_mark.txt

@@ -1,0 +1,1 @@
+-gi0 -v6 phonelist/basic.txt

@@ -1,0 +1,1 @@
+-gx-s+ -v6 phonelist/tab_separator.txt

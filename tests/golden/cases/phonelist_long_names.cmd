@@ -1,0 +1,1 @@
+-g -v6 phonelist/long_names.txt

@@ -1,0 +1,1 @@
+-g -v0 phonelist/long_number.txt

@@ -1,0 +1,1 @@
+-g -v6 phonelist/messages.txt

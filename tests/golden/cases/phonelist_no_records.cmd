@@ -1,0 +1,1 @@
+-g phonelist/no_separator.txt phonelist/empty_records.txt

@@ -1,0 +1,1 @@
+-g phonelist/zero_byte.txt phonelist/control_byte.txt

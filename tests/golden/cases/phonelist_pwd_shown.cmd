@@ -1,0 +1,1 @@
+-gp0 -v6 phonelist/pwd.txt

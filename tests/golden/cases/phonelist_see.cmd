@@ -1,0 +1,1 @@
+-g -gs -v6 phonelist/basic.txt

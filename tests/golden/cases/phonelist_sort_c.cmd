@@ -1,0 +1,1 @@
+-g -gx0 -v6 phonelist/sort.txt

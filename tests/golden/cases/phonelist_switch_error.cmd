@@ -1,0 +1,1 @@
+-gq phonelist/basic.txt

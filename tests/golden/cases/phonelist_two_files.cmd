@@ -1,0 +1,1 @@
+-g -v6 phonelist/tab_separator.txt phonelist/eof_mark.txt
