@@ -80,7 +80,6 @@ void stop_past_end(int item) {
 
 int cis_view(FileView* fv) {
   if (fv == nullptr) return 1;
-  note_run_input(fv);
   if (fv->pszName == nullptr || fv->pData == nullptr || fv->dwLength == 0 || fv->dwSize == 0) return 1;
   const ByteView v = fv->bytes().sub(0, fv->dwLength);
   if (!is_address_book(v)) return 1;

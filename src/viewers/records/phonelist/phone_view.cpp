@@ -45,7 +45,6 @@ uint64_t after_separator(ByteView v, uint64_t at) {
 
 int phone_list_view(FileView* fv) {
   if (fv == nullptr) return 0;
-  note_run_input(fv);
   if (fv->pszName == nullptr || fv->pData == nullptr || fv->dwLength == 0) return 0;
   const ByteView v = fv->bytes().sub(0, fv->dwLength);
   if (v.empty() || !is_phone_text(v)) return 0;
