@@ -171,10 +171,16 @@ int create_temp_beside(const char* name, std::string* temp) {
   buf.push_back('\0');
   int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return kNoHandle;
-  // mkostemp makes the file private; a derived file gets the mode a created one has.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkostemp makes the file private; a derived file gets the mode of the file
+  // it replaces, or the mode a created one has.
+  struct stat old;
+  if (::stat(name, &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   *temp = buf.data();
   return fd;
 }

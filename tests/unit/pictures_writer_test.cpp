@@ -147,6 +147,20 @@ TEST(BitmapWriter, ReplacesAnOldFileWholeAndFollowsLinks) {
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"in.ppm", "old.bmp", "to_old.bmp"}));
 }
 
+TEST(BitmapWriter, AReplacedFileKeepsItsMode) {
+  TempDir dir;
+  write_file(dir.file("in.ppm"), "input");
+  write_file(dir.file("private.bmp"), "OLD");
+  ASSERT_EQ(chmod(dir.file("private.bmp").c_str(), 0600), 0);
+  bool refused = true;
+  std::string out;
+  EXPECT_TRUE(write_new(dir.file("private.bmp"), dir.file("in.ppm"), &refused, &out));
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("private.bmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_file(dir.file("private.bmp")), "NEW");
+}
+
 TEST(BitmapWriter, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
   TempDir dir;
   write_file(dir.file("old.bmp"), "OLD");
