@@ -315,12 +315,20 @@ bool link_target(const char* name, std::string* target) {
 int create_temp_beside(const char* name, std::string* temp) {
   if (name == nullptr || *name == '\0') return kNoHandle;
   const std::string dir = dir_part(name);
+  // A file that replaces another keeps the attributes it had (hidden,
+  // system, archive, not indexed); a new one gets the normal ones.
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD old = ::GetFileAttributesW(wide(name).c_str());
+  const DWORD attr = old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & kept) != 0
+                         ? (old & kept)
+                         : FILE_ATTRIBUTE_NORMAL;
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = dir + ".zinth-" + std::to_string(::GetCurrentProcessId()) + "-" +
                                   std::to_string(serial++) + ".tmp";
     HANDLE h = ::CreateFileW(wide(candidate.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             attr, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD err = ::GetLastError();
       if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS) continue;

@@ -18,6 +18,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -189,6 +192,14 @@ void system_only() {
     return h != plat::kNoHandle && !plat::last_open_locked();
   }();
   say("system: a file held without sharing", refused && opens_after);
+  say("system: a replacement keeps the attributes of the file it replaces", [] {
+    if (!write_file("kept.bin", "old") || !::SetFileAttributesW(L"kept.bin", FILE_ATTRIBUTE_HIDDEN)) return false;
+    std::string temp;
+    int t = plat::create_temp_beside("kept.bin", &temp);
+    plat::close_file(t);
+    return t != plat::kNoHandle && plat::rename_file(temp.c_str(), "kept.bin") &&
+           (::GetFileAttributesW(L"kept.bin") & FILE_ATTRIBUTE_HIDDEN) != 0;
+  }());
   say("system: separators", std::strcmp(plat::kPathSeparators, "\\/") == 0 && plat::kPathListSeparator == ';' &&
                                 !plat::kSlashBeginsNames && names_of("sub\\*") == names_of("sub/*"));
 #else
@@ -196,6 +207,15 @@ void system_only() {
   bool opens = plat::open_existing("held.bin", false) != plat::kNoHandle && !plat::last_open_locked();
   plat::close_file(held);
   say("system: a file held without sharing", opens);
+  say("system: a replacement keeps the attributes of the file it replaces", [] {
+    if (!write_file("kept.bin", "old") || ::chmod("kept.bin", 0640) != 0) return false;
+    std::string temp;
+    int t = plat::create_temp_beside("kept.bin", &temp);
+    plat::close_file(t);
+    struct stat st;
+    return t != plat::kNoHandle && plat::rename_file(temp.c_str(), "kept.bin") && ::stat("kept.bin", &st) == 0 &&
+           (st.st_mode & 07777) == 0640;
+  }());
   say("system: separators", std::strcmp(plat::kPathSeparators, "/") == 0 && plat::kPathListSeparator == ':' &&
                                 plat::kSlashBeginsNames);
 #endif
