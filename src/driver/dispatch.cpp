@@ -15,10 +15,14 @@
 #include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/other/profile/profile.h"
+#include "viewers/other/sonic/sonic.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/records/dfs/dfs.h"
 #include "viewers/records/phonelist/phone_list.h"
+#include "viewers/records/vostable/vos_table.h"
 #include "viewers/riff/riff.h"
 #include "viewers/tar/tar.h"
 
@@ -43,9 +47,9 @@ constexpr ViewerRow kViewerRows[] = {
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
     {"phonelist", &WorkRec::gbPhoneList, phone_list_view, Ends::OnZero, phone_list_reset, nullptr, "-g"},
     // 4. -dd, -ddo: fixed table
-    {"vostable", &WorkRec::gbVosTable, nullptr, Ends::VosRule, nullptr, nullptr, "-dd"},
+    {"vostable", &WorkRec::gbVosTable, vos_table_view, Ends::VosRule, nullptr, nullptr, "-dd"},
     // 5. -prof: editor profile
-    {"profile", &WorkRec::gbProfile, nullptr, Ends::OnNonzero, nullptr, nullptr, "-prof"},
+    {"profile", &WorkRec::gbProfile, profile_view, Ends::OnNonzero, nullptr, nullptr, "-prof"},
     // 6. -bmp: BMP
     {"bmp", &WorkRec::gbBitmap, bmp_view_row, Ends::OnNonzero, pictures_reset, nullptr, "-bmp"},
     // 7. -lib: image dump (its fixtures are the executable family's)
@@ -66,11 +70,11 @@ constexpr ViewerRow kViewerRows[] = {
     // 14. -rgb: SGI RGB
     {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
     // 15. -dfs: position dataset
-    {"dfs", &WorkRec::gbDfs, nullptr, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
+    {"dfs", &WorkRec::gbDfs, dfs_view, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
     // 16. -tar: TAR
     {"tar", &WorkRec::gbTar, tar_view, Ends::OnNonzero, tar_reset, nullptr, "-tar"},
     // 17. -sonic: DVD project list
-    {"sonic", &WorkRec::gbSonic, nullptr, Ends::OnNonzero, nullptr, nullptr, "-sonic"},
+    {"sonic", &WorkRec::gbSonic, sonic_view, Ends::OnNonzero, sonic_reset, nullptr, "-sonic"},
     // 18. -wav: WAV
     {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
 };

@@ -70,6 +70,9 @@ void expand_input_at(const char* name, int depth) {
   }
   Handle h = kNoHandle;
   if (open_read(name, &h, 0) != kNoHandle) {
+    // The wildcard flag belongs to each name: set for a wildcard's match,
+    // clear for a name given directly.
+    w->gbWildcard = depth > 0 ? 1 : 0;
     // Pending: with -cab and -shp the name goes to the cabinet lister or the
     // shapefile viewer here, before anything is mapped; neither is built yet,
     // so such files are mapped and dispatched like any other.

@@ -1,0 +1,34 @@
+// The lead chain of an editor profile: from offset 0, a length word and that
+// many bytes, again and again, up to a length of 0 or a block that would reach
+// the end of the file. Every block moves the walk on by at least 3 bytes.
+#include "driver/output.h"
+#include "viewers/other/profile/profile_parts.h"
+
+bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside) {
+  *inside = false;
+  if (!file.has(*at, 2)) return false;
+  const uint16_t length = le16(file, *at);
+  if (length == 0) {
+    *inside = true;
+    return false;
+  }
+  block->at = *at;
+  block->length = length;
+  if (block->next() >= file.size) return false;
+  *at = block->next();
+  return true;
+}
+
+LeadChain profile_lead_chain(ByteView file, bool print) {
+  LeadChain chain;
+  uint64_t at = 0;
+  LeadBlock block;
+  while (lead_block(file, &at, &block, &chain.inside)) {
+    ++chain.sets;
+    if (print)
+      out_message("Lead word %u has value of %u (%#x). (Offset %#x [%u])\r\n", chain.sets, unsigned{block.length}, unsigned{block.length},
+                  static_cast<unsigned>(block.next()), static_cast<unsigned>(block.next()));
+  }
+  chain.end = at;
+  return chain;
+}

@@ -1,0 +1,47 @@
+// The parts of the editor profile viewer: the chain of lead blocks at the
+// start of the file, the sets of items those blocks hold, and the brace
+// items that follow 30 bytes after the chain. All integers are 16-bit
+// little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/byteview.h"
+
+// The brace area begins this far after the point where the lead chain ended.
+constexpr uint64_t kProfileBraceGap = 30;
+
+// One lead block: its length word at `at`, then `length` bytes of set data.
+struct LeadBlock {
+  uint64_t at = 0;
+  uint16_t length = 0;
+  uint64_t data() const { return at + 2; }
+  uint64_t next() const { return at + 2 + length; }
+};
+
+// Steps along the lead chain from `*at`: true with the block there when it
+// counts (its length is not 0 and at least one byte of the file follows it),
+// and `*at` moves past it; false at the end of the chain, `*at` left where the
+// chain ended and `*inside` telling whether it ended at a length of 0 (rather
+// than at the end of the file).
+bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside);
+
+// The lead chain: its blocks (each printed with `print`), where it ended and how.
+struct LeadChain {
+  uint32_t sets = 0;
+  uint64_t end = 0;
+  bool inside = false;
+};
+LeadChain profile_lead_chain(ByteView file, bool print);
+
+// The listing of the items of every set; returns the total of items.
+uint32_t profile_list_sets(ByteView file);
+
+// Walks the brace items from the start of the brace area, each printed with
+// `print`; returns the number of items walked.
+uint32_t profile_brace_items(ByteView file, uint64_t area, bool print);
+
+// Appends the escaped form of a byte (at most 5 characters) to dest at len;
+// returns the new length.
+size_t profile_escape(uint8_t c, char* dest, size_t len);

@@ -1,0 +1,66 @@
+// The sets of items of an editor profile: each lead block holds item texts of
+// printable bytes, each ended by a byte 0xFF. Only the first length − 2 bytes
+// of a block are looked at, and any other byte ends the set early. Items are
+// gathered into lines that are printed once they pass 72 characters.
+#include <string>
+
+#include "driver/output.h"
+#include "viewers/other/profile/profile_parts.h"
+
+namespace {
+
+constexpr size_t kLineWidth = 72;
+constexpr uint8_t kItemEnd = 0xFF;
+
+struct SetLines {
+  uint32_t number;
+  bool announced = false;
+  std::string& line;
+
+  void print() {
+    if (!announced) out_message("\r\nProcessing set %u.\r\n", number);
+    announced = true;
+    line += "\r\n";
+    out_text(line.c_str());
+    line.clear();
+  }
+};
+
+// Lists the items of one set; returns how many there were.
+uint32_t list_set(ByteView file, const LeadBlock& block, uint32_t number, std::string& line) {
+  const uint64_t looked_at = block.length < 2 ? 0 : block.length - 2;
+  const ByteView data = file.sub(block.data(), looked_at);
+  SetLines lines{number, false, line};
+  line.clear();
+  uint32_t items = 0;
+  uint64_t item = 0;  // where the item at hand began
+  for (uint64_t i = 0; i < data.size; ++i) {
+    const uint8_t c = data.ptr[i];
+    if (c == kItemEnd) {
+      line.append(reinterpret_cast<const char*>(data.ptr + item), i - item);
+      line += ' ';
+      ++items;
+      item = i + 1;
+      if (line.size() > kLineWidth) lines.print();
+    } else if (c < 0x20 || c > 0x7E) {
+      break;
+    }
+  }
+  if (!line.empty()) lines.print();
+  if (items != 0) out_message("Processed set %u with %u items.\r\n", number, items);
+  return items;
+}
+
+}  // namespace
+
+uint32_t profile_list_sets(ByteView file) {
+  std::string line;
+  line.reserve(2 * kLineWidth);
+  uint32_t sets = 0, total = 0;
+  uint64_t at = 0;
+  LeadBlock block;
+  bool inside = false;
+  while (lead_block(file, &at, &block, &inside)) total += list_set(file, block, ++sets, line);
+  if (total != 0) out_message("\r\nCompleted %u sets with a total of %u items.\r\n", sets, total);
+  return total;
+}

@@ -1,0 +1,39 @@
+// The editor profile viewer: the lead chain, a silent count of the brace
+// items, the set listing and the brace listing, then the verdict. The file
+// always goes on to the dispatcher's next candidate.
+#include "driver/output.h"
+#include "viewers/other/profile/profile.h"
+#include "viewers/other/profile/profile_parts.h"
+
+namespace {
+
+void verdict(bool profile, const char* name) {
+  if (profile)
+    out_text("\r\nFile appears to be a SYNEDIT profile file.\r\nand what follows is a HEX dump of the contents.\r\n\r\n");
+  else if (name != nullptr && *name != '\0')
+    out_message("WARNING: File [%s]\r\n\tdoes NOT appear to be a SYNEDIT profile!\r\n", name);
+  else
+    out_text("WARNING: Loaded File does NOT appear to be a SYNEDIT profile!\r\n");
+}
+
+}  // namespace
+
+int profile_view(FileView* fv) {
+  const ByteView file = fv->bytes();
+  // The viewer reads the mapping only; a view without one is not a file.
+  if (fv->hMapping == 0 || fv->pData == nullptr || file.size <= 2) {
+    verdict(false, fv->pszName);
+    return 0;
+  }
+  const LeadChain chain = profile_lead_chain(file, true);
+  const uint64_t area = chain.end + kProfileBraceGap;
+  const uint32_t counted = chain.sets != 0 && chain.inside ? profile_brace_items(file, area, false) : 0;
+  uint32_t items = 0;
+  if (chain.sets != 0 && counted != 0) {
+    items = profile_list_sets(file);
+    out_message("\r\nProcessing %u sets of brace items.\r\n", counted);
+  }
+  const uint32_t printed = profile_brace_items(file, area, true);
+  verdict(chain.sets != 0 && items != 0 && printed != 0 && counted != 0, fv->pszName);
+  return 0;
+}

@@ -1,0 +1,58 @@
+// One entry of a project's source list: the path, padded to its column, the
+// second text when shown, and what the path names on this machine, looked up
+// by its exact name: a directory, a file with its size, or nothing.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/formatters.h"
+#include "driver/output.h"
+#include "platform/entry_lookup.h"
+#include "viewers/other/sonic/sonic_parts.h"
+
+void sonic_pad(size_t length, uint32_t width) {
+  static const char kBlanks[] =
+      "                                                                                                    "
+      "                                                                                                    "
+      "                                                                       ";
+  static_assert(sizeof kBlanks - 1 == kSonicWidestColumn);
+  const size_t column = width < kSonicWidestColumn ? width : kSonicWidestColumn;
+  if (length < column) out_text(kBlanks + (kSonicWidestColumn - (column - length)));
+}
+
+namespace {
+
+// " [FIL] SIZE DATE TIME", " [DIR] ... DATE TIME" or " NOT FOUND!".
+void found_text(const char* path) {
+  plat::EntryInfo info;
+  if (!plat::lookup_entry(path, &info)) {
+    out_text(" NOT FOUND!");
+    return;
+  }
+  char text[96];
+  if (info.is_dir) {
+    std::snprintf(text, sizeof text, " [DIR]                ");
+  } else {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%" PRIu64, info.size);
+    std::snprintf(text, sizeof text, " [FIL] %15s", digits_with_commas(digits));
+  }
+  const size_t len = std::strlen(text);
+  std::snprintf(text + len, sizeof text - len, " ");
+  date_time_text(text, sizeof text, info.write_time, 1);
+  out_text(text);
+}
+
+}  // namespace
+
+void sonic_entry_line(const char* path, const char* text) {
+  out_text(path);
+  sonic_pad(std::strlen(path), giSonicPathWidth);
+  out_text(" ");
+  if (*text != '\0') {
+    out_text(text);
+    sonic_pad(std::strlen(text), giSonicTextWidth);
+  }
+  found_text(path);
+  out_text("\r\n");
+}

@@ -1,0 +1,23 @@
+// The record chain of a DFS dataset: from the end of the header, record after
+// record, each as long as its extra length says, exactly to the end of the file.
+#include "viewers/records/dfs/dfs_parts.h"
+
+bool dfs_check_chain(ByteView file, DfsCounts* counts, uint32_t* records, uint32_t* failed_at) {
+  uint64_t at = kDfsFirstRecord;
+  uint64_t left = file.size - kDfsFirstRecord;
+  uint32_t number = 0;
+  // Every step takes at least one byte off what is left, so the walk ends.
+  while (left != 0) {
+    ++number;
+    ++counts->by_type[dfs_count_slot(dfs_record_type(file, at))];
+    const int64_t length = dfs_record_length(file, at);
+    if (length <= 0 || static_cast<uint64_t>(length) > left) {
+      *failed_at = number;
+      return false;
+    }
+    at += static_cast<uint64_t>(length);
+    left -= static_cast<uint64_t>(length);
+  }
+  *records = number;
+  return true;
+}

@@ -1,0 +1,53 @@
+// The record listing of a checked DFS dataset: one line per record, with its
+// position in degrees where its type has one.
+#include <cstdio>
+
+#include "driver/formatters.h"
+#include "driver/output.h"
+#include "viewers/records/dfs/dfs_parts.h"
+
+namespace {
+
+constexpr size_t kNameColumn = 16;
+
+// The length of the text after a formatted append: never past the last
+// character the scratch text holds.
+size_t after(size_t len, int n) {
+  const size_t end = n < 0 ? len : len + static_cast<size_t>(n);
+  return end < kScratchSize - 1 ? end : kScratchSize - 1;
+}
+
+void position_line(uint32_t number, const char* name, const DfsPosition& p, uint64_t at) {
+  char* text = scratch_text();
+  size_t len = after(0, std::snprintf(text, kScratchSize, "%5u: %s", number, name));
+  while (len < kNameColumn) text[len++] = ' ';
+  text[len] = '\0';
+  len = after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", p.lat, p.lon));
+  if (gpWork->verbosity > 8)
+    std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(at));
+  out_message("%s\r\n", text);
+}
+
+}  // namespace
+
+void dfs_list_records(ByteView file) {
+  uint64_t at = kDfsFirstRecord;
+  uint32_t number = 0;
+  while (at < file.size) {
+    ++number;
+    const int32_t type = dfs_record_type(file, at);
+    const int64_t length = dfs_record_length(file, at);
+    // The chain was checked; a record that does not fit ends the listing all
+    // the same.
+    if (length <= 0 || !file.has(at, static_cast<uint64_t>(length))) return;
+    const char* name = dfs_type_name(type);
+    DfsPosition p;
+    switch (dfs_read_position(file, at, static_cast<uint64_t>(length), type, &p)) {
+      case DfsReading::Position: position_line(number, name, p, at); break;
+      case DfsReading::Short:
+      case DfsReading::None: out_message("%u: %s - NO lat/lon tranlation available...\r\n", number, name); break;
+      case DfsReading::Unknown: out_message("%u: %s - UNKNOWN TYPE...\r\n", number, name); break;
+    }
+    at += static_cast<uint64_t>(length);
+  }
+}

@@ -1,0 +1,48 @@
+// The parts of the fixed table viewer: the precheck of the file, the search
+// for record lengths that explain it, and the report of what was found.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/byteview.h"
+#include "driver/work.h"
+
+// One record length that explains the file: `size` bytes per record, `count`
+// records (BlockEntry of the work record: size, count).
+using VosCandidate = BlockEntry;
+
+// True when the file can be measured: more than 2 bytes, below 4 GB, fully
+// mapped, and ending in CR LF. Otherwise prints the reason (verbosity 1 or
+// more) and returns false.
+bool vos_precheck(const FileView& fv);
+
+// The candidate list of one file: pair 0 is the whole file as one record,
+// then every record length found, in increasing order.
+class VosCandidates {
+ public:
+  VosCandidates() = default;
+  ~VosCandidates();
+  VosCandidates(const VosCandidates&) = delete;
+  VosCandidates& operator=(const VosCandidates&) = delete;
+
+  // Room for the pairs the file can hold; false when memory is short.
+  bool allocate(uint32_t length);
+  // Adds a pair while there is room.
+  void add(uint32_t size, uint32_t count);
+  size_t used() const { return used_; }
+  const VosCandidate& operator[](size_t i) const { return pairs_[i]; }
+
+ private:
+  VosCandidate* pairs_ = nullptr;
+  size_t room_ = 0;
+  size_t used_ = 0;
+};
+
+// Finds every record length i (2 <= i < length of the file) at which every
+// multiple of i ends in CR LF, and adds (i, length / i) in increasing order.
+void vos_find_lengths(ByteView file, VosCandidates& list);
+
+// Prints the candidates besides pair 0 and the closing line; there is at
+// least one.
+void vos_report(const VosCandidates& list);

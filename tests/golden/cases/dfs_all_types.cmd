@@ -1,0 +1,1 @@
+-dfs dfs/all_types.dfs

@@ -1,0 +1,1 @@
+-dfs dfs/bad_marker.dfs

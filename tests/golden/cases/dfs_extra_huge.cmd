@@ -1,0 +1,1 @@
+-dfs dfs/extra_huge.dfs

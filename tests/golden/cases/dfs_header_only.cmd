@@ -1,0 +1,1 @@
+-dfs dfs/header_only.dfs

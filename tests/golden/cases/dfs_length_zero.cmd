@@ -1,0 +1,1 @@
+-dfs dfs/length_zero.dfs

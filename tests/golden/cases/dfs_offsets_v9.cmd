@@ -1,0 +1,1 @@
+-dfs -v9 dfs/all_types.dfs

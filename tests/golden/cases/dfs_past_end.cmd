@@ -1,0 +1,1 @@
+-dfs dfs/past_end.dfs

@@ -1,0 +1,1 @@
+-dfs dfs/short_position.dfs

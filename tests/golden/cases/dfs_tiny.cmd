@@ -1,0 +1,1 @@
+-dfs dfs/tiny.dfs

@@ -1,0 +1,1 @@
+-dfs dfs/wrong_size.dfs

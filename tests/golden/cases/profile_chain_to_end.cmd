@@ -1,0 +1,1 @@
+-prof profile/chain_to_end.prf

@@ -1,0 +1,1 @@
+-prof profile/end_cut.prf

@@ -1,0 +1,1 @@
+-prof profile/lead_only.prf

@@ -1,0 +1,1 @@
+-prof profile/no_items.prf

@@ -1,0 +1,1 @@
+-prof profile/profile.prf

@@ -1,0 +1,1 @@
+-prof profile/two_bytes.prf

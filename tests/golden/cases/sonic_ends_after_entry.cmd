@@ -1,0 +1,1 @@
+-sonic sonic/ends_after_entry.son

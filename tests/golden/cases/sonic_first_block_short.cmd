@@ -1,0 +1,1 @@
+-sonic sonic/first_block_short.son

@@ -1,0 +1,1 @@
+-sonic sonic/header_short.son

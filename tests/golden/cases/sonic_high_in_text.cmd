@@ -1,0 +1,1 @@
+-sonic sonic/high_in_text.son

@@ -1,0 +1,1 @@
+-sonic sonic/long_path.son

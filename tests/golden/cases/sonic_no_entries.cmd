@@ -1,0 +1,1 @@
+-sonic sonic/no_entries.son

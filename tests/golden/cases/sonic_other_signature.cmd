@@ -1,0 +1,1 @@
+-sonic sonic/other_signature.son

@@ -1,0 +1,1 @@
+-sonic sonic/path_past_end.son

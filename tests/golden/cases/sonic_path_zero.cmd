@@ -1,0 +1,1 @@
+-sonic sonic/path_zero.son

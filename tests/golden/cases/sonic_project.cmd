@@ -1,0 +1,1 @@
+-sonic sonic/project.son

@@ -1,0 +1,1 @@
+-sonic sonic/tab_in_path.son

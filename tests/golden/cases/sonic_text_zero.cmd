@@ -1,0 +1,1 @@
+-sonic sonic/text_zero.son

@@ -1,0 +1,1 @@
+-sonic -v9 sonic/project.son

@@ -1,0 +1,1 @@
+-sonic sonic/short_paths.son sonic/project.son sonic/short_paths.son

@@ -1,0 +1,1 @@
+-dd vostable/broken_run.txt

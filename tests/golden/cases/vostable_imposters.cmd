@@ -1,0 +1,1 @@
+-dd vostable/imposters.txt

@@ -1,0 +1,1 @@
+-dd vostable/no_crlf.txt

@@ -1,0 +1,1 @@
+-dd vostable/one_line.txt

@@ -1,0 +1,1 @@
+-ddo vostable/no_crlf.txt vostable/one_line.txt vostable/six_lines.txt

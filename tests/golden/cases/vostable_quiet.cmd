@@ -1,0 +1,1 @@
+-v0 -dd vostable/no_crlf.txt vostable/two_bytes.txt vostable/one_line.txt vostable/three_lines.txt

@@ -1,0 +1,1 @@
+-dd vostable/six_lines.txt

@@ -1,0 +1,1 @@
+-dd -prof vostable/no_crlf.txt

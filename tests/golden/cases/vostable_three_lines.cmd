@@ -1,0 +1,1 @@
+-dd vostable/three_lines.txt

@@ -1,0 +1,1 @@
+-dd vostable/twelve_short.txt

@@ -1,0 +1,1 @@
+-dd vostable/two_bytes.txt

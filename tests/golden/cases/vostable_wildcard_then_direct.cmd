@@ -1,0 +1,1 @@
+-dd 'vostable/wild/*.txt' vostable/no_crlf.txt
