@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/entry_lookup.h"
 #include "platform/platform.h"
 
 #ifdef _WIN32
@@ -154,6 +156,13 @@ void directories() {
   std::printf("sub/*: %s\n", names_of("sub/*").c_str());
   std::printf("a.bin: %s\n", names_of("a.bin").c_str());
   std::printf("sub: %s\n", names_of("sub").c_str());
+  plat::EntryInfo info;
+  const int64_t now = (plat::now_seconds() + 11644473600LL) * 10000000LL;
+  say("exact lookup of a.bin", plat::lookup_entry("a.bin", &info) && !info.is_dir && info.size == 3 &&
+                                   info.write_time + 36000000000ULL > static_cast<uint64_t>(now) &&
+                                   info.write_time < static_cast<uint64_t>(now) + 36000000000ULL);
+  say("exact lookup of sub", plat::lookup_entry("sub", &info) && info.is_dir && info.size == 0);
+  say("exact lookup of *.bin", plat::lookup_entry("*.bin", &info));
   std::printf("*.zzz: %s\n", names_of("*.zzz").c_str());
   std::printf("missing/*.bin: %s\n", names_of("missing/*.bin").c_str());
   std::printf("full path of sub/./x/../d.bin ends in the name: %s\n",
