@@ -6,6 +6,7 @@
 
 #include "cmdline/help.h"
 #include "driver/output.h"
+#include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
@@ -14,8 +15,6 @@
 const uint8_t* gpCoffDebugInfo;
 const uint8_t* gpCodeViewInfo;
 const uint8_t* gpMiscDebugInfo;
-
-void image_archive_hook(const uint8_t*) {}
 
 namespace {
 
@@ -33,6 +32,8 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
+  scan_debug_dir(h);
+  if (h.fh.PointerToSymbolTable == 0) gpCoffDebugInfo = nullptr;
   // The resource tree goes here; the empty line after it is printed whether
   // the image has resources or not.
   out_text("\n");
@@ -43,20 +44,27 @@ void image_sequence(ByteView file, uint64_t nt) {
   }
   print_exports(h);
   out_text("\n");
+  SymbolTableScope symbols;
+  build_image_symbols(symbols, h);
   // The runtime function table goes here, closed by its empty line.
   if (gbShowPdata) out_text("\n");
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
+  print_image_debug_info(h);
+  symbols.release();
 }
 
 // A COFF object: the file header, then the section table right behind it.
 void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
-  // The symbol table goes here, closed by its empty line.
-  if (gbShowSymbols && fh.PointerToSymbolTable != 0) out_text("\n");
+  if (gbShowBaseRelocs) print_object_relocs(file, fh);
+  SymbolTableScope symbols;
+  print_object_symbols(symbols, file, fh);
+  if (gbShowLineNumbers) print_object_lines(file, fh);
+  symbols.release();
 }
 
 void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
@@ -75,6 +83,7 @@ void debug_file_sequence(ByteView file) {
   print_debug_file_header(dh);
   out_text("\n");
   print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
+  print_debug_file_info(file, dh);
 }
 
 void image_kind(ByteView file) {
@@ -95,6 +104,11 @@ void coff_kind(ByteView file) {
 }
 
 }  // namespace
+
+void image_object_dump(ByteView object) {
+  IMAGE_FILE_HEADER fh = decode_file_header(object, 0);
+  if (fh.inside) object_sequence(object, fh);
+}
 
 int image_dump_kind(const uint8_t* base, const char* name) {
   gpszImageName = name;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "driver/byteview.h"
 #include "driver/work.h"
 
 // 1 when the file was recognised as an image, object, ROM image, debug file or
@@ -20,6 +21,8 @@ extern const uint8_t* gpCodeViewInfo;
 extern const uint8_t* gpMiscDebugInfo;
 
 // Where the walk over the members of an archive library begins; it is handed
-// the whole mapped archive. Until the member walk is part of the build it
-// prints nothing.
+// the whole mapped archive.
 void image_archive_hook(const uint8_t* base);
+// The object dump of one COFF object: an object file, or the data of an
+// archive member, whose tables are bounded by that member.
+void image_object_dump(ByteView object);

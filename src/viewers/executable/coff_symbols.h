@@ -1,0 +1,119 @@
+// The COFF symbol table of the file being dumped, read through a table object
+// and a symbol cursor. Images, objects, archive members and separate debug
+// files all read their symbols this way; the symbol and line-number listings
+// and the runtime function table use the same table.
+//
+//   if (gpSymbolTable)
+//     if (std::optional<CoffSymbol> s = gpSymbolTable->find_by_value(value, true)) {
+//       FileText n = s->name();
+//       out_message("  %.*s", n.len, n.ptr);
+//     }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "driver/byteview.h"
+#include "viewers/executable/image_util.h"
+
+class CoffSymbolTable;
+
+// One 18-byte symbol record (IMAGE_SYMBOL) of a table. A cursor is a plain
+// value: copy it, keep it, let it go.
+class CoffSymbol {
+ public:
+  static constexpr uint64_t kSize = 18;
+
+  uint32_t index() const { return index_; }
+  uint32_t value() const;
+  int16_t section_number() const;
+  uint16_t type() const;
+  uint8_t storage_class() const;
+  uint8_t aux_count() const;  // auxiliary records that follow this one
+
+  // The short name (up to 8 bytes, held by the cursor) or the long name in
+  // the string table (in the mapped file), cut at the end of the string
+  // table and at `max` bytes. Valid while the cursor and the file live.
+  FileText name(uint64_t max = kMaxNameLength);
+  const char* type_text();  // "%04X" of Type, held by the cursor
+  const char* storage_class_name() const;
+  // The line of the first auxiliary record into buf (size bytes); false when
+  // no line is to be printed (no auxiliary record, or it is not in the table).
+  bool aux_text(char* buf, size_t size) const;
+
+ private:
+  friend class CoffSymbolTable;
+  CoffSymbol(const CoffSymbolTable* table, ByteView record, uint32_t index)
+      : table_(table), record_(record), index_(index) {}
+  const CoffSymbolTable* table_;
+  ByteView record_;
+  uint32_t index_;
+  char short_name_[9] = {};
+  char type_[8] = {};
+};
+
+// The symbol records at `first` (an offset into `file`), `count` of them as
+// the file states, auxiliary records included; the string table follows them.
+// Records past the end of the file are not there: the table holds those that
+// fit, and cut() tells that it was cut.
+class CoffSymbolTable {
+ public:
+  CoffSymbolTable(ByteView file, uint64_t first, uint32_t count);
+
+  uint32_t count() const { return count_; }            // as stated
+  uint32_t records() const { return records_; }        // that lie in the file
+  bool cut() const { return records_ < count_; }
+  uint64_t first() const { return first_; }
+  ByteView file() const { return file_; }
+
+  // Record `index`; none when it is not in the table.
+  std::optional<CoffSymbol> symbol_at(uint32_t index) const;
+  // The symbol after `cursor`, past its auxiliary records; with no cursor the
+  // first one. None at the end of the table.
+  std::optional<CoffSymbol> next_symbol(const std::optional<CoffSymbol>& cursor) const;
+  // The first symbol (in table order) with this Value that is EXTERNAL, or
+  // STATIC with a nonzero Type; none when `enable` is false. The first call
+  // sorts the candidates once, so a lookup costs a binary search.
+  std::optional<CoffSymbol> find_by_value(uint32_t value, bool enable) const;
+
+ private:
+  friend class CoffSymbol;
+  ByteView file_;
+  uint64_t first_;
+  uint32_t count_;
+  uint32_t records_;
+  ByteView strings_;  // the string table, its size field included
+  struct Candidate {
+    uint32_t value, index;
+  };
+  mutable std::vector<Candidate> by_value_;
+  mutable bool sorted_ = false;
+};
+
+// The table of the file being dumped, or null.
+extern CoffSymbolTable* gpSymbolTable;
+
+// Builds a table and publishes it in gpSymbolTable until release() or the end
+// of the scope, which puts back the table that was published before.
+class SymbolTableScope {
+ public:
+  SymbolTableScope() : saved_(gpSymbolTable) {}
+  ~SymbolTableScope() { release(); }
+  SymbolTableScope(const SymbolTableScope&) = delete;
+  SymbolTableScope& operator=(const SymbolTableScope&) = delete;
+
+  CoffSymbolTable& build(ByteView file, uint64_t first, uint32_t count);
+  void release();
+
+ private:
+  CoffSymbolTable* saved_;
+  std::optional<CoffSymbolTable> table_;
+};
+
+// The name of symbol `index` of gpSymbolTable into buf (at most size - 1
+// characters); an empty text and 0 when there is no table or no such symbol.
+int symbol_name_at(uint32_t index, char* buf, size_t size);
+
+// The symbol listing of a table.
+void print_symbol_table(const CoffSymbolTable& table);

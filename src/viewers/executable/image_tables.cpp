@@ -1,0 +1,16 @@
+// The warning of a table listing cut short by the end of its file or member.
+#include "viewers/executable/image_tables.h"
+
+#include <cinttypes>
+
+#include "driver/output.h"
+#include "viewers/executable/image_util.h"
+
+void warn_table_cut(const char* what, const char* place, uint64_t fit, uint64_t count) {
+  out_message("WARNING: %s cut at the end of the %s: %" PRIu64 " of %" PRIu64 " fit\n", what, place, fit, count);
+}
+
+const char* place_of(ByteView v) {
+  ByteView file = image_bytes();
+  return v.ptr == file.ptr && v.size == file.size ? "file" : "member";
+}

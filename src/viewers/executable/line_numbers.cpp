@@ -1,0 +1,46 @@
+// COFF line numbers: the listing of one run of records, and the run of every
+// section of an object.
+#include "driver/output.h"
+#include "viewers/executable/debug_info.h"
+#include "viewers/executable/image_print.h"
+#include "viewers/executable/image_tables.h"
+
+namespace {
+
+// IMAGE_LINENUMBER: a symbol index (line 0) or an address, then the line.
+constexpr uint64_t kLineNumberSize = 6;
+
+}  // namespace
+
+void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place) {
+  out_text("Line Numbers\n");
+  uint64_t fit = records_that_fit(file, first, count, kLineNumberSize);
+  char name[64];
+  for (uint64_t i = 0; i < fit; ++i) {
+    uint64_t at = first + i * kLineNumberSize;
+    uint32_t where = le32(file, at);
+    uint16_t line = le16(file, at + 4);
+    if (line != 0) {
+      out_message(" Addr: %05X  Line: %04u\n", where, line);
+    } else {
+      symbol_name_at(where, name, sizeof name);
+      out_message("SymIndex: %X (%s)\n", where, name);
+    }
+  }
+  if (fit < count) warn_table_cut("Line numbers", place, fit, count);
+}
+
+void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh) {
+  bool past_end = sections_past_end(object, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
+  for (uint32_t i = 0; i < fh.NumberOfSections; ++i) {
+    IMAGE_SECTION_HEADER s =
+        decode_section_header(object, IMAGE_FILE_HEADER::kSize + uint64_t{i} * IMAGE_SECTION_HEADER::kSize);
+    if (past_end && section_name_virtual_null(s)) {
+      out_message("WARNING: Section %02X Aborting as Name, Virtual,... BLANK!\n", i + 1);
+      return;
+    }
+    if (s.NumberOfLinenumbers == 0) continue;
+    print_line_numbers(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, place_of(object));
+    out_text("\n");
+  }
+}

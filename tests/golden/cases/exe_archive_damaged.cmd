@@ -1,0 +1,1 @@
+-lib executable/arch_size_text.a executable/arch_size_negative.a executable/arch_size_past_end.a executable/arch_linker_counts.lib executable/arch_linker_index.lib executable/arch_longnames_noend.a

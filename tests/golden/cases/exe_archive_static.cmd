@@ -1,0 +1,1 @@
+-lib:S executable/static_gnu32.a executable/static_msvc32.lib

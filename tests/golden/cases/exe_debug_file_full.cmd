@@ -1,0 +1,1 @@
+-obj executable/full.dbg executable/full_cut.dbg

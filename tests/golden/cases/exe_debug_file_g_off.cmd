@@ -1,0 +1,1 @@
+-obj:G-C- executable/full.dbg

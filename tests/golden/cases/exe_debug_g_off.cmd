@@ -1,0 +1,1 @@
+-exe:G-SC-D-O-T- executable/olddebug.exe

@@ -1,0 +1,1 @@
+-exe:LS executable/olddebug.exe executable/olddebug_nosymptr.exe

@@ -1,0 +1,1 @@
+-exe:S executable/rsds32.exe executable/coffsyms32.exe

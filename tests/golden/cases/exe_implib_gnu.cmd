@@ -1,0 +1,1 @@
+-lib executable/implib_gnu32.a

@@ -1,0 +1,1 @@
+-lib:BLS executable/implib_llvm32.a executable/implib_msvc64.lib

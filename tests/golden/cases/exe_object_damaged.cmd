@@ -1,0 +1,1 @@
+-obj:SLBC-D- executable/strtab_nonul.o executable/tables_huge.o

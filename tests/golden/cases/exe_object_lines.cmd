@@ -1,0 +1,1 @@
+-obj:BLS executable/lines32.o

@@ -1,0 +1,1 @@
+-obj:LC-D- executable/lines32.o

@@ -1,0 +1,1 @@
+-exe:S executable/symtab64.exe

@@ -1,0 +1,1 @@
+-exe:SLC-D-O-T-M- executable/symcount_ffff.exe executable/debugdir_cut.exe
