@@ -31,7 +31,10 @@ struct ByteView {
   constexpr bool empty() const { return size == 0; }
 };
 
-inline uint8_t u8(ByteView v, uint64_t off) { return v.has(off, 1) ? v.ptr[off] : 0; }
+inline uint8_t u8(ByteView v, uint64_t off) {
+  const uint8_t* p = v.at(off, 1);
+  return p ? *p : 0;
+}
 
 inline uint16_t le16(ByteView v, uint64_t off) {
   const uint8_t* p = v.at(off, 2);

@@ -302,3 +302,8 @@ const char* digits_with_commas(const char* text) {
 void* alloc_zeroed(size_t count) { return std::calloc(count ? count : 1, 1); }
 
 void release_block(void* block) { std::free(block); }
+
+char* copy_text(char* scratch, const char* text) {
+  std::snprintf(scratch, kScratchSize, "%s", text);
+  return scratch;
+}

@@ -12,6 +12,8 @@
 // The next text of the ring of 256 (271 characters and the terminator); a
 // text stays untouched for the next 255 calls. It is handed out empty.
 char* scratch_text();
+// Copies a text into a scratch text (cut to its size) and returns it.
+char* copy_text(char* scratch, const char* text);
 // "Any key to continue ...", one key without echo; returns its code.
 int wait_any_key();
 

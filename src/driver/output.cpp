@@ -14,7 +14,7 @@
 namespace {
 
 constexpr size_t kBufSize = 1u << 20;
-constexpr size_t kFlushAt = kBufSize - 64 * 1024;
+constexpr size_t kFlushAt = kBufSize - size_t{64} * 1024;
 
 char g_buf[kBufSize];
 size_t g_used = 0;

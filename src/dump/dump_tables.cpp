@@ -20,6 +20,7 @@ static constexpr Tables make_tables() {
   return t;
 }
 
-constinit const Tables kTables = make_tables();
+// Built at compile time (constinit): nothing can throw.
+constinit const Tables kTables = make_tables();  // NOLINT(cert-err58-cpp)
 
 }  // namespace dump

@@ -126,9 +126,9 @@ inline void put_text16(char* d, const uint8_t* p) {
 // the 8th byte, where it is the column's extra blank.
 inline char* put_default_line(char* d, const uint8_t* p, uint32_t off) {
   d = put_hex_offset(d, off);
-  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
+  for (size_t i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
   d += 25;
-  for (int i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
+  for (size_t i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[8 + i]], 4);
   d += 24;
   put_text16(d, p);
   d[16] = '\r';

@@ -32,7 +32,7 @@ class Colours24 {
  public:
   Colours24() {
     seen_ = static_cast<uint64_t*>(std::calloc((1u << 24) / 64, sizeof(uint64_t)));
-    list_ = static_cast<uint8_t*>(std::malloc(3 * 256));
+    list_ = static_cast<uint8_t*>(std::malloc(size_t{3} * 256));
     capacity_ = 256;
     if (seen_ == nullptr || list_ == nullptr) memory_failed();
   }
@@ -204,7 +204,7 @@ class RowPrinter {
   size_t len_ = 0;
   uint8_t staged_[3] = {};
   // The prefix, 18 items of at most 3 characters, the line end.
-  char line_[kPrefixLength + 18 * 3 + 8];
+  char line_[kPrefixLength + size_t{18} * 3 + 8];
 };
 
 // Of the 256 byte counters: how many are 0, and the largest (the lowest byte

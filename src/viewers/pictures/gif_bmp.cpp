@@ -38,10 +38,10 @@ void gif_write_bitmap(const GifImage& im, const FileView* input) {
   const bool own_size = gpWork->gbGifUsePalette && im.table != nullptr;
   const uint32_t colours = own_size ? static_cast<uint32_t>(im.table->count) : kFullTable;
   uint8_t palette[4 * kFullTable];
-  for (uint32_t i = 0; i < colours; ++i) put_entry(palette + 4 * i, gpWork->gdwColourTable[i]);
+  for (uint32_t i = 0; i < colours; ++i) put_entry(palette + size_t{4} * i, gpWork->gdwColourTable[i]);
   if (im.table != nullptr)
     for (int i = 0; i < im.table->count && static_cast<uint32_t>(i) < colours; ++i)
-      put_entry(palette + 4 * i,
+      put_entry(palette + size_t{4} * i,
                 im.table->blue[i] | (uint32_t{im.table->green[i]} << 8) | (uint32_t{im.table->red[i]} << 16));
   const uint32_t offset = kBitmapHeadersSize + 4 * colours;
   const uint64_t image_size = im.stride * im.height;  // at most the row buffer's limit
@@ -63,7 +63,7 @@ void gif_write_bitmap(const GifImage& im, const FileView* input) {
   output_name(im.number, name, sizeof name);
   DerivedFile out;
   if (!out.open(name, input)) return;  // a refusal has said why; a file that cannot be made says nothing
-  if (out.write(headers, sizeof headers) && out.write(palette, 4 * colours) &&
+  if (out.write(headers, sizeof headers) && out.write(palette, size_t{4} * colours) &&
       out.write(im.bitmap.get(), image_size) && out.commit())
     out_message("Have written BMP to [%s] of %u bytes.\r\n", name, file_size);
 }

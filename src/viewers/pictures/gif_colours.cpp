@@ -16,7 +16,7 @@ void gif_list_colours(ByteView entries, int count, GifColourTable* table) {
   out_message("%s\r\n", line);
   used = 0;
   for (int i = 0; i < count; ++i) {
-    const uint8_t r = u8(entries, 3u * i), g = u8(entries, 3u * i + 1), b = u8(entries, 3u * i + 2);
+    const uint8_t r = u8(entries, uint64_t{3} * i), g = u8(entries, uint64_t{3} * i + 1), b = u8(entries, uint64_t{3} * i + 2);
     table->red[i] = r;
     table->green[i] = g;
     table->blue[i] = b;

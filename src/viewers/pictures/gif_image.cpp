@@ -89,11 +89,11 @@ bool gif_image(GifFile& g) {
   g.pos += 9;
   if (has_local) {
     const int colours = 2 << (d.flags & 7);
-    ByteView table = g.file.sub(g.pos, 3u * colours);
+    ByteView table = g.file.sub(g.pos, uint64_t{3} * colours);
     if (table.empty()) return false;
     gif_list_colours(table, colours, &g.last);
     g.has_last = true;
-    g.pos += 3u * colours;
+    g.pos += uint64_t{3} * colours;
   }
   if (!g.file.has(g.pos, 1)) return false;
   const int min_size = g.file.ptr[g.pos];

@@ -41,12 +41,12 @@ bool read_screen(GifFile& g) {
               colours, aspect, g.has_global ? "T" : "F");
   g.pos = kScreenEnd;
   if (g.has_global) {
-    ByteView table = g.file.sub(g.pos, 3u * colours);
+    ByteView table = g.file.sub(g.pos, uint64_t{3} * colours);
     if (table.empty()) return false;
     gif_list_colours(table, colours, &g.global);
     g.last = g.global;
     g.has_last = true;
-    g.pos += 3u * colours;
+    g.pos += uint64_t{3} * colours;
   }
   return true;
 }

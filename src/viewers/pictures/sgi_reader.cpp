@@ -82,8 +82,8 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
     out_text("NOT an SGI RGB file!\r\n");
     return false;
   }
-  auto le = [&](int i) { return static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)); };
-  auto be = [&](int i) { return static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]); };
+  auto le = [&](size_t i) { return static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)); };
+  auto be = [&](size_t i) { return static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]); };
   out_message("PreHdr: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", le(0), le(1), le(2), le(3), le(4), le(5));
   h->magic = be(0);
   h->type = be(1);

@@ -45,8 +45,9 @@ constexpr NameRow kWaveStructures[] = {
 // extra bytes say.
 uint64_t wave_structure_size(uint16_t tag, uint16_t extra) {
   switch (tag) {
-    case kTagExtensible: return 40;   // WAVEFORMATEXTENSIBLE
-    case kTagMpeg: return 40;         // MPEG1WAVEFORMAT
+    case kTagExtensible:  // WAVEFORMATEXTENSIBLE
+    case kTagMpeg:        // MPEG1WAVEFORMAT
+      return 40;
     case kTagMpegLayer3: return 30;   // MPEGLAYER3WAVEFORMAT
     default: return kWaveFormatExLength + extra;
   }

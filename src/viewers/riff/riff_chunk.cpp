@@ -38,7 +38,7 @@ bool RiffBytes::id_is(uint64_t pos, const char* four) const {
 const char* fourcc_text(const RiffBytes& rb, uint64_t pos) {
   char* t = scratch_text();
   const uint8_t* p = rb.file.at(pos, 4);
-  if (p == nullptr) return std::strcpy(t, "<BEYOND EOF>");
+  if (p == nullptr) return copy_text(t, "<BEYOND EOF>");
   size_t n = 0;
   while (n < 4 && printable(p[n])) {
     t[n] = static_cast<char>(p[n]);
@@ -55,7 +55,7 @@ bool is_stream_data_id(const char* id) {
 
 const char* stream_data_name(const char* id) {
   char* t = scratch_text();
-  if (!is_stream_data_id(id)) return std::strcpy(t, "<NOT 'inx1' 4 chars>");
+  if (!is_stream_data_id(id)) return copy_text(t, "<NOT 'inx1' 4 chars>");
   std::snprintf(t, kScratchSize, "Number %02d: %s", (id[0] - '0') * 10 + (id[1] - '0'), stream_data_kind(id[2], id[3]));
   return t;
 }

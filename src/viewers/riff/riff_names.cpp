@@ -235,7 +235,7 @@ const char* stream_data_kind(char first, char second) { return name_of(kStreamDa
 
 const char* flag_names(uint32_t value, NameTable table) {
   char* t = scratch_text();
-  if (value == 0) return std::strcpy(t, "<none>");
+  if (value == 0) return copy_text(t, "<none>");
   uint32_t rest = value;
   size_t len = 0;
   for (const NameRow& r : table) {

@@ -66,7 +66,7 @@ void member_decode() {
 }
 
 void tar_mode_text(uint16_t mode, char* dest) {
-  for (int i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < 3; ++i) {
     dest[3 * i] = (mode & 0x100) ? 'r' : '-';
     dest[3 * i + 1] = (mode & 0x80) ? 'w' : '-';
     dest[3 * i + 2] = (mode & 0x40) ? 'x' : '-';

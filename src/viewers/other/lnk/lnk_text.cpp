@@ -11,7 +11,7 @@ namespace {
 
 // Lines per batch of a hex text: 48 lines of at most 78 characters each,
 // their CR LF joins included, fit the batch buffer.
-constexpr uint64_t kBatchBytes = 16 * 48;
+constexpr uint64_t kBatchBytes = uint64_t{16} * 48;
 constexpr size_t kBatchText = 4096;
 
 // Appends the UTF-8 form of code point c; false (and nothing appended) when

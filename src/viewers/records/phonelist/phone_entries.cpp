@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kBlockSize = 256 * 1024;
+constexpr size_t kBlockSize = size_t{256} * 1024;
 constexpr size_t kExtraRoom = 318;  // what the extra texts need beyond the line
 
 long g_fail_at = 0;  // the test seam: the request that fails, counting down
