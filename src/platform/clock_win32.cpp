@@ -1,7 +1,7 @@
 // The system clock.
-#include "platform/clock.h"
-
 #include <windows.h>
+
+#include "platform/clock.h"
 
 namespace plat {
 

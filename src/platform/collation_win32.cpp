@@ -3,12 +3,12 @@
 // the same order byte by byte (LCMapStringW with LCMAP_SORTKEY). Texts are
 // UTF-8 in the program; the system compares them in UTF-16. It is always
 // active: Windows has no "C" locale to stand aside for.
-#include "platform/collation.h"
-
 #include <windows.h>
 
 #include <cstring>
 #include <string>
+
+#include "platform/collation.h"
 
 namespace plat {
 

@@ -1,12 +1,12 @@
 // The exact-name lookup on Windows: the attributes, size and last write time
 // that the directory holds for the name. GetFileAttributesEx takes the name
 // as it stands (FindFirstFile would read '*' and '?' as a pattern).
-#include "platform/entry_lookup.h"
-
 #include <windows.h>
 
 #include <cstring>
 #include <string>
+
+#include "platform/entry_lookup.h"
 
 namespace plat {
 

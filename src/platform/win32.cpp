@@ -8,8 +8,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// <shellapi.h> needs <windows.h> before it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdlib>
 #include <cstring>
@@ -140,8 +143,8 @@ int open_existing(const char* name, bool write) {
   // Others may go on reading the file while it is read here; a file that
   // another process holds open for writing is refused by the system with a
   // sharing violation, which the caller hears of through last_open_locked().
-  HANDLE h = ::CreateFileW(wide(name).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(wide(name).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD err = ::GetLastError();
     g_last_open_locked = err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION;
@@ -317,16 +320,16 @@ int create_temp_beside(const char* name, std::string* temp) {
   const std::string dir = dir_part(name);
   // A file that replaces another keeps the attributes it had (hidden,
   // system, archive, not indexed); a new one gets the normal ones.
-  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD kept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const DWORD old = ::GetFileAttributesW(wide(name).c_str());
   const DWORD attr = old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & kept) != 0
                          ? (old & kept)
                          : FILE_ATTRIBUTE_NORMAL;
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = dir + ".zinth-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                  std::to_string(serial++) + ".tmp";
+    const std::string candidate =
+        dir + ".zinth-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(serial++) + ".tmp";
     HANDLE h = ::CreateFileW(wide(candidate.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              attr, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -359,8 +362,8 @@ std::string make_temp_dir(const char* prefix, const char* parent) {
   if (!base.empty() && base.find_last_of(kPathSeparators) != base.size() - 1) base += kPathSeparator;
   static unsigned serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string dir = base + prefix + "." + std::to_string(::GetCurrentProcessId()) + "-" +
-                            std::to_string(serial++);
+    const std::string dir =
+        base + prefix + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(serial++);
     if (::CreateDirectoryW(wide(dir.c_str()).c_str(), nullptr)) return dir;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
   }

@@ -165,15 +165,14 @@ void directories() {
   say("exact lookup of *.bin", plat::lookup_entry("*.bin", &info));
   std::printf("*.zzz: %s\n", names_of("*.zzz").c_str());
   std::printf("missing/*.bin: %s\n", names_of("missing/*.bin").c_str());
-  std::printf("full path of sub/./x/../d.bin ends in the name: %s\n",
-              [] {
-                std::string f = plat::full_path("sub/./x/../d.bin");
-                std::string want = std::string("sub") + plat::kPathSeparator + "d.bin";
-                return f.size() > want.size() && f.compare(f.size() - want.size(), want.size(), want) == 0 &&
-                               plat::name_kind(f.c_str()) == plat::NameKind::Regular
-                           ? "yes"
-                           : "no";
-              }());
+  std::printf("full path of sub/./x/../d.bin ends in the name: %s\n", [] {
+    std::string f = plat::full_path("sub/./x/../d.bin");
+    std::string want = std::string("sub") + plat::kPathSeparator + "d.bin";
+    return f.size() > want.size() && f.compare(f.size() - want.size(), want.size(), want) == 0 &&
+                   plat::name_kind(f.c_str()) == plat::NameKind::Regular
+               ? "yes"
+               : "no";
+  }());
   char cwd[4096];
   say("current directory", plat::current_dir(cwd, sizeof cwd) && cwd[0] != '\0');
   char small[2];
@@ -225,8 +224,8 @@ void system_only() {
     return t != plat::kNoHandle && plat::rename_file(temp.c_str(), "kept.bin") && ::stat("kept.bin", &st) == 0 &&
            (st.st_mode & 07777) == 0640;
   }());
-  say("system: separators", std::strcmp(plat::kPathSeparators, "/") == 0 && plat::kPathListSeparator == ':' &&
-                                plat::kSlashBeginsNames);
+  say("system: separators",
+      std::strcmp(plat::kPathSeparators, "/") == 0 && plat::kPathListSeparator == ':' && plat::kSlashBeginsNames);
 #endif
 }
 
