@@ -6,6 +6,7 @@
 // sharing violation, the Windows separators) are checked here and printed as
 // the same word on both.
 // Usage: platform_probe   (run in an empty directory, with TZ=UTC)
+//        platform_probe --key   (reads one key from the terminal)
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +237,12 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // the account's lines end in LF on both sides
 #endif
   plat::program_arguments(&argc, &argv);
+  // With --key: one key from the terminal (the test types it).
+  if (argc == 2 && std::strcmp(argv[1], "--key") == 0) {
+    const int key = plat::read_key();
+    std::printf("key: %d\n", key);
+    return key > 0 ? 0 : 1;
+  }
   std::vector<plat::DirEntry> there;
   if (argc != 1 || plat::find_entries("*", there)) {
     std::fprintf(stderr, "usage: platform_probe (in an empty directory)\n");
