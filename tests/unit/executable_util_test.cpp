@@ -183,10 +183,14 @@ TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
   DumpRun run;
   gbFollowImports = 1;
   run.dump(img);
+  // The trail looks up every queued name once, in queue order, and names
+  // them all in its closing report.
   std::vector<std::string> names;
-  for (const TrailNode& n : gImportQueue) names.push_back(n.name);
+  for (size_t at = run.out.find("Processing "); at != std::string::npos; at = run.out.find("Processing ", at + 1))
+    names.push_back(run.out.substr(at + 11, run.out.find("...", at) - at - 11));
   EXPECT_EQ(names, (std::vector<std::string>{"ordinals.dll", "KERNEL32.dll", "msvcrt.dll"}));
-  import_queue_clear();
+  EXPECT_NE(run.out.find("Done ordinals.dll KERNEL32.dll msvcrt.dll \r\n"), std::string::npos);
+  EXPECT_TRUE(gImportQueue.empty());
 }
 
 // Header fields that the real fixtures do not show, each with the lines it

@@ -15,15 +15,12 @@ struct IMAGE_BOUND_IMPORT_DESCRIPTOR {
   uint16_t OffsetModuleName = 0, NumberOfModuleForwarderRefs = 0;
 };
 
-IMAGE_BOUND_IMPORT_DESCRIPTOR decode_bound(ByteView file, uint64_t off) {
-  IMAGE_BOUND_IMPORT_DESCRIPTOR d;
-  ByteView v = file.sub(off, IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize);
-  if (v.empty()) return d;
-  d.inside = true;
-  d.TimeDateStamp = le32(v, 0);
-  d.OffsetModuleName = le16(v, 4);
-  d.NumberOfModuleForwarderRefs = le16(v, 6);
-  return d;
+IMAGE_BOUND_IMPORT_DESCRIPTOR read_bound(ByteReader& walk) {
+  return read_record<IMAGE_BOUND_IMPORT_DESCRIPTOR>(walk, [](ByteReader& r, IMAGE_BOUND_IMPORT_DESCRIPTOR& d) {
+    d.TimeDateStamp = r.le32();
+    d.OffsetModuleName = r.le16();
+    d.NumberOfModuleForwarderRefs = r.le16();
+  });
 }
 
 void print_bound_line(const char* lead, ByteView file, uint64_t dir, const IMAGE_BOUND_IMPORT_DESCRIPTOR& d) {
@@ -35,19 +32,24 @@ void print_bound_line(const char* lead, ByteView file, uint64_t dir, const IMAGE
 }  // namespace
 
 void print_bound_imports(const PeHeaders& h) {
-  // The directory lies in the headers, where file offsets and RVAs agree.
-  uint64_t dir = image_data_directory(h, 11).VirtualAddress;
+  // The directory's RVA is translated as the other tables' are. Linkers put
+  // it in the headers, which no section holds: there the image is mapped as
+  // the file lies, and the RVA is the file offset.
+  uint32_t rva = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress;
+  uint64_t dir = image_rva_to_ptr(rva, h);
+  if (dir == kNoOffset && rva < h.oh.SizeOfHeaders) dir = rva;
   out_text("Bound import descriptors:\n\n");
   out_text("  Module        TimeDate\n");
   out_text("  ------------  --------\n");
-  uint64_t at = dir;
+  // The forwarder references follow their descriptor, and the next
+  // descriptor follows the last reference: one walk over the whole list.
+  ByteReader walk(h.file, dir);
   for (;;) {
-    IMAGE_BOUND_IMPORT_DESCRIPTOR d = decode_bound(h.file, at);
+    IMAGE_BOUND_IMPORT_DESCRIPTOR d = read_bound(walk);
     if (!d.inside || d.TimeDateStamp == 0) return;
     print_bound_line("  ", h.file, dir, d);
-    at += IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize;
-    for (uint32_t r = 0; r < d.NumberOfModuleForwarderRefs; ++r, at += IMAGE_BOUND_IMPORT_DESCRIPTOR::kSize) {
-      IMAGE_BOUND_IMPORT_DESCRIPTOR ref = decode_bound(h.file, at);
+    for (uint32_t r = 0; r < d.NumberOfModuleForwarderRefs; ++r) {
+      IMAGE_BOUND_IMPORT_DESCRIPTOR ref = read_bound(walk);
       if (!ref.inside) return;
       print_bound_line("    forwarder:  ", h.file, dir, ref);
     }

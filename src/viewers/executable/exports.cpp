@@ -17,29 +17,34 @@ struct IMAGE_EXPORT_DIRECTORY {
 };
 
 IMAGE_EXPORT_DIRECTORY decode_export_directory(ByteView file, uint64_t off) {
-  IMAGE_EXPORT_DIRECTORY d;
-  ByteView v = file.sub(off, IMAGE_EXPORT_DIRECTORY::kSize);
-  if (v.empty()) return d;
-  d.inside = true;
-  d.Characteristics = le32(v, 0);
-  d.TimeDateStamp = le32(v, 4);
-  d.MajorVersion = le16(v, 8);
-  d.MinorVersion = le16(v, 10);
-  d.Name = le32(v, 12);
-  d.Base = le32(v, 16);
-  d.NumberOfFunctions = le32(v, 20);
-  d.NumberOfNames = le32(v, 24);
-  d.AddressOfFunctions = le32(v, 28);
-  d.AddressOfNames = le32(v, 32);
-  d.AddressOfNameOrdinals = le32(v, 36);
-  return d;
+  ByteReader walk(file, off);
+  return read_record<IMAGE_EXPORT_DIRECTORY>(walk, [](ByteReader& r, IMAGE_EXPORT_DIRECTORY& d) {
+    d.Characteristics = r.le32();
+    d.TimeDateStamp = r.le32();
+    d.MajorVersion = r.le16();
+    d.MinorVersion = r.le16();
+    d.Name = r.le32();
+    d.Base = r.le32();
+    d.NumberOfFunctions = r.le32();
+    d.NumberOfNames = r.le32();
+    d.AddressOfFunctions = r.le32();
+    d.AddressOfNames = r.le32();
+    d.AddressOfNameOrdinals = r.le32();
+  });
 }
 
-// Every RVA of the table is placed through the section of the directory.
+// Every RVA of the table is placed through the section that holds it: the
+// name, ordinal and address tables and the names may lie in other sections
+// than the directory. An RVA that no section holds is placed through the
+// directory's section, as it lies in the directory's neighbourhood if anywhere.
 struct ExportView {
+  const PeHeaders& h;
   ByteView file;
   IMAGE_SECTION_HEADER section;
-  uint64_t offset(uint32_t rva) const { return section_rva_to_offset(section, rva); }
+  uint64_t offset(uint32_t rva) const {
+    IMAGE_SECTION_HEADER own = image_section_of_rva(rva, h);
+    return section_rva_to_offset(own.inside ? own : section, rva);
+  }
   FileText text(uint32_t rva) const {
     FileText t = file_text(file, offset(rva));
     return t.ptr ? t : bad_rva_text(rva);
@@ -86,27 +91,30 @@ void print_export_heading(const ExportView& x, const IMAGE_EXPORT_DIRECTORY& d) 
 }  // namespace
 
 void print_exports(const PeHeaders& h) {
-  IMAGE_DATA_DIRECTORY dir = image_data_directory(h, 0);
+  IMAGE_DATA_DIRECTORY dir = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_EXPORT);
   if (dir.VirtualAddress == 0) return;
-  ExportView x{h.file, image_section_of_rva(dir.VirtualAddress, h)};
+  ExportView x{h, h.file, image_section_of_rva(dir.VirtualAddress, h)};
   if (!x.section.inside) return;
   IMAGE_EXPORT_DIRECTORY d = decode_export_directory(h.file, x.offset(dir.VirtualAddress));
   if (!d.inside) return;
   print_export_heading(x, d);
   NamesByFunction g = group_names(x, d);
-  uint64_t functions = x.offset(d.AddressOfFunctions);
+  ByteReader functions(h.file, x.offset(d.AddressOfFunctions));
+  uint64_t names_at = x.offset(d.AddressOfNames);
   uint64_t forward_end = uint64_t{dir.VirtualAddress} + dir.Size;
   for (uint32_t i = 0; i < d.NumberOfFunctions; ++i) {
-    if (functions == kNoOffset || !h.file.has(functions + 4ull * i, 4)) break;
-    uint32_t entry = le32(h.file, functions + 4ull * i);
+    uint32_t entry = functions.le32();
+    if (functions.failed()) break;  // the table ends where the file does
     if (entry == 0) continue;
     out_message("  %08X  %4u", entry, i + d.Base);
     if (i < 65536)
       for (uint32_t k = g.start[i]; k < g.start[i + 1]; ++k) {
-        FileText name = x.text(le32(h.file, x.offset(d.AddressOfNames) + 4ull * g.names[k]));
+        FileText name = x.text(le32(h.file, names_at + 4ull * g.names[k]));
         out_message("  %.*s", name.len, name.ptr);
       }
-    if (dir.VirtualAddress <= entry && entry <= forward_end) {
+    // A forwarder's text lies inside the directory: [RVA, RVA + Size), so a
+    // directory of Size 0 has none.
+    if (dir.VirtualAddress <= entry && entry < forward_end) {
       FileText to = x.text(entry);
       out_message(" (forwarder -> %.*s)", to.len, to.ptr);
     }

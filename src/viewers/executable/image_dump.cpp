@@ -11,14 +11,13 @@
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
+#include "viewers/executable/import_trail.h"
 
 const uint8_t* gpCoffDebugInfo;
 const uint8_t* gpCodeViewInfo;
 const uint8_t* gpMiscDebugInfo;
 
 namespace {
-
-constexpr uint32_t kDirBoundImport = 11;
 
 void clear_file_state() {
   gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr;
@@ -34,11 +33,12 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_section_table(file, h.sections, h.section_count, true);
   scan_debug_dir(h);
   if (h.fh.PointerToSymbolTable == 0) gpCoffDebugInfo = nullptr;
-  // The resource tree goes here; the empty line after it is printed whether
-  // the image has resources or not.
+  // The empty line after the resources is printed whether the image has
+  // resources or not.
+  print_resources(h);
   out_text("\n");
   print_imports(h);
-  if (image_data_directory(h, kDirBoundImport).VirtualAddress != 0) {
+  if (image_data_directory(h, IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT).VirtualAddress != 0) {
     print_bound_imports(h);
     out_text("\n");
   }
@@ -46,14 +46,18 @@ void image_sequence(ByteView file, uint64_t nt) {
   out_text("\n");
   SymbolTableScope symbols;
   build_image_symbols(symbols, h);
-  // The runtime function table goes here, closed by its empty line.
-  if (gbShowPdata) out_text("\n");
+  if (gbShowPdata) {
+    print_runtime_functions(h);
+    out_text("\n");
+  }
   if (gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
   print_image_debug_info(h);
+  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count);
   symbols.release();
+  import_trail();
 }
 
 // A COFF object: the file header, then the section table right behind it.
@@ -64,6 +68,7 @@ void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   SymbolTableScope symbols;
   print_object_symbols(symbols, file, fh);
   if (gbShowLineNumbers) print_object_lines(file, fh);
+  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
   symbols.release();
 }
 

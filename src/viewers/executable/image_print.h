@@ -32,6 +32,16 @@ bool sections_past_end(ByteView file, uint64_t first, uint64_t count);
 bool section_fully_blank(const IMAGE_SECTION_HEADER& s);
 bool section_name_virtual_null(const IMAGE_SECTION_HEADER& s);
 
+// The resource tree of an image, then with R its string tables and dialogs.
+void print_resources(const PeHeaders& h);
+
+// The hex dumps of the sections whose headers start at file offset `first`
+// (option H), and the lines of one run of raw data.
+void print_section_dumps(ByteView file, uint64_t first, uint32_t count);
+void section_hex_lines(ByteView file, uint64_t at, uint32_t length);
+// The runtime function table of the exception directory (option P).
+void print_runtime_functions(const PeHeaders& h);
+
 // Linkage tables of an image.
 void print_imports(const PeHeaders& h);
 void print_bound_imports(const PeHeaders& h);

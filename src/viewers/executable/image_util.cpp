@@ -27,10 +27,11 @@ void SectionIndex::build(ByteView file, uint64_t first, uint32_t count) {
     uint32_t section;
   };
   std::vector<Span> spans;
+  ByteReader walk(file, first);
   for (uint32_t i = 0; i < count; ++i) {
-    IMAGE_SECTION_HEADER s = decode_section_header(file, first + uint64_t{IMAGE_SECTION_HEADER::kSize} * i);
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
     if (!s.inside) break;  // the rest of the table is not in the file
-    uint64_t end = uint64_t{s.VirtualAddress} + s.Misc;
+    uint64_t end = uint64_t{s.VirtualAddress} + section_span(s);
     if (end > s.VirtualAddress) spans.push_back({s.VirtualAddress, end, i});
   }
   if (spans.empty()) return;
@@ -88,8 +89,13 @@ void decode_pe_headers(ByteView file, uint64_t nt, PeHeaders& h) {
 }
 
 IMAGE_DATA_DIRECTORY image_data_directory(const PeHeaders& h, uint32_t index) {
+  // An entry at or beyond the count is not part of the directory: in an image
+  // with fewer than 16 entries those bytes belong to the section table.
+  if (index >= h.oh.NumberOfRvaAndSizes) return IMAGE_DATA_DIRECTORY();
   return decode_data_directory(h.file, h.oh, index);
 }
+
+uint32_t section_span(const IMAGE_SECTION_HEADER& s) { return s.Misc != 0 ? s.Misc : s.SizeOfRawData; }
 
 namespace {
 
@@ -100,8 +106,9 @@ IMAGE_SECTION_HEADER section_at(const PeHeaders& h, uint64_t i) {
 }  // namespace
 
 IMAGE_SECTION_HEADER image_find_section(const char* name, const PeHeaders& h) {
+  ByteReader walk(h.file, h.sections);
   for (uint32_t i = 0; i < h.section_count; ++i) {
-    IMAGE_SECTION_HEADER s = section_at(h, i);
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
     if (!s.inside) break;
     if (std::strncmp(s.Name, name, 8) == 0) return s;
   }

@@ -54,7 +54,8 @@ struct PeHeaders {
 
 // Decodes the headers of an image whose "PE\0\0" signature is at `nt`.
 void decode_pe_headers(ByteView file, uint64_t nt, PeHeaders& h);
-// Entry `index` of the image's data directory (zeros when it is not in the file).
+// Entry `index` of the image's data directory: zeros when it is not in the
+// file or lies at or beyond NumberOfRvaAndSizes.
 IMAGE_DATA_DIRECTORY image_data_directory(const PeHeaders& h, uint32_t index);
 
 constexpr uint64_t kNoOffset = UINT64_MAX;
@@ -62,7 +63,10 @@ constexpr uint64_t kNoOffset = UINT64_MAX;
 // The first section header whose 8-byte name equals `name` (at most 8 bytes
 // compared, stopping at a NUL); `inside` false when there is none.
 IMAGE_SECTION_HEADER image_find_section(const char* name, const PeHeaders& h);
-// The first section with VirtualAddress <= rva < VirtualAddress + VirtualSize.
+// The bytes of RVA space a section covers: its VirtualSize, or its
+// SizeOfRawData where the linker left VirtualSize 0 (the loader maps that many).
+uint32_t section_span(const IMAGE_SECTION_HEADER& s);
+// The first section with VirtualAddress <= rva < VirtualAddress + its span.
 IMAGE_SECTION_HEADER image_section_of_rva(uint32_t rva, const PeHeaders& h);
 // The file offset of an RVA through the section that contains it, or
 // kNoOffset when no section does. The offset may still lie past the end of

@@ -15,21 +15,20 @@ struct IMAGE_IMPORT_DESCRIPTOR {
   uint32_t OriginalFirstThunk = 0, TimeDateStamp = 0, ForwarderChain = 0, Name = 0, FirstThunk = 0;
 };
 
-IMAGE_IMPORT_DESCRIPTOR decode_import_descriptor(ByteView file, uint64_t off) {
-  IMAGE_IMPORT_DESCRIPTOR d;
-  ByteView v = file.sub(off, IMAGE_IMPORT_DESCRIPTOR::kSize);
-  if (v.empty()) return d;
-  d.inside = true;
-  d.OriginalFirstThunk = le32(v, 0);
-  d.TimeDateStamp = le32(v, 4);
-  d.ForwarderChain = le32(v, 8);
-  d.Name = le32(v, 12);
-  d.FirstThunk = le32(v, 16);
-  return d;
+IMAGE_IMPORT_DESCRIPTOR read_import_descriptor(ByteReader& walk) {
+  return read_record<IMAGE_IMPORT_DESCRIPTOR>(walk, [](ByteReader& r, IMAGE_IMPORT_DESCRIPTOR& d) {
+    d.OriginalFirstThunk = r.le32();
+    d.TimeDateStamp = r.le32();
+    d.ForwarderChain = r.le32();
+    d.Name = r.le32();
+    d.FirstThunk = r.le32();
+  });
 }
 
 // Lookup and IAT entries: 32 bits in PE32, 64 bits in PE32+, the ordinal
-// flag in the top bit.
+// flag in the top bit. A 64-bit image's table read in 32-bit steps would take
+// the upper half of every entry for an entry of its own and end the list at
+// the first one.
 struct ThunkLayout {
   uint64_t width;
   uint64_t ordinal_flag;
@@ -39,12 +38,11 @@ ThunkLayout thunk_layout(const PeHeaders& h) {
   return h.oh.pe32plus ? ThunkLayout{8, 1ull << 63} : ThunkLayout{4, 1ull << 31};
 }
 
-bool read_thunk(ByteView file, uint64_t table, uint64_t k, const ThunkLayout& t, uint64_t* value) {
-  if (table == kNoOffset) return false;
-  uint64_t pos = table + k * t.width;
-  if (!file.has(pos, t.width)) return false;
-  *value = t.width == 8 ? le64(file, pos) : le32(file, pos);
-  return true;
+// The next entry of a lookup table or IAT; false once the table has left the
+// file (or was never in it).
+bool read_thunk(ByteReader& table, const ThunkLayout& t, uint64_t* value) {
+  *value = t.width == 8 ? table.le64() : table.le32();
+  return !table.failed();
 }
 
 void print_import_name(const PeHeaders& h, uint32_t rva) {
@@ -66,12 +64,14 @@ bool print_thunks(const PeHeaders& h, const IMAGE_IMPORT_DESCRIPTOR& d, uint64_t
   if (table_rva == 0) return false;
   uint64_t table = image_rva_to_ptr(table_rva, h);
   if (table == kNoOffset) return false;
-  uint64_t iat = d.FirstThunk ? image_rva_to_ptr(d.FirstThunk, h) : kNoOffset;
+  // An offset of kNoOffset lies past every file, so its reader fails at once.
+  ByteReader names(h.file, table);
+  ByteReader iat(h.file, d.FirstThunk ? image_rva_to_ptr(d.FirstThunk, h) : kNoOffset);
   ThunkLayout t = thunk_layout(h);
   bool bound_column = gbShowIatThunks || d.TimeDateStamp != 0;
   out_text("  Ordn  Name\n");
   uint64_t entry = 0;
-  for (uint64_t k = 0; read_thunk(h.file, table, k, t, &entry) && entry != 0; ++k) {
+  while (read_thunk(names, t, &entry) && entry != 0) {
     if (budget == 0) {
       out_text("WARNING: Import lookup tables repeat past the size of the file; list ended!\n");
       return false;
@@ -83,7 +83,7 @@ bool print_thunks(const PeHeaders& h, const IMAGE_IMPORT_DESCRIPTOR& d, uint64_t
       print_import_name(h, static_cast<uint32_t>(entry));
     if (bound_column) {
       uint64_t bound = 0;
-      if (read_thunk(h.file, iat, k, t, &bound))
+      if (read_thunk(iat, t, &bound))
         out_message(" (Bound to: %08" PRIX64 ")", bound);
       else
         out_text(" (Bound to: <no IAT>)");
@@ -107,7 +107,7 @@ void print_descriptor_lines(const IMAGE_IMPORT_DESCRIPTOR& d) {
 }  // namespace
 
 void print_imports(const PeHeaders& h) {
-  uint32_t rva = image_data_directory(h, 1).VirtualAddress;
+  uint32_t rva = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_IMPORT).VirtualAddress;
   if (rva == 0) return;
   uint64_t off = image_rva_to_ptr(rva, h);
   if (off == kNoOffset) return;
@@ -115,8 +115,9 @@ void print_imports(const PeHeaders& h) {
               gbFollowImports ? "(follow)" : "");
   uint64_t budget = h.file.size / thunk_layout(h).width;
   uint32_t counted = 0;
-  for (uint64_t at = off;; at += IMAGE_IMPORT_DESCRIPTOR::kSize) {
-    IMAGE_IMPORT_DESCRIPTOR d = decode_import_descriptor(h.file, at);
+  ByteReader walk(h.file, off);
+  for (;;) {
+    IMAGE_IMPORT_DESCRIPTOR d = read_import_descriptor(walk);
     if (!d.inside || (d.TimeDateStamp == 0 && d.Name == 0)) break;
     ++counted;
     bool good = false;

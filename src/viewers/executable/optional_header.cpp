@@ -22,7 +22,8 @@ void print_standard_fields(const Header& h) {
 void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
   out_text("Optional Header:\n");
   print_standard_fields(oh);
-  // PE32+ has no BaseOfData: its room holds the upper half of ImageBase.
+  // PE32+ has no BaseOfData: its room holds the upper half of ImageBase, so
+  // the line is left out rather than show half an address.
   if (!oh.pe32plus) label_line_hex("base of data", oh.BaseOfData);
   label_line_hex("image base", oh.ImageBase);
   label_line_hex("section align", oh.SectionAlignment);
@@ -49,7 +50,7 @@ void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
 void print_data_directory(const PeHeaders& h) {
   out_text("\nData Directory:\n");
   for (uint32_t i = 0; i < h.oh.NumberOfRvaAndSizes; ++i) {
-    IMAGE_DATA_DIRECTORY d = image_data_directory(h, i);
+    IMAGE_DATA_DIRECTORY d = decode_data_directory(h.file, h.oh, i);
     if (!d.inside) break;  // the count runs past the end of the file
     out_message("  %-12s rva: %08X  size: %08X\n", data_directory_name(i), d.VirtualAddress, d.Size);
   }

@@ -1,12 +1,28 @@
 // The fixed records of the PE/COFF format as plain decoded values, each with
 // the decode function that reads it from the mapped file at a given offset.
-// Every field is read little-endian through the byte view; a record that does
-// not lie wholly inside the file decodes with `inside` false.
+// Every field is read little-endian through a reader over exactly the
+// record's bytes; a record that does not lie wholly inside the file decodes
+// with `inside` false and every field 0.
 #pragma once
 
 #include <cstdint>
 
 #include "driver/byteview.h"
+
+// Takes the next Record::kSize bytes from `walk` and fills a record from
+// them, field after field, through `fill(reader, record)`. When they are not
+// all there the record comes back empty (`inside` false) and the walk has
+// failed, so a table walk simply stops at its first record that does not fit.
+template <typename Record, typename Fill>
+Record read_record(ByteReader& walk, Fill&& fill) {
+  Record rec;
+  ByteView bytes = walk.bytes(Record::kSize);
+  if (walk.failed()) return rec;
+  ByteReader r(bytes);
+  fill(r, rec);
+  rec.inside = true;
+  return rec;
+}
 
 // IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
 constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
@@ -25,7 +41,24 @@ struct IMAGE_FILE_HEADER {
 };
 IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off);
 
+// Indices of the data directory, as the published format names them.
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_EXPORT = 0;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_IMPORT = 1;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_RESOURCE = 2;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_EXCEPTION = 3;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_SECURITY = 4;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_BASERELOC = 5;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_DEBUG = 6;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_COPYRIGHT = 7;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_GLOBALPTR = 8;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_TLS = 9;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG = 10;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_BOUND_IMPORT = 11;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_IAT = 12;
+constexpr uint32_t IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13;
+
 struct IMAGE_DATA_DIRECTORY {
+  static constexpr uint64_t kSize = 8;
   bool inside = false;
   uint32_t VirtualAddress = 0, Size = 0;
 };
@@ -36,6 +69,10 @@ constexpr uint16_t kOptionalMagicPe32Plus = 0x20B;
 // IMAGE_OPTIONAL_HEADER32 and IMAGE_OPTIONAL_HEADER64 in one record: the
 // fields that are 64 bits wide in PE32+ are held in 64 bits, and `pe32plus`
 // tells which layout was read (BaseOfData exists only in PE32).
+// The header is read in the layout that its Magic names. A PE32+ header read
+// as PE32 would take the upper half of ImageBase for the image base, the
+// stack and heap sizes from the wrong words and the data directory from 16
+// bytes too early, so every later table of a 64-bit image would be lost.
 struct IMAGE_OPTIONAL_HEADER {
   bool inside = false;  // the fixed part, up to the data directory, is in the file
   bool pe32plus = false;
@@ -82,6 +119,8 @@ struct IMAGE_SECTION_HEADER {
   uint32_t Characteristics = 0;
 };
 IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off);
+// The next section header of a walk over a section table.
+IMAGE_SECTION_HEADER read_section_header(ByteReader& walk);
 
 // IMAGE_SEPARATE_DEBUG_HEADER of a "DI" file; its section table follows it.
 struct IMAGE_SEPARATE_DEBUG_HEADER {

@@ -40,8 +40,9 @@ void print_section_table(ByteView file, uint64_t first, uint32_t count, bool vir
   bool past_end = sections_past_end(file, first, count);
   if (!gbDumpSections) return;
   out_message("Section Table: count %u %s\n", count, past_end ? "\nbut will stop on first all null section!" : "");
+  ByteReader walk(file, first);
   for (uint32_t i = 0; i < count; ++i) {
-    IMAGE_SECTION_HEADER s = decode_section_header(file, first + uint64_t{IMAGE_SECTION_HEADER::kSize} * i);
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
     // A header outside the file counts as blank, so this ends every walk
     // that would leave the file.
     if (past_end && section_fully_blank(s)) {

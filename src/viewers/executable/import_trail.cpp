@@ -1,0 +1,251 @@
+// The import trail: the lists of names looked up and paths dumped, the
+// search directories, the lookup of one name, and the dump of one found file.
+#include "viewers/executable/import_trail.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/run_inputs.h"
+#include "platform/platform.h"
+#include "viewers/executable/image_dump.h"
+#include "viewers/executable/image_options.h"
+#include "viewers/executable/image_util.h"
+#include "viewers/executable/import_queue.h"
+
+namespace {
+
+TrailList gNamesLooked;  // DLL names already looked up
+TrailList gPathsDumped;  // full paths already dumped
+TrailList gSearchDirs;   // the directories searched, each ending in '/'
+TrailList gPathsFound;   // full paths found and not yet dumped
+bool gbTrailRunning;
+bool gbSearchDirsBuilt;
+
+// Listings of the search directories, read once per trail for the lookups
+// that differ from a file's name only in letter case.
+struct DirListing {
+  std::string dir;
+  std::vector<plat::DirEntry> entries;
+};
+std::vector<DirListing> g_listings;
+
+void free_trail_lists() {
+  gSearchDirs.clear();
+  gbSearchDirsBuilt = false;
+  gPathsFound.clear();
+  import_queue_clear();
+  g_listings.clear();
+}
+
+// Appends a directory unless the list holds it; paths that do not fit a
+// node are left out rather than cut.
+void add_search_dir(const std::string& dir) {
+  if (dir.size() > kTrailNameSize - 1 || trail_list_holds(gSearchDirs, dir.c_str())) return;
+  trail_list_append(gSearchDirs, dir.c_str(), dir.size());
+}
+
+// The full path of a name, with "." and ".." steps and doubled separators
+// taken out.
+std::string full_path(const char* name) {
+  std::string raw;
+  if (name[0] != '/') {
+    char cwd[4096];
+    if (plat::current_dir(cwd, sizeof cwd)) raw = cwd;
+    raw += '/';
+  }
+  raw += name;
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= raw.size()) {
+    size_t end = raw.find('/', at);
+    if (end == std::string::npos) end = raw.size();
+    std::string part = raw.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string path;
+  for (const std::string& p : parts) path += '/' + p;
+  return path.empty() ? "/" : path;
+}
+
+// The image's own directory first, then every directory of PATH.
+void build_search_dirs() {
+  std::string own = full_path(gpszImageName ? gpszImageName : "");
+  add_search_dir(own.substr(0, own.rfind('/') + 1));
+  const char* env = plat::environment("PATH");
+  std::string path = env ? env : "";
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find(':', at);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(at, end - at);
+    if (!dir.empty()) {
+      if (dir.back() != '/') dir += '/';
+      add_search_dir(dir);
+    }
+    at = end + 1;
+  }
+  gbSearchDirsBuilt = true;
+}
+
+// A name from an import table is taken as a file name only: a separator,
+// a wildcard or a step up would let the table choose a file outside the
+// search directories.
+bool plain_file_name(const char* name) {
+  if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  return std::strpbrk(name, "/\\*?") == nullptr;
+}
+
+const std::vector<plat::DirEntry>& listing_of(const std::string& dir) {
+  for (const DirListing& l : g_listings)
+    if (l.dir == dir) return l.entries;
+  DirListing& l = g_listings.emplace_back();
+  l.dir = dir;
+  plat::find_entries((dir + "*").c_str(), l.entries);
+  return l.entries;
+}
+
+// The path of the name in one directory: the name as it stands, or else a
+// file there whose name differs from it only in letter case.
+bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
+  std::string exact = dir + name;
+  if (exact.size() > kTrailNameSize - 1) return false;
+  std::vector<plat::DirEntry> hit;
+  if (plat::find_entries(exact.c_str(), hit) && !hit.empty() && !hit[0].is_dir) {
+    *path = exact;
+    return true;
+  }
+  for (const plat::DirEntry& e : listing_of(dir)) {
+    if (e.is_dir || strcasecmp(e.name.c_str(), name) != 0) continue;
+    *path = dir + e.name;
+    return true;
+  }
+  return false;
+}
+
+void trail_lookup(const char* name) {
+  if (trail_list_holds(gNamesLooked, name)) return;
+  if (!gbSearchDirsBuilt) build_search_dirs();
+  out_message("Processing %s...", name);
+  if (!plain_file_name(name)) {
+    out_text(" NOT LOOKED UP (not a plain file name)!\r\n");
+    return;
+  }
+  for (const TrailNode& dir : gSearchDirs) {
+    std::string path;
+    if (!find_in_dir(dir.name, name, &path)) continue;
+    out_message(" found [%s]", path.c_str());
+    const char* result = "... added\r\n";
+    if (trail_list_holds(gPathsDumped, path.c_str()))
+      result = "... done above.\r\n";
+    else if (trail_list_holds(gPathsFound, path.c_str()))
+      result = "... done...\r\n";
+    else
+      trail_list_append(gPathsFound, path.c_str(), path.size());
+    out_text(result);
+    return;
+  }
+  out_text(" NOT FOUND!\r\n");
+}
+
+// Maps one found file and dumps it through the kind recognition.
+void trail_dump_file(const char* path) {
+  Handle file = open_read(path, nullptr, 0);
+  if (file == kNoHandle) return;
+  plat::FileGuard guard(file);
+  // A file the trail reads is an input of the run like any named one.
+  FileView seen{};
+  seen.hFile = file;
+  note_run_input(&seen);
+  WorkRec* w = gpWork;
+  uint64_t size = 0;
+  plat::file_size(file, &size);
+  uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  if (size == 0) {
+    if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", path);
+    return;
+  }
+  const uint8_t* view = plat::map_whole(file, size);
+  if (view == nullptr) {
+    if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", path);
+    return;
+  }
+  if (w->verbosity == 1)
+    out_message("File [%s], %" PRIu64 " bytes.\r\n", path, size);
+  else if (w->verbosity >= 2)
+    out_message("File [%s], %" PRIu64 " bytes (map at %#x).\r\n", path, size,
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
+  // The found file is the image for the length of its dump; the image whose
+  // trail this is gets its bounds and name back afterwards.
+  const uint8_t *base = gpImageBase, *end = gpImageEnd;
+  uint32_t image_size = gdwImageSize;
+  const char* name = gpszImageName;
+  gpImageBase = view;
+  gdwImageSize = size32;
+  gpImageEnd = view + size32;
+  image_dump_kind(view, path);
+  gpImageBase = base;
+  gpImageEnd = end;
+  gdwImageSize = image_size;
+  gpszImageName = name;
+  if (w->verbosity >= 1) {
+    if (w->gdwEnd != 0 && w->gdwEnd < size)
+      out_message("Done [%s] Ended after %d byte offset.\r\n", path, static_cast<int>(w->gdwEnd));
+    else
+      out_message("Completed [%s] = %u Bytes.\r\n", path, size32);
+  }
+  plat::unmap_whole(view, size);
+}
+
+// Ends a trail step on every path out of it, the exit of a fatal message too.
+struct RunningStep {
+  RunningStep() { gbTrailRunning = true; }
+  ~RunningStep() { import_trail_reset(); }
+};
+
+void report_trail() {
+  out_text("Done ");
+  for (const TrailNode& n : gNamesLooked) out_message("%s ", n.name);
+  out_text("\r\n");
+  for (const TrailNode& n : gPathsDumped) out_message("%s\r\n", n.name);
+}
+
+}  // namespace
+
+void import_trail_reset() {
+  free_trail_lists();
+  gNamesLooked.clear();
+  gPathsDumped.clear();
+  gbTrailRunning = false;
+}
+
+void import_trail() {
+  if (gbTrailRunning) return;
+  RunningStep running;
+  TrailList pass_names, pass_paths;
+  while (gbFollowImports) {
+    if (!import_queue_take(pass_names)) break;
+    for (const TrailNode& n : pass_names)
+      if (!trail_list_holds(gNamesLooked, n.name)) trail_lookup(n.name);
+    trail_list_move(pass_names, gNamesLooked);
+    if (trail_list_move(gPathsFound, pass_paths)) {
+      for (TrailNode& p : pass_paths) {
+        if (trail_list_holds(gPathsDumped, p.name)) continue;
+        p.mark = 1;
+        trail_dump_file(p.name);
+      }
+    }
+    trail_list_move(pass_paths, gPathsDumped);
+  }
+  free_trail_lists();
+  if (gbFollowImports) report_trail();
+}

@@ -1,0 +1,1 @@
+-exe:C-D-O-T- executable/bound_in_section.exe

@@ -1,0 +1,1 @@
+-exe:C-D-O-M- executable/exports_size0.dll

@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M- executable/exports_split.dll

@@ -1,0 +1,1 @@
+-obj:HC-D- executable/obj32.o

@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M-B executable/reloc_trailing.exe executable/reloc_twice.dll

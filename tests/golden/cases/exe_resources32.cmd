@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M-R executable/res32.dll

@@ -1,0 +1,1 @@
+-exe:R executable/res64.dll

@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M-R executable/res_cycle.dll executable/res_deep.dll executable/res_outside.dll executable/res_cut.dll executable/res_detail.dll

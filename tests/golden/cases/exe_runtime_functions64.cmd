@@ -1,0 +1,1 @@
+-exe:C-D-O-T-M-P executable/seh64.exe

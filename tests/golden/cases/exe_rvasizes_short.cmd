@@ -1,0 +1,1 @@
+-exe:D-O-B executable/rvasizes_0.exe executable/rvasizes_2.exe executable/rvasizes_6.exe

@@ -1,0 +1,1 @@
+-exe:FC-D-O-T-M- executable/ring_main.exe executable/ring_escape.exe

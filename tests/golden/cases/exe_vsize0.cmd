@@ -1,0 +1,1 @@
+-exe:D-O-T-B executable/vsize0.exe executable/vsize0_64.dll
