@@ -28,7 +28,7 @@ bool same_as_name(const plat::FileIdentity& id, const char* name) {
   std::vector<plat::DirEntry> matches;
   if (!plat::find_entries(name, matches)) return false;
   std::string dir(name);
-  const size_t cut = dir.find_last_of('/');
+  const size_t cut = dir.find_last_of(plat::kPathSeparators);
   dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
   for (const plat::DirEntry& e : matches) {
     plat::FileIdentity other;

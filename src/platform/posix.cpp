@@ -18,6 +18,13 @@
 
 namespace plat {
 
+const char kPathSeparators[] = "/";
+const char kPathSeparator = '/';
+const char kPathListSeparator = ':';
+const bool kSlashBeginsNames = true;
+
+void program_arguments(int*, char***) {}
+
 int open_existing(const char* name, bool write) {
   if (name == nullptr || *name == '\0') return kNoHandle;
   int flags = (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -37,6 +44,9 @@ int open_existing(const char* name, bool write) {
   if (fl >= 0 && S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
 }
+
+// No share modes: nothing ever holds a file against this process.
+bool last_open_locked() { return false; }
 
 int create_file(const char* name) {
   if (name == nullptr || *name == '\0') return kNoHandle;
@@ -188,6 +198,33 @@ std::string make_temp_dir(const char* prefix, const char* parent) {
 }
 
 bool remove_dir(const char* name) { return ::rmdir(name) == 0; }
+
+std::string full_path(const char* name) {
+  std::string path;
+  if (name[0] != '/') {
+    char cwd[4096];
+    if (current_dir(cwd, sizeof cwd)) path = cwd;
+    path += '/';
+  }
+  path += name;
+  // Lexical clean-up: "//" and "/./" collapse, "/x/.." goes away.
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t next = path.find('/', at);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(at, next - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    at = next + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
 
 namespace {
 // The mapping of the file at hand; only its pages may be released.
