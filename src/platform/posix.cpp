@@ -242,7 +242,8 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
     const uintptr_t start = at & ~(page - 1);
     const size_t len = static_cast<size_t>(base + g_map_size - start);
     // The page address comes from the fault itself, inside our own mapping.
-    void* const at_page = reinterpret_cast<void*>(start);  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    void* const at_page = reinterpret_cast<void*>(start);
     if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
       return;
   }

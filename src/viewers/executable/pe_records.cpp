@@ -109,7 +109,8 @@ IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
 
 IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
   return read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
-    std::memcpy(h.Name, r.bytes(8).ptr, 8);
+    const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
+    if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
     h.Misc = r.le32();
     h.VirtualAddress = r.le32();
     h.SizeOfRawData = r.le32();
