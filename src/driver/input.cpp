@@ -98,8 +98,7 @@ void expand_matches(const char* pattern, int depth) {
     expand_input_at(full.c_str(), depth + 1);
     ++count;
   }
-  if (count == 0 && gpWork->verbosity >= 1)
-    out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
+  if (count == 0 && gpWork->verbosity >= 1) out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
 }
 
 }  // namespace

@@ -58,4 +58,3 @@ bool is_run_input(const char* name, const FileView* current) {
 }
 
 void run_inputs_reset() { g_inputs.clear(); }
-

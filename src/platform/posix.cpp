@@ -1,6 +1,4 @@
 // POSIX implementation of the platform layer.
-#include "platform/platform.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -15,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/platform.h"
 
 namespace plat {
 
@@ -244,8 +244,7 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
     // The page address comes from the fault itself, inside our own mapping.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     void* const at_page = reinterpret_cast<void*>(start);
-    if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-      return;
+    if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) return;
   }
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -290,17 +289,14 @@ void release_mapped(const uint8_t* p, uint64_t len) {
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   uint64_t start = (from + page - 1) / page * page;
   uint64_t end = (from + len) / page * page;
-  if (start < end)
-    ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
+  if (start < end) ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
-bool has_wildcard(const char* name) {
-  return name != nullptr && std::strpbrk(name, "*?") != nullptr;
-}
+bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 
 static bool stat_entry(const std::string& path, DirEntry* e) {
   struct stat st;
@@ -336,8 +332,7 @@ bool find_entries(const char* pattern, std::vector<DirEntry>& out) {
     out.push_back(e);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return !out.empty();
 }
 

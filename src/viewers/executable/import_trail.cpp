@@ -2,10 +2,11 @@
 // search directories, the lookup of one name, and the dump of one found file.
 #include "viewers/executable/import_trail.h"
 
+#include <strings.h>
+
 #include <cinttypes>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "driver/input.h"

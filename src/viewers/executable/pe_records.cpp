@@ -85,8 +85,7 @@ IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
   return h;
 }
 
-IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh,
-                                           uint32_t index) {
+IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh, uint32_t index) {
   if (!oh.inside) return IMAGE_DATA_DIRECTORY();
   ByteReader walk(file, oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index);
   return read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {

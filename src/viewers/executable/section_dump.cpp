@@ -67,8 +67,7 @@ void print_section_dumps(ByteView file, uint64_t first, uint32_t count) {
       return;
     }
     if (s.PointerToRawData == 0) continue;
-    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData,
-                s.PointerToRawData);
+    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData, s.PointerToRawData);
     section_hex_lines(file, s.PointerToRawData, s.SizeOfRawData);
     out_text("\n");
   }

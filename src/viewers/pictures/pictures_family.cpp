@@ -46,9 +46,7 @@ void set_output(char* field, size_t size, const char* name) {
 
 }  // namespace
 
-void pictures_reset() {
-  recap_clear();
-}
+void pictures_reset() { recap_clear(); }
 
 void ppm_select() {
   gpWork->gbPpm = 1;
