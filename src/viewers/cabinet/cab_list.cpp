@@ -9,6 +9,7 @@
 #include "driver/formatters.h"
 #include "driver/output.h"
 #include "driver/work.h"
+#include "platform/platform.h"
 #include "viewers/cabinet/cab_format.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
@@ -86,7 +87,9 @@ void header_line(const FDICABINETINFO& info) {
 // The cabinet's own file name, after its directory; the directory, ending
 // with its separator, goes to gcCabDir.
 const char* split_name(const char* name) {
-  const char* cut = std::strrchr(name, '/');
+  const char* cut = nullptr;
+  for (const char* p = name; *p != '\0'; ++p)
+    if (std::strchr(plat::kPathSeparators, *p) != nullptr) cut = p;
   if (cut == nullptr) {
     gpWork->gcCabDir[0] = '\0';
     return name;
