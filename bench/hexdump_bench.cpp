@@ -45,10 +45,22 @@ void run(benchmark::State& state, void (*configure)(WorkRec&), bool words) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
 }
 
-void BM_DefaultLines(benchmark::State& s) { run(s, [](WorkRec&) {}, false); }
-void BM_NumberOffsets(benchmark::State& s) { run(s, [](WorkRec& w) { w.gbOffsetNumber = 1; }, false); }
-void BM_ParityLines(benchmark::State& s) { run(s, [](WorkRec& w) { w.gbRemoveParity = 1; }, false); }
-void BM_WordLines(benchmark::State& s) { run(s, [](WorkRec&) {}, true); }
+void BM_DefaultLines(benchmark::State& s) {
+  run(
+      s, [](WorkRec&) {}, false);
+}
+void BM_NumberOffsets(benchmark::State& s) {
+  run(
+      s, [](WorkRec& w) { w.gbOffsetNumber = 1; }, false);
+}
+void BM_ParityLines(benchmark::State& s) {
+  run(
+      s, [](WorkRec& w) { w.gbRemoveParity = 1; }, false);
+}
+void BM_WordLines(benchmark::State& s) {
+  run(
+      s, [](WorkRec&) {}, true);
+}
 
 BENCHMARK(BM_DefaultLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberOffsets)->Unit(benchmark::kMillisecond);

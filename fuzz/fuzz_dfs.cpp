@@ -19,8 +19,14 @@ void body(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data + 1, data + size);
   if ((mode & 1) && bytes.size() >= 8) {
     const uint32_t n = static_cast<uint32_t>(bytes.size());
-    const uint8_t header[8] = {'S', 'F', 'Y', 'M', static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+    const uint8_t header[8] = {'S',
+                               'F',
+                               'Y',
+                               'M',
+                               static_cast<uint8_t>(n),
+                               static_cast<uint8_t>(n >> 8),
+                               static_cast<uint8_t>(n >> 16),
+                               static_cast<uint8_t>(n >> 24)};
     std::memcpy(bytes.data(), header, sizeof header);
   }
   fuzz::InputFile file(bytes.data(), bytes.size());

@@ -31,10 +31,12 @@ void append_echo(char* echo, const char* arg) {
 }
 
 // On POSIX a '/' also begins paths: such an argument is a name when it names
-// something that exists or holds another '/' after its first character.
+// something that exists or holds another '/' after its first character. On
+// Windows a '/' always begins a switch.
 bool is_switch(const char* arg) {
   if (arg[0] == '-') return true;
   if (arg[0] != '/') return false;
+  if (!plat::kSlashBeginsNames) return true;
   if (std::strchr(arg + 1, '/') != nullptr) return false;
   if (plat::has_wildcard(arg)) return true;  // /? is the help switch, not a pattern
   std::vector<plat::DirEntry> found;

@@ -85,8 +85,7 @@ constexpr const char* kImageHelp[] = {
     "This applies to -dll, -exe, -lib with the same options, ABCDHILMOPRST.",
 };
 
-constexpr const char kImageHelpClose[] =
-    "                                                        Happy Dumping!";
+constexpr const char kImageHelpClose[] = "                                                        Happy Dumping!";
 
 template <size_t N>
 void print_texts(const char* const (&texts)[N]) {

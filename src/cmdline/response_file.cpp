@@ -84,9 +84,9 @@ using Block = std::unique_ptr<char, decltype(&std::free)>;
 
 // The bytes, followed by zero bytes that end the last argument.
 Block zeroed_block(uint64_t size) {
-  Block block(size < SIZE_MAX - kPadding ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + kPadding, 1))
-                                         : nullptr,
-              &std::free);
+  Block block(
+      size < SIZE_MAX - kPadding ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + kPadding, 1)) : nullptr,
+      &std::free);
   if (block == nullptr) {
     out_text("ERROR: Memory allocation FAILED!\r\n");
     usage_exit_error();

@@ -90,16 +90,14 @@ void set_dll(const SwitchArg& a) {
   parse_image_options(a.rest + 2, a.sw);
 }
 bool vos(const SwitchArg& a) {
-  return (a.rest[0] == 'd' || a.rest[0] == 'D') &&
-         (a.rest[1] == '\0' || a.rest[1] == 'o' || a.rest[1] == 'O');
+  return (a.rest[0] == 'd' || a.rest[0] == 'D') && (a.rest[1] == '\0' || a.rest[1] == 'o' || a.rest[1] == 'O');
 }
 void set_vos(const SwitchArg& a) {
   W().gbVosTable = 1;
   if (a.rest[1] != '\0') W().gbVosOnly = 1;
 }
 bool dwords(const SwitchArg& a) {
-  return (a.rest[0] == 'w' || a.rest[0] == 'W') &&
-         (a.rest[1] == '\0' || a.rest[1] == 's' || a.rest[1] == 'S');
+  return (a.rest[0] == 'w' || a.rest[0] == 'W') && (a.rest[1] == '\0' || a.rest[1] == 's' || a.rest[1] == 'S');
 }
 void set_dwords(const SwitchArg& a) {
   W().gbDwords = 1;
@@ -189,8 +187,7 @@ void set_out_file(const SwitchArg& a) {
   // the new one is open.
   Handle fresh = kNoHandle;
   if (!g_opener(W().gcOutFile, &fresh, W().gbAppendOut)) {
-    out_message("ERROR: Could not %s output file [%s]!\r\n", W().gbAppendOut ? "Open" : "Create",
-                W().gcOutFile);
+    out_message("ERROR: Could not %s output file [%s]!\r\n", W().gbAppendOut ? "Open" : "Create", W().gcOutFile);
     exit_program(1);
   }
   close_handle(&W().ghOutFile);
@@ -202,9 +199,7 @@ void bad_o(const SwitchArg&) { fail_usage("ERROR: -O[+|-]OutFile or -obj switch 
 void set_parity(const SwitchArg&) { W().gbRemoveParity = 1; }
 bool profile(const SwitchArg& a) { return equals_nocase(a.rest, "rof"); }
 void set_profile(const SwitchArg&) { W().gbProfile = 1; }
-bool ppm(const SwitchArg& a) {
-  return starts_nocase(a.rest, "pm") && (a.rest[2] == '\0' || a.rest[2] == ':');
-}
+bool ppm(const SwitchArg& a) { return starts_nocase(a.rest, "pm") && (a.rest[2] == '\0' || a.rest[2] == ':'); }
 void set_ppm(const SwitchArg& a) {
   W().gbPpm = 1;
   // A later -ppm:name replaces the name of an earlier one.
@@ -264,13 +259,15 @@ void set_exclusions(const SwitchArg& a) {
   if (a.rest[0] == '\0') fail_usage("ERROR: Nothing following -X! switch. Need O, H, or A.\r\n");
   for (const char* p = a.rest; *p; ++p) {
     switch (*p) {
-      case 'a': case 'A': W().gbShowAscii = 0; break;
-      case 'h': case 'H': W().gbShowHex = 0; break;
-      case 'o': case 'O': W().gbShowOffset = 0; break;
-      case 'u': case 'U': W().gbUnicode = 1; break;
-      default:
-        out_message("ERROR: Unknown switch following -X! (%s?)\r\n", a.arg);
-        usage_exit_error();
+      case 'a':
+      case 'A': W().gbShowAscii = 0; break;
+      case 'h':
+      case 'H': W().gbShowHex = 0; break;
+      case 'o':
+      case 'O': W().gbShowOffset = 0; break;
+      case 'u':
+      case 'U': W().gbUnicode = 1; break;
+      default: out_message("ERROR: Unknown switch following -X! (%s?)\r\n", a.arg); usage_exit_error();
     }
   }
 }

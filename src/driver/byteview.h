@@ -21,13 +21,9 @@ struct ByteView {
     return has(off, len) ? ByteView(ptr + off, len) : ByteView();
   }
   // The bytes from off to the end (empty when off is past the end).
-  constexpr ByteView from(uint64_t off) const {
-    return off <= size ? ByteView(ptr + off, size - off) : ByteView();
-  }
+  constexpr ByteView from(uint64_t off) const { return off <= size ? ByteView(ptr + off, size - off) : ByteView(); }
   // Pointer to [off, off + len) when it fits, else null.
-  constexpr const uint8_t* at(uint64_t off, uint64_t len) const {
-    return has(off, len) ? ptr + off : nullptr;
-  }
+  constexpr const uint8_t* at(uint64_t off, uint64_t len) const { return has(off, len) ? ptr + off : nullptr; }
   constexpr bool empty() const { return size == 0; }
 };
 
@@ -42,14 +38,12 @@ inline uint16_t le16(ByteView v, uint64_t off) {
 }
 inline uint32_t le32(ByteView v, uint64_t off) {
   const uint8_t* p = v.at(off, 4);
-  return p ? static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24)
+  return p ? static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+                 (static_cast<uint32_t>(p[3]) << 24)
            : 0;
 }
 inline uint64_t le64(ByteView v, uint64_t off) {
-  return v.has(off, 8) ? static_cast<uint64_t>(le32(v, off)) |
-                             (static_cast<uint64_t>(le32(v, off + 4)) << 32)
-                       : 0;
+  return v.has(off, 8) ? static_cast<uint64_t>(le32(v, off)) | (static_cast<uint64_t>(le32(v, off + 4)) << 32) : 0;
 }
 inline uint16_t be16(ByteView v, uint64_t off) {
   const uint8_t* p = v.at(off, 2);

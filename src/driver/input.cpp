@@ -69,7 +69,7 @@ bool exists(const std::string& path) {
 void walk_up(const char* name) {
   std::string path(name);
   for (;;) {
-    size_t cut = path.find_last_of('/');
+    size_t cut = path.find_last_of(plat::kPathSeparators);
     if (cut == std::string::npos) return;
     path.resize(cut);
     if (!path.empty() && exists(path)) {
@@ -98,8 +98,7 @@ void expand_matches(const char* pattern, int depth) {
     expand_input_at(full.c_str(), depth + 1);
     ++count;
   }
-  if (count == 0 && gpWork->verbosity >= 1)
-    out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
+  if (count == 0 && gpWork->verbosity >= 1) out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
 }
 
 }  // namespace
@@ -139,8 +138,12 @@ void expand_input_at(const char* name, int depth) {
   if (w->verbosity >= 1) {
     out_message("WARNING: Open file [%s] FAILED!\r\n", name);
     // A name that exists but does not open (a directory, a file without read
-    // permission) has no wrong part in its path; there are no share locks here.
-    if (!exists(name)) walk_up(name);
+    // permission) has no wrong part in its path; only a file that another
+    // process holds (a sharing violation, never on POSIX) earns the hint.
+    if (plat::last_open_locked() && exists(name))
+      out_text("This CAN not happen! Is file LOCKED by another process?\r\n");
+    else if (!exists(name))
+      walk_up(name);
     out_message("WARNING: Unable to OPEN file [%s]!\r\n", name);
   }
 }

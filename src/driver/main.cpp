@@ -1,3 +1,7 @@
 #include "driver/run.h"
+#include "platform/platform.h"
 
-int main(int argc, char** argv) { return zinth_main(argc, argv); }
+int main(int argc, char** argv) {
+  plat::program_arguments(&argc, &argv);
+  return zinth_main(argc, argv);
+}

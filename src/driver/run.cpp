@@ -69,8 +69,7 @@ void print_mode_line() {
   const WorkRec& w = *gpWork;
   gpWork->gcMsgBuf[0] = '\0';
   if (w.gbAsciiOnly) {
-    mode_append("Extract %s only (Min. length %d).\r\n", w.gbAlphaNum ? "alphanumeric" : "ASCII",
-                w.giMinLength);
+    mode_append("Extract %s only (Min. length %d).\r\n", w.gbAlphaNum ? "alphanumeric" : "ASCII", w.giMinLength);
     mode_append("Begin at %u ", w.gdwBegin);
     append_end_at();
     mode_append("\r\n");

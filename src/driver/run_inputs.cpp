@@ -28,7 +28,7 @@ bool same_as_name(const plat::FileIdentity& id, const char* name) {
   std::vector<plat::DirEntry> matches;
   if (!plat::find_entries(name, matches)) return false;
   std::string dir(name);
-  const size_t cut = dir.find_last_of('/');
+  const size_t cut = dir.find_last_of(plat::kPathSeparators);
   dir = cut == std::string::npos ? std::string() : dir.substr(0, cut + 1);
   for (const plat::DirEntry& e : matches) {
     plat::FileIdentity other;
@@ -58,4 +58,3 @@ bool is_run_input(const char* name, const FileView* current) {
 }
 
 void run_inputs_reset() { g_inputs.clear(); }
-

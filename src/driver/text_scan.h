@@ -17,9 +17,9 @@ constexpr bool is_printable_byte(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 
 // A run of decimal digits as a number.
 struct DecimalRun {
-  uint64_t value = 0;       // the number; `highest` when the digits give more
+  uint64_t value = 0;         // the number; `highest` when the digits give more
   const char* end = nullptr;  // the first character after the digits
-  bool over = false;        // the digits give a number above `highest`
+  bool over = false;          // the digits give a number above `highest`
 };
 
 // Reads the decimal digits at p, all of them, however many there are; a text

@@ -22,9 +22,9 @@ struct ViewerRow {
   int WorkRec::*flag;      // the switch field that selects the viewer
   int (*view)(FileView*);  // null: the slot is not filled yet and is passed over
   Ends ends;
-  void (*reset)();         // clears the state the family keeps from file to file; may be null
-  void (*select)();        // sets the switches of a sweep or fuzz run; null: the flag alone
-  const char* switches;    // the command-line switches that select, for messages
+  void (*reset)();       // clears the state the family keeps from file to file; may be null
+  void (*select)();      // sets the switches of a sweep or fuzz run; null: the flag alone
+  const char* switches;  // the command-line switches that select, for messages
 };
 
 // The rows in dispatch order.
@@ -42,12 +42,12 @@ ViewerRows viewer_rows();
 // disk. The expander offers the name to those whose switch is set, in this
 // order, until one ends it; a name that none ended is mapped and dispatched.
 struct NamedViewer {
-  const char* family;              // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/
-  int WorkRec::*flag;              // the switch field that selects the viewer
+  const char* family;  // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/
+  int WorkRec::*flag;  // the switch field that selects the viewer
   int (*view)(const char* name);
   Ends ends;
-  void (*select)();                // sets the switches of a sweep or fuzz run; null: the flag alone
-  const char* switches;            // for messages
+  void (*select)();      // sets the switches of a sweep or fuzz run; null: the flag alone
+  const char* switches;  // for messages
 };
 struct NamedViewers {
   const NamedViewer* rows;

@@ -21,6 +21,7 @@ static constexpr Tables make_tables() {
 }
 
 // Built at compile time (constinit): nothing can throw.
-constinit const Tables kTables = make_tables();  // NOLINT(cert-err58-cpp)
+// NOLINTNEXTLINE(cert-err58-cpp)
+constinit const Tables kTables = make_tables();
 
 }  // namespace dump

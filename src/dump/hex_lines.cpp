@@ -24,12 +24,9 @@ struct LineStyle {
 
   static LineStyle current(bool parity_applies) {
     const WorkRec* w = gpWork;
-    return {w->gbShowOffset != 0,
-            w->gbShowHex != 0,
-            w->gbShowAscii != 0,
-            w->gbOffsetNumber != 0,
-            w->gbStdOutFailed != 0,
-            static_cast<uint8_t>(parity_applies && w->gbRemoveParity ? 0x7F : 0xFF)};
+    return {w->gbShowOffset != 0,   w->gbShowHex != 0,
+            w->gbShowAscii != 0,    w->gbOffsetNumber != 0,
+            w->gbStdOutFailed != 0, static_cast<uint8_t>(parity_applies && w->gbRemoveParity ? 0x7F : 0xFF)};
   }
   bool nothing() const { return !offset && !hex && !ascii; }
 };
@@ -166,7 +163,7 @@ __attribute__((target("ssse3"))) char* put_default_line_ssse3(char* d, const uin
 }
 
 __attribute__((target("ssse3"))) uint64_t default_lines_ssse3(char*& d, const uint8_t* base, uint64_t pos,
-                                                               uint64_t count) {
+                                                              uint64_t count) {
   for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line_ssse3(d, base + pos, static_cast<uint32_t>(pos));
   return pos;
 }
@@ -186,20 +183,18 @@ uint64_t default_lines(char*& d, const uint8_t* base, uint64_t pos, uint64_t cou
 
 // Lines over [from, to), clamped to the view. Every run starts its own lines; a
 // last, partial line shows the offset just past its last byte.
-void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool parity_applies,
-                bool memory_offsets) {
+void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool parity_applies, bool memory_offsets) {
   uint64_t end = std::min<uint64_t>(to, data.size);
   if (from >= end) return;
   LineStyle s = LineStyle::current(parity_applies);
   if (memory_offsets) s.number = false;
   if (s.nothing()) return;
-  const bool fast = !words && !memory_offsets && s.offset && s.hex && s.ascii && !s.number &&
-                    !s.percent && s.mask == 0xFF;
+  const bool fast =
+      !words && !memory_offsets && s.offset && s.hex && s.ascii && !s.number && !s.percent && s.mask == 0xFF;
   const uint8_t* base = data.ptr;
   uint64_t pos = from;
   auto line_offset = [&](uint64_t at) {
-    return memory_offsets ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + at))
-                          : static_cast<uint32_t>(at);
+    return memory_offsets ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + at)) : static_cast<uint32_t>(at);
   };
   while (end - pos >= 16) {
     if (out_discarded()) return;  // nobody can read the lines any more
@@ -232,8 +227,9 @@ void emit_dump_line(uint32_t offset, const char* hex, const char* text) {
   char* line = gpWork->gcLineBuf;
   const size_t room = sizeof gpWork->gcLineBuf - 3;
   size_t len = 0;
-  if (gpWork->gbShowOffset) len = static_cast<size_t>(
-      (gpWork->gbOffsetNumber ? put_number_offset(line, offset) : put_hex_offset(line, offset)) - line);
+  if (gpWork->gbShowOffset)
+    len = static_cast<size_t>(
+        (gpWork->gbOffsetNumber ? put_number_offset(line, offset) : put_hex_offset(line, offset)) - line);
   auto append = [&](const char* t) {
     size_t n = std::min(std::strlen(t), room - len);
     std::memcpy(line + len, t, n);

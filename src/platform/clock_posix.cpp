@@ -1,7 +1,7 @@
 // The system clock.
-#include "platform/clock.h"
-
 #include <ctime>
+
+#include "platform/clock.h"
 
 namespace plat {
 

@@ -1,14 +1,14 @@
 // The collation of the locale that the environment names for LC_COLLATE
 // (LC_ALL, then LC_COLLATE, then LANG), as a locale object of its own, so
 // that the rest of the program keeps the "C" locale for everything else.
-#include "platform/collation.h"
-
 #include <locale.h>
 #include <string.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/collation.h"
 
 namespace plat {
 
@@ -42,9 +42,7 @@ Collation::~Collation() {
   if (locale_ != nullptr) ::freelocale(static_cast<locale_t>(locale_));
 }
 
-int Collation::compare(const char* a, const char* b) const {
-  return ::strcoll_l(a, b, static_cast<locale_t>(locale_));
-}
+int Collation::compare(const char* a, const char* b) const { return ::strcoll_l(a, b, static_cast<locale_t>(locale_)); }
 
 size_t Collation::transform(char* dest, size_t size, const char* src) const {
   return ::strxfrm_l(dest, src, size, static_cast<locale_t>(locale_));

@@ -12,10 +12,28 @@ namespace plat {
 
 constexpr int kNoHandle = -1;
 
+// Paths and lists of them: the characters that end a directory part of a path
+// ("/" on POSIX; "\\/" on Windows, which takes '/' too), the one that joins a
+// directory and a name, and the one that parts the directories of PATH.
+extern const char kPathSeparators[];
+extern const char kPathSeparator;
+extern const char kPathListSeparator;
+// True where an argument that begins with '/' may be a path (POSIX) rather
+// than always a switch (Windows).
+extern const bool kSlashBeginsNames;
+
+// The program's arguments as UTF-8 texts (on Windows from the UTF-16 command
+// line; on POSIX they stay as given).
+void program_arguments(int* argc, char*** argv);
+
 // Opens an existing file for reading (and writing when `write` is set). A
 // directory is refused, as the system's own open refuses it; a FIFO or a device
 // opens without blocking and then sizes as 0.
 int open_existing(const char* name, bool write);
+// True when the last open_existing failed because another process holds the
+// file in a way that excludes this one (a sharing violation on Windows; never
+// on POSIX, which has no share modes).
+bool last_open_locked();
 // Creates or truncates a file for writing; mode 0666 less the umask.
 int create_file(const char* name);
 void close_file(int fd);
@@ -70,6 +88,9 @@ bool remove_file(const char* name);
 // directory ($TMPDIR, else /tmp); "" when none can be made.
 std::string make_temp_dir(const char* prefix, const char* parent = nullptr);
 bool remove_dir(const char* name);
+// The name made absolute against the current directory, "." and ".." parts
+// resolved (the system's own full-path resolution where it has one).
+std::string full_path(const char* name);
 
 // A read-only private mapping of the whole file; null when the file is empty or
 // cannot be mapped.
@@ -91,9 +112,10 @@ struct DirEntry {
 };
 bool has_wildcard(const char* name);
 // The directory search: an exact name (looked up as it stands) or a pattern whose
-// last component holds '*' or '?' (matched with fnmatch rules, a leading '.'
-// not special; "." and ".." never match). Matches come in byte order of their
-// names. Returns false when nothing matches.
+// last component holds '*' or '?'; "." and ".." never match. On POSIX the
+// pattern is matched with fnmatch rules (a leading '.' not special) and the
+// matches come in byte order of their names; on Windows the system's search
+// matches and orders them. Returns false when nothing matches.
 bool find_entries(const char* pattern, std::vector<DirEntry>& out);
 
 bool current_dir(char* buf, size_t size);

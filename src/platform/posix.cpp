@@ -1,6 +1,4 @@
 // POSIX implementation of the platform layer.
-#include "platform/platform.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -16,7 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace plat {
+
+const char kPathSeparators[] = "/";
+const char kPathSeparator = '/';
+const char kPathListSeparator = ':';
+const bool kSlashBeginsNames = true;
+
+void program_arguments(int*, char***) {}
 
 int open_existing(const char* name, bool write) {
   if (name == nullptr || *name == '\0') return kNoHandle;
@@ -37,6 +44,9 @@ int open_existing(const char* name, bool write) {
   if (fl >= 0 && S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
 }
+
+// No share modes: nothing ever holds a file against this process.
+bool last_open_locked() { return false; }
 
 int create_file(const char* name) {
   if (name == nullptr || *name == '\0') return kNoHandle;
@@ -189,6 +199,33 @@ std::string make_temp_dir(const char* prefix, const char* parent) {
 
 bool remove_dir(const char* name) { return ::rmdir(name) == 0; }
 
+std::string full_path(const char* name) {
+  std::string path;
+  if (name[0] != '/') {
+    char cwd[4096];
+    if (current_dir(cwd, sizeof cwd)) path = cwd;
+    path += '/';
+  }
+  path += name;
+  // Lexical clean-up: "//" and "/./" collapse, "/x/.." goes away.
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t next = path.find('/', at);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(at, next - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    at = next + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
 namespace {
 // The mapping of the file at hand; only its pages may be released.
 const uint8_t* g_map_base = nullptr;
@@ -205,9 +242,9 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
     const uintptr_t start = at & ~(page - 1);
     const size_t len = static_cast<size_t>(base + g_map_size - start);
     // The page address comes from the fault itself, inside our own mapping.
-    void* const at_page = reinterpret_cast<void*>(start);  // NOLINT(performance-no-int-to-ptr)
-    if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-      return;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    void* const at_page = reinterpret_cast<void*>(start);
+    if (::mmap(at_page, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) return;
   }
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -252,17 +289,14 @@ void release_mapped(const uint8_t* p, uint64_t len) {
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   uint64_t start = (from + page - 1) / page * page;
   uint64_t end = (from + len) / page * page;
-  if (start < end)
-    ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
+  if (start < end) ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
-bool has_wildcard(const char* name) {
-  return name != nullptr && std::strpbrk(name, "*?") != nullptr;
-}
+bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 
 static bool stat_entry(const std::string& path, DirEntry* e) {
   struct stat st;
@@ -298,8 +332,7 @@ bool find_entries(const char* pattern, std::vector<DirEntry>& out) {
     out.push_back(e);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return !out.empty();
 }
 

@@ -42,7 +42,7 @@ TEST(AddressBook, FieldsBecomeMailAddresses) {
       {"[a1,234]", "[a1,234]@compuserve.com"},
       {"[71234,567", "[71234,567@compuserve.com"},  // no closing bracket
       {"[1,23]", "1.23@Compuserve.com"},
-      {"[12345]", "[12345]@compuserve.com"},       // a bracketed ID holds a comma
+      {"[12345]", "[12345]@compuserve.com"},  // a bracketed ID holds a comma
       {"[12,34]x", "[12,34]x@compuserve.com"},
       {",123", ",123@compuserve.com"},
       {"a:b:c", "b:c@compuserve.com"},

@@ -14,7 +14,7 @@ TEST(ByteView, HasChecksWithoutOverflow) {
     uint64_t off, len;
     bool fits;
   } cases[] = {
-      {0, 8, true},  {8, 0, true},          {7, 1, true},          {7, 2, false},
+      {0, 8, true},  {8, 0, true},           {7, 1, true},           {7, 2, false},
       {9, 0, false}, {1, UINT64_MAX, false}, {UINT64_MAX, 1, false}, {UINT64_MAX, UINT64_MAX, false},
   };
   for (const Case& c : cases) EXPECT_EQ(kView.has(c.off, c.len), c.fits) << c.off << "+" << c.len;
@@ -38,7 +38,7 @@ TEST(ByteView, ReaderErrorIsSticky) {
   EXPECT_EQ(r.le32(), 0x04030201u);
   EXPECT_EQ(r.le64(), 0u);  // only four bytes are left
   EXPECT_TRUE(r.failed());
-  EXPECT_EQ(r.u8(), 0);     // the error sticks
+  EXPECT_EQ(r.u8(), 0);  // the error sticks
   EXPECT_EQ(r.offset(), 4u);
 }
 

@@ -63,7 +63,8 @@ TEST(SwitchErrors, BLetterAndBitmapOptions) {
       {{"-blocks:4y"},
        "ERRANT COMMAND: [-blocks:4y]!\r\nERROR: Only decimal number can follow -block:!\r\n"
        "\tOr -BLOCK:nn[Xn]:nn[Xn]...!\r\n",
-       true, 1},
+       true,
+       1},
       {{"-block:4"}, "ERRANT COMMAND: [-block:4]!\r\n" + kBLines, true, 1},
   };
   for (const ErrorCase& c : cases) expect_error(c);
@@ -97,10 +98,11 @@ TEST(SwitchErrors, GLMAndO) {
       {{"-o:x"}, "ERROR: [-o:x] NOT VALID! Only -o:h(hex-default), or -o:n(number) allowed!\r\n", false, 1},
       {{"-obj;x"}, "ERROR: [-obj;x] NOT VALID! Character ':' must precede options!\r\n", false, 1},
       {{"-lib=B"}, "ERROR: [-lib=B] NOT VALID! Character ':' must precede options!\r\n", false, 1},
-      {{"-O+/nonexistent/zinth/x.txt"}, "ERROR: Could not Open output file [/nonexistent/zinth/x.txt]!\r\n",
-       false, 1},
-      {{"-O-/nonexistent/zinth/x.txt"}, "ERROR: Could not Create output file [/nonexistent/zinth/x.txt]!\r\n",
-       false, 1},
+      {{"-O+/nonexistent/zinth/x.txt"}, "ERROR: Could not Open output file [/nonexistent/zinth/x.txt]!\r\n", false, 1},
+      {{"-O-/nonexistent/zinth/x.txt"},
+       "ERROR: Could not Create output file [/nonexistent/zinth/x.txt]!\r\n",
+       false,
+       1},
   };
   for (const ErrorCase& c : cases) expect_error(c);
 }
@@ -176,9 +178,14 @@ TEST(SwitchErrors, NamesLongerThanTheirFields) {
   const std::string fits(263, 'n');
   const std::string over(264, 'n');
   const std::pair<std::string, std::string> fields[] = {
-      {"-O", "Output file"},           {"-O+", "Output file"}, {"-go", "Telephone list output"},
-      {"-go\"", "Telephone list output"}, {"-gif:", "GIF output"}, {"-gift2+", "GIF output"},
-      {"-ppm:", "PPM output"},         {"-rgb:", "RGB output"},
+      {"-O", "Output file"},
+      {"-O+", "Output file"},
+      {"-go", "Telephone list output"},
+      {"-go\"", "Telephone list output"},
+      {"-gif:", "GIF output"},
+      {"-gift2+", "GIF output"},
+      {"-ppm:", "PPM output"},
+      {"-rgb:", "RGB output"},
   };
   for (const auto& [prefix, what] : fields) {
     auto ok = run_args({prefix + fits});

@@ -48,8 +48,9 @@ TEST(Help, MoreHelpForms) {
 TEST(Help, ImageOptionHelp) {
   auto o = run_args({"-obj:?"});
   EXPECT_EQ(o.code, 0);
-  EXPECT_EQ(o.out.rfind(std::string(kBanner) + "Korvex options - Switch -obj[:options[+|-] - '+' On (def), '-' Off\r\n", 0),
-            0u);
+  EXPECT_EQ(
+      o.out.rfind(std::string(kBanner) + "Korvex options - Switch -obj[:options[+|-] - '+' On (def), '-' Off\r\n", 0),
+      0u);
   const std::string tail =
       "This applies to -dll, -exe, -lib with the same options, ABCDHILMOPRST.\r\n"
       "Current Korvex Options: ";
@@ -77,8 +78,6 @@ TEST(Help, IntoTheOutputFileToo) {
   EXPECT_EQ(TempDir::read(file), usage_text());
 }
 
-TEST(Help, BannerAlone) {
-  EXPECT_EQ(printed_by(show_banner), kBanner);
-}
+TEST(Help, BannerAlone) { EXPECT_EQ(printed_by(show_banner), kBanner); }
 
 }  // namespace

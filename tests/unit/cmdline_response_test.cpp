@@ -49,7 +49,10 @@ TEST(ResponseFile, SplitsIntoArguments) {
       {"; comment\xA0kept", {"kept"}},
       {"; comment\twith a tab\nnext", {"next"}},
       {"tab\tseparated", {"tab", "separated"}},
-      {"high\x80" "bytes\xFF" "end", {"high", "bytes", "end"}},
+      {"high\x80"
+       "bytes\xFF"
+       "end",
+       {"high", "bytes", "end"}},
       {"\"unterminated quote\nruns to the end", {"unterminated quote\nruns to the end"}},
       {"\"\"", {}},  // an empty argument adds no name
       {"  \x01\x02 spaced  \r\n\r\n\r\n", {"spaced"}},
@@ -144,8 +147,7 @@ TEST(ResponseFile, NestingIsBoundedAtSixteen) {
   EXPECT_FALSE(deep_enough.exited) << deep_enough.out;
   Outcome too_deep = chain(17);
   EXPECT_EQ(too_deep.code, 1);
-  EXPECT_EQ(too_deep.out,
-            "ERROR: Response files nested more than 16 deep at [" + dir.path() + "/r16.txt]!\r\n");
+  EXPECT_EQ(too_deep.out, "ERROR: Response files nested more than 16 deep at [" + dir.path() + "/r16.txt]!\r\n");
 }
 
 TEST(ResponseFile, AHugeLineIsOneArgument) {

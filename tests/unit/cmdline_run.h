@@ -29,8 +29,7 @@ struct Outcome {
 
 // Runs read_arguments over the words as the program's arguments inside the
 // fuzz frame; `check` sees the work record when the reader returns.
-inline Outcome run_args(const std::vector<std::string>& words,
-                        const std::function<void(const WorkRec&)>& check = {}) {
+inline Outcome run_args(const std::vector<std::string>& words, const std::function<void(const WorkRec&)>& check = {}) {
   Outcome o;
   std::vector<std::string> copies{"zinth"};
   copies.insert(copies.end(), words.begin(), words.end());

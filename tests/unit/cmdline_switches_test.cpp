@@ -50,26 +50,31 @@ TEST(Switches, VerbosityForms) {
 
 TEST(Switches, TextExtractionAndAvi) {
   const SwitchCase cases[] = {
-      {{"-a"}, [](const WorkRec& w) {
+      {{"-a"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbAsciiOnly, 1);
          EXPECT_EQ(w.gbAlphaNum, 0);
          EXPECT_EQ(w.giMinLength, 5);
        }},
-      {{"-a7"}, [](const WorkRec& w) {
+      {{"-a7"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbAsciiOnly, 1);
          EXPECT_EQ(w.giMinLength, 7);
        }},
-      {{"-aa"}, [](const WorkRec& w) {
+      {{"-aa"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbAsciiOnly, 1);
          EXPECT_EQ(w.gbAlphaNum, 1);
          EXPECT_EQ(w.giMinLength, 5);
        }},
-      {{"-AA12"}, [](const WorkRec& w) {
+      {{"-AA12"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbAlphaNum, 1);
          EXPECT_EQ(w.giMinLength, 12);
        }},
       {{"-a4294967295"}, [](const WorkRec& w) { EXPECT_EQ(w.giMinLength, 2147483647); }},
-      {{"-avi"}, [](const WorkRec& w) {
+      {{"-avi"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbAvi, 1);
          EXPECT_EQ(w.gbAsciiOnly, 0);
        }},
@@ -82,23 +87,27 @@ TEST(Switches, BeginBitmapAndBlocks) {
   const SwitchCase cases[] = {
       {{"-B100"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, 100u); }},
       {{"-b99999999999"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, 0xFFFFFFFFu); }},
-      {{"-bmp"}, [](const WorkRec& w) {
+      {{"-bmp"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbBitmap, 1);
          EXPECT_EQ(w.giBmpMode, 0);
        }},
-      {{"-bmp2:br=10:ec=20"}, [](const WorkRec& w) {
+      {{"-bmp2:br=10:ec=20"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.giBmpMode, 2);
          EXPECT_EQ(w.giBmpBeginRow, 10);
          EXPECT_EQ(w.giBmpEndCol, 20);
          EXPECT_EQ(w.giBmpBeginCol, 0);
          EXPECT_EQ(w.giBmpEndRow, 0);
        }},
-      {{"-BMP1:BC=3:Er=4"}, [](const WorkRec& w) {
+      {{"-BMP1:BC=3:Er=4"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.giBmpMode, 1);
          EXPECT_EQ(w.giBmpBeginCol, 3);
          EXPECT_EQ(w.giBmpEndRow, 4);
        }},
-      {{"-blocks:16X4:256"}, [](const WorkRec& w) {
+      {{"-blocks:16X4:256"},
+       [](const WorkRec& w) {
          ASSERT_NE(w.gpBlockList, nullptr);
          EXPECT_EQ(w.gpBlockList[0].size, 16u);
          EXPECT_EQ(w.gpBlockList[0].count, 4u);
@@ -106,12 +115,14 @@ TEST(Switches, BeginBitmapAndBlocks) {
          EXPECT_EQ(w.gpBlockList[1].count, 1u);
          EXPECT_EQ(w.gpBlockList[2].size, 0u);
        }},
-      {{"-blocks::"}, [](const WorkRec& w) {
+      {{"-blocks::"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gpBlockList[0].size, 1u);
          EXPECT_EQ(w.gpBlockList[1].count, 1u);
          EXPECT_EQ(w.gpBlockList[2].size, 0u);
        }},
-      {{"-blocks:4x0"}, [](const WorkRec& w) {
+      {{"-blocks:4x0"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gpBlockList[0].size, 4u);
          EXPECT_EQ(w.gpBlockList[0].count, 1u);
        }},
@@ -124,16 +135,19 @@ TEST(Switches, CDAndE) {
       {{"-cis"}, [](const WorkRec& w) { EXPECT_EQ(w.gbCompuServe, 1); }},
       {{"-CAB"}, [](const WorkRec& w) { EXPECT_EQ(w.gbCabinet, 1); }},
       {{"-dll"}, [](const WorkRec& w) { EXPECT_EQ(w.gbObj, 1); }},
-      {{"-dd"}, [](const WorkRec& w) {
+      {{"-dd"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbVosTable, 1);
          EXPECT_EQ(w.gbVosOnly, 0);
        }},
-      {{"-ddo"}, [](const WorkRec& w) {
+      {{"-ddo"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbVosTable, 1);
          EXPECT_EQ(w.gbVosOnly, 1);
        }},
       {{"-DDOanything"}, [](const WorkRec& w) { EXPECT_EQ(w.gbVosOnly, 1); }},
-      {{"-dw"}, [](const WorkRec& w) {
+      {{"-dw"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbDwords, 1);
          EXPECT_EQ(w.gbSwapDwords, 0);
        }},
@@ -148,29 +162,34 @@ TEST(Switches, CDAndE) {
 
 TEST(Switches, GifOptions) {
   const SwitchCase cases[] = {
-      {{"-gif"}, [](const WorkRec& w) {
+      {{"-gif"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.giGifMode, 1);
          EXPECT_EQ(w.gbPhoneList, 0);
          EXPECT_EQ(w.gbGifUsePalette, 1);
        }},
       {{"-gif2"}, [](const WorkRec& w) { EXPECT_EQ(w.giGifMode, 3); }},
-      {{"-gift2:out.bmp"}, [](const WorkRec& w) {
+      {{"-gift2:out.bmp"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbGifTransparent, 1);
          EXPECT_EQ(w.giGifMode, 3);
          EXPECT_EQ(w.gbGifWriteBmp, 1);
          EXPECT_EQ(w.gbGifUsePalette, 1);
          EXPECT_STREQ(w.gcGifOutName, "out.bmp");
        }},
-      {{"-gif+x.bmp"}, [](const WorkRec& w) {
+      {{"-gif+x.bmp"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbGifWriteBmp, 1);
          EXPECT_EQ(w.gbGifUsePalette, 0);
          EXPECT_STREQ(w.gcGifOutName, "x.bmp");
        }},
-      {{"-gif2t"}, [](const WorkRec& w) {  // a 't' after the digits is ignored
+      {{"-gif2t"},
+       [](const WorkRec& w) {  // a 't' after the digits is ignored
          EXPECT_EQ(w.giGifMode, 3);
          EXPECT_EQ(w.gbGifTransparent, 0);
        }},
-      {{"-gif:"}, [](const WorkRec& w) {
+      {{"-gif:"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbGifWriteBmp, 1);
          EXPECT_STREQ(w.gcGifOutName, "");
        }},
@@ -180,7 +199,8 @@ TEST(Switches, GifOptions) {
 
 TEST(Switches, TelephoneListLetters) {
   const SwitchCase cases[] = {
-      {{"-g"}, [](const WorkRec& w) {
+      {{"-g"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbPhoneList, 1);
          EXPECT_EQ(w.gbDoExtra, 1);
          EXPECT_EQ(w.gbChkPWD, 1);
@@ -188,22 +208,26 @@ TEST(Switches, TelephoneListLetters) {
          EXPECT_EQ(w.gbUseSee, 0);
          EXPECT_EQ(w.giGifMode, 0);
        }},
-      {{"-gx0p-i1s+"}, [](const WorkRec& w) {
+      {{"-gx0p-i1s+"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbDoExtra, 0);
          EXPECT_EQ(w.gbChkPWD, 0);
          EXPECT_EQ(w.gbIgnoreMNU, 1);
          EXPECT_EQ(w.gbUseSee, 1);
        }},
-      {{"-gi"}, [](const WorkRec& w) {  // three characters: the list, not a GIF
+      {{"-gi"},
+       [](const WorkRec& w) {  // three characters: the list, not a GIF
          EXPECT_EQ(w.gbPhoneList, 1);
          EXPECT_EQ(w.giGifMode, 0);
        }},
       {{"-GS"}, [](const WorkRec& w) { EXPECT_EQ(w.gbUseSee, 1); }},
-      {{"-go\"my list.txt\"s"}, [](const WorkRec& w) {
+      {{"-go\"my list.txt\"s"},
+       [](const WorkRec& w) {
          EXPECT_STREQ(w.gcGOutFile, "my list.txt");
          EXPECT_EQ(w.gbUseSee, 1);
        }},
-      {{"-gx-oout.txt"}, [](const WorkRec& w) {
+      {{"-gx-oout.txt"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbDoExtra, 0);
          EXPECT_STREQ(w.gcGOutFile, "out.txt");
        }},
@@ -214,18 +238,21 @@ TEST(Switches, TelephoneListLetters) {
 
 TEST(Switches, InputNames) {
   const SwitchCase cases[] = {
-      {{"-iabc"}, [](const WorkRec& w) {
+      {{"-iabc"},
+       [](const WorkRec& w) {
          ASSERT_EQ(w.giInputCount, 1);
          EXPECT_STREQ(w.gpInputNames[0], "abc");
        }},
-      {{"-i@abc", "-I-x", "/i/y"}, [](const WorkRec& w) {
+      {{"-i@abc", "-I-x", "/i/y"},
+       [](const WorkRec& w) {
          ASSERT_EQ(w.giInputCount, 3);
          EXPECT_STREQ(w.gpInputNames[0], "@abc");
          EXPECT_STREQ(w.gpInputNames[1], "-x");
          EXPECT_STREQ(w.gpInputNames[2], "/i/y");  // a path, not a switch
        }},
       {{"-i"}, [](const WorkRec& w) { EXPECT_EQ(w.giInputCount, 0); }},
-      {{"a.txt", "", "b.txt"}, [](const WorkRec& w) {
+      {{"a.txt", "", "b.txt"},
+       [](const WorkRec& w) {
          ASSERT_EQ(w.giInputCount, 2);
          EXPECT_STREQ(w.gpInputNames[1], "b.txt");
        }},
@@ -265,11 +292,13 @@ TEST(Switches, ImageOptionLetters) {
 TEST(Switches, POptions) {
   const SwitchCase cases[] = {
       {{"-p"}, [](const WorkRec& w) { EXPECT_EQ(w.gbRemoveParity, 1); }},
-      {{"-PROF"}, [](const WorkRec& w) {
+      {{"-PROF"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbProfile, 1);
          EXPECT_EQ(w.gbRemoveParity, 0);
        }},
-      {{"-ppm"}, [](const WorkRec& w) {
+      {{"-ppm"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbPpm, 1);
          EXPECT_STREQ(w.gcPpmOutName, "TEMPPPM.BMP");
        }},
@@ -282,7 +311,8 @@ TEST(Switches, POptions) {
 
 TEST(Switches, RgbSAndT) {
   const SwitchCase cases[] = {
-      {{"-rgb"}, [](const WorkRec& w) {
+      {{"-rgb"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbRgb, 1);
          EXPECT_STREQ(w.gcRgbOutName, "temprgb6.bmp");
        }},
@@ -301,7 +331,8 @@ TEST(Switches, WaveAndExclusions) {
       {{"-w"}, [](const WorkRec& w) { EXPECT_EQ(w.gbWave, 0); }},
       {{"-wav"}, [](const WorkRec& w) { EXPECT_EQ(w.gbWave, 1); }},
       {{"-WAV"}, [](const WorkRec& w) { EXPECT_EQ(w.gbWave, 1); }},
-      {{"-Xoh"}, [](const WorkRec& w) {
+      {{"-Xoh"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gbShowOffset, 0);
          EXPECT_EQ(w.gbShowHex, 0);
          EXPECT_EQ(w.gbShowAscii, 1);
@@ -315,17 +346,20 @@ TEST(Switches, WaveAndExclusions) {
 
 TEST(Switches, LaterSwitchesOverwriteEarlierOnes) {
   const SwitchCase cases[] = {
-      {{"-B10", "-B20", "-E5", "-E0"}, [](const WorkRec& w) {
+      {{"-B10", "-B20", "-E5", "-E0"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gdwBegin, 20u);
          EXPECT_EQ(w.gdwEnd, 0u);
        }},
       {{"-v3", "-v0"}, [](const WorkRec& w) { EXPECT_EQ(w.verbosity, 0); }},
-      {{"-a9", "-aa"}, [](const WorkRec& w) {
+      {{"-a9", "-aa"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.giMinLength, 9);
          EXPECT_EQ(w.gbAlphaNum, 1);
        }},
       {{"-gif2", "-gif"}, [](const WorkRec& w) { EXPECT_EQ(w.giGifMode, 1); }},
-      {{"-blocks:8", "-blocks:16x2"}, [](const WorkRec& w) {
+      {{"-blocks:8", "-blocks:16x2"},
+       [](const WorkRec& w) {
          EXPECT_EQ(w.gpBlockList[0].size, 16u);
          EXPECT_EQ(w.gpBlockList[0].count, 2u);
        }},

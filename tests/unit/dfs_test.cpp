@@ -1,6 +1,8 @@
 // The position dataset viewer in this process: positions in degrees for
 // every encoding, the record chain's hostile lengths, and a long chain of
 // the shortest records.
+#include "viewers/records/dfs/dfs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 
 #include "driver/input.h"
 #include "frame_run.h"
-#include "viewers/records/dfs/dfs.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ TEST(Dfs, HostileLengthsFailTheChainAtTheirRecord) {
     int32_t extra;  // of the second record
     const char* line;
   } cases[] = {
-      {-272, "FAILED ON RECORD 2"},                        // a length of 0
+      {-272, "FAILED ON RECORD 2"},                                     // a length of 0
       {static_cast<int32_t>(0xFFFFFFFFu - 272), "FAILED ON RECORD 2"},  // 272 + E reads as 0xFFFFFFFF
-      {0x7FFFFFFF, "FAILED ON RECORD 2"},                  // far past the end
-      {static_cast<int32_t>(0x80000000u), "FAILED ON RECORD 2"},  // the most negative
+      {0x7FFFFFFF, "FAILED ON RECORD 2"},                               // far past the end
+      {static_cast<int32_t>(0x80000000u), "FAILED ON RECORD 2"},        // the most negative
   };
   for (const Case& c : cases) {
     Bytes second(24, 0);

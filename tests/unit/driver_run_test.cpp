@@ -1,11 +1,10 @@
 // Whole runs of the program on files that a golden case cannot hold: files of
 // 4 GiB and more, FIFOs, unreadable files, output files, a closed stdout.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,8 +13,8 @@
 #include "driver/input.h"
 #include "driver/run.h"
 #include "driver/work.h"
-#include "platform/platform.h"
 #include "frame_run.h"
+#include "platform/platform.h"
 #include "run_zinth.h"
 
 namespace {
@@ -41,9 +40,14 @@ TEST(InputNames, PathDirKeepsTheDirectoryPartOfAName) {
     const char* name;
     const char* dir;
   } cases[] = {
-      {"dump/wild/*.txt", "dump/wild/"}, {"a\\b\\c*", "a\\b\\"}, {"a/b\\c", "a/b\\"},
-      {"//x*", "//"},                    {"/x*", ""},                 {"x*", ""},
-      {"", ""},                          {"d/", "d/"},
+      {"dump/wild/*.txt", "dump/wild/"},
+      {"a\\b\\c*", "a\\b\\"},
+      {"a/b\\c", "a/b\\"},
+      {"//x*", "//"},
+      {"/x*", ""},
+      {"x*", ""},
+      {"", ""},
+      {"d/", "d/"},
   };
   for (const Case& c : cases) {
     char dest[64] = "junk";
@@ -120,8 +124,7 @@ TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
   write_file(dir.file("a"), "x");
   auto r = run_zinth(dir.path(), "a -v0");
   EXPECT_EQ(r.out.substr(0, r.out.find("\r\n") + 2),
-            "Beginning Zinth (CONSOLE APP.) with work memory of " + std::to_string(sizeof(WorkRec)) +
-                " bytes.\r\n");
+            "Beginning Zinth (CONSOLE APP.) with work memory of " + std::to_string(sizeof(WorkRec)) + " bytes.\r\n");
   EXPECT_EQ(after_start_line(r.out), "0000:0001 78                                               x\r\n");
 }
 

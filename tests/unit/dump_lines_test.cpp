@@ -117,8 +117,8 @@ TEST(DumpLines, MatchTheReferenceForEveryStyle) {
       });
       std::string want = r[0] < r[1] ? reference(s, data, r[0], r[1]) : "";
       ASSERT_EQ(got, want) << "style bits: offset " << s.offset << " hex " << s.hex << " ascii " << s.ascii
-                                 << " number " << s.number << " parity " << s.parity << " words " << s.words
-                                 << " percent " << s.percent << ", range " << r[0] << ".." << r[1];
+                           << " number " << s.number << " parity " << s.parity << " words " << s.words << " percent "
+                           << s.percent << ", range " << r[0] << ".." << r[1];
     }
   }
 }

@@ -5,18 +5,18 @@
 // account, and the sections of the object with its `objdump -h -r` account
 // (made by tests/fixtures/executable/make.sh).
 #include <gtest/gtest.h>
-
-#include "run_zinth.h"
+#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <strings.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "run_zinth.h"
 
 namespace {
 
@@ -190,7 +190,8 @@ Facts zinth_facts(const std::string& text) {
     }
     if (starts(line, "    raw data offs:")) {
       std::vector<std::string> p = words(prev);  // "01 .text VirtSize: X VirtAddr: Y"
-      if (p.size() == 6 && p[2] == "VirtSize:") f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
+      if (p.size() == 6 && p[2] == "VirtSize:")
+        f.sections.push_back(section_fact(p[1], hex(p[3]), hex(p[5]), hex(w[3])));
     }
     prev = line;
     if (w.size() == 5 && w[1] == "rva:" && w[3] == "size:")  // "  IMPORT  rva: X  size: Y"

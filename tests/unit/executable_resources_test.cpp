@@ -75,10 +75,10 @@ Tree zinth_tree(const std::string& text) {
       // Named entries carry their name as the label; a numeric label is a
       // type name or hex digits, which readobj spells its own way.
       bool numeric = label.find_first_not_of("0123456789ABCDEF") == std::string::npos;
-      static const char* const kTypes[] = {"CURSOR", "BITMAP", "ICON", "MENU", "DIALOG", "STRING", "FONTDIR",
-                                           "FONT", "ACCELERATORS", "RCDATA", "MESSAGETABLE", "GROUP_CURSOR",
-                                           "GROUP_ICON", "VERSION", "DLGINCLUDE", "PLUGPLAY", "VXD",
-                                           "ANICURSOR", "ANIICON"};
+      static const char* const kTypes[] = {"CURSOR",       "BITMAP",       "ICON",       "MENU",         "DIALOG",
+                                           "STRING",       "FONTDIR",      "FONT",       "ACCELERATORS", "RCDATA",
+                                           "MESSAGETABLE", "GROUP_CURSOR", "GROUP_ICON", "VERSION",      "DLGINCLUDE",
+                                           "PLUGPLAY",     "VXD",          "ANICURSOR",  "ANIICON"};
       for (const char* type : kTypes) numeric = numeric || label == type;
       if (!numeric) t.names.push_back(label);
     } else if (starts(line, "DataRVA: ")) {
@@ -160,7 +160,8 @@ TEST(ResourceTrees, LeavesAgreeWithObjdump) {
   std::string entry;
   for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/res32.dll.objdump"))) {
     size_t v = line.find("Value: 0x");
-    if (line.find(" Entry: ") != std::string::npos && v != std::string::npos) entry = std::to_string(std::stoul(line.substr(v + 9), nullptr, 16));
+    if (line.find(" Entry: ") != std::string::npos && v != std::string::npos)
+      entry = std::to_string(std::stoul(line.substr(v + 9), nullptr, 16));
     unsigned addr = 0, size = 0;
     if (std::sscanf(line.c_str(), "%*x Leaf: Addr: 0x%x, Size: 0x%x", &addr, &size) == 2)
       want.push_back(entry + " " + std::to_string(addr) + " " + std::to_string(size));

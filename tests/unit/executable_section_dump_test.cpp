@@ -173,7 +173,9 @@ TEST(RuntimeFunctions, Pe32EntriesAreNamedThroughTheImageBase) {
     uint32_t value;
     uint16_t section, type;
     uint8_t cls;
-  } syms[] = {{"absolute", 0x1000, 0xFFFF, 0, 2}, {"by_offs", 0x10, 1, 0x20, 2}, {"by_rva", 0x1020, 1, 0x20, 3},
+  } syms[] = {{"absolute", 0x1000, 0xFFFF, 0, 2},
+              {"by_offs", 0x10, 1, 0x20, 2},
+              {"by_rva", 0x1020, 1, 0x20, 3},
               {"data", 0x1000, 1, 0, 3}};
   for (int i = 0; i < 4; ++i) {
     size_t at = 0x500 + 18 * i;

@@ -61,12 +61,30 @@ long long number_in_parens(const std::string& v) {
 
 // The storage classes that the symbol listing names, by their published values.
 const std::map<std::string, int> kClasses = {
-    {"NULL", 0},        {"AUTOMATIC", 1},        {"EXTERNAL", 2},         {"STATIC", 3},
-    {"REGISTER", 4},    {"EXTERNAL_DEF", 5},     {"LABEL", 6},            {"UNDEFINED_LABEL", 7},
-    {"MEMBER_OF_STRUCT", 8}, {"ARGUMENT", 9},    {"STRUCT_TAG", 10},      {"MEMBER_OF_UNION", 11},
-    {"UNION_TAG", 12},  {"TYPE_DEFINITION", 13}, {"UNDEFINED_STATIC", 14}, {"ENUM_TAG", 15},
-    {"MEMBER_OF_ENUM", 16}, {"REGISTER_PARAM", 17}, {"BIT_FIELD", 18},    {"BLOCK", 100},
-    {"FUNCTION", 101},  {"END_OF_STRUCT", 102},  {"FILE", 103},           {"SECTION", 104},
+    {"NULL", 0},
+    {"AUTOMATIC", 1},
+    {"EXTERNAL", 2},
+    {"STATIC", 3},
+    {"REGISTER", 4},
+    {"EXTERNAL_DEF", 5},
+    {"LABEL", 6},
+    {"UNDEFINED_LABEL", 7},
+    {"MEMBER_OF_STRUCT", 8},
+    {"ARGUMENT", 9},
+    {"STRUCT_TAG", 10},
+    {"MEMBER_OF_UNION", 11},
+    {"UNION_TAG", 12},
+    {"TYPE_DEFINITION", 13},
+    {"UNDEFINED_STATIC", 14},
+    {"ENUM_TAG", 15},
+    {"MEMBER_OF_ENUM", 16},
+    {"REGISTER_PARAM", 17},
+    {"BIT_FIELD", 18},
+    {"BLOCK", 100},
+    {"FUNCTION", 101},
+    {"END_OF_STRUCT", 102},
+    {"FILE", 103},
+    {"SECTION", 104},
     {"WEAK_EXTERNAL", 105},
 };
 
@@ -100,8 +118,10 @@ SymbolFacts readobj_symbols(const std::string& text) {
     if (!(v = value_of(line, "LineNumberCount")).empty()) add_word(f.aux.back(), v);
     if (!(v = value_of(line, "TagIndex")).empty()) f.aux.push_back(name + " function " + v);
     if (!(v = value_of(line, "TotalSize")).empty()) add_word(f.aux.back(), v);
-    if (!(v = value_of(line, "PointerToLineNumber")).empty()) add_word(f.aux.back(), std::to_string(std::stoll(v, nullptr, 0)));
-    if (!(v = value_of(line, "PointerToNextFunction")).empty()) add_word(f.aux.back(), std::to_string(std::stoll(v, nullptr, 0)));
+    if (!(v = value_of(line, "PointerToLineNumber")).empty())
+      add_word(f.aux.back(), std::to_string(std::stoll(v, nullptr, 0)));
+    if (!(v = value_of(line, "PointerToNextFunction")).empty())
+      add_word(f.aux.back(), std::to_string(std::stoll(v, nullptr, 0)));
   }
   return f;
 }
@@ -138,11 +158,13 @@ SymbolFacts zinth_symbols(const std::string& text) {
       if (cls == "FILE") f.aux.push_back(name + " file " + line.substr(7));
       if (cls == "STATIC" && w.size() == 8)  // Section: N  Len: L  Relocs: R  LineNums: C
         f.aux.push_back(name + " section " + std::to_string(std::stoll(w[3], nullptr, 16)) + " " +
-                        std::to_string(std::stoll(w[5], nullptr, 16)) + " " + std::to_string(std::stoll(w[7], nullptr, 16)));
+                        std::to_string(std::stoll(w[5], nullptr, 16)) + " " +
+                        std::to_string(std::stoll(w[7], nullptr, 16)));
       if (cls == "EXTERNAL" && w.size() == 10 && w[0] == "tag:")  // tag: T  size: S  Line #'s: L  next fn: N
         f.aux.push_back(name + " function " + std::to_string(std::stoll(w[1], nullptr, 16)) + " " +
                         std::to_string(std::stoll(w[3], nullptr, 16)) + " " +
-                        std::to_string(std::stoll(w[6], nullptr, 16)) + " " + std::to_string(std::stoll(w[9], nullptr, 16)));
+                        std::to_string(std::stoll(w[6], nullptr, 16)) + " " +
+                        std::to_string(std::stoll(w[9], nullptr, 16)));
       continue;
     }
     std::vector<std::string> w = words(line);
@@ -186,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadobjSymbols,
 
 // ---------------------------------------------------------------------------
 // Debug directories: "type size address pointer characteristics stamp version".
-const char* const kDebugTypes[] = {"UNKNOWN/BORLAND", "COFF", "CODEVIEW", "FPO", "MISC",
-                                   "EXCEPTION", "FIXUP", "OMAP_TO_SRC", "OMAP_FROM_SRC"};
+const char* const kDebugTypes[] = {"UNKNOWN/BORLAND", "COFF",  "CODEVIEW",    "FPO",          "MISC",
+                                   "EXCEPTION",       "FIXUP", "OMAP_TO_SRC", "OMAP_FROM_SRC"};
 
 std::string hex8(long long v) {
   char buf[16];
@@ -268,7 +290,8 @@ ObjectFacts objdump_object(const std::string& text) {
     } else if (w.empty()) {
       section.clear();
     } else if (!section.empty() && w.size() == 3 && w[0] != "OFFSET") {
-      f.relocs.push_back(section + " " + std::to_string(std::stoll(w[0], nullptr, 16)) + " " + lower(w[1]) + " " + w[2]);
+      f.relocs.push_back(section + " " + std::to_string(std::stoll(w[0], nullptr, 16)) + " " + lower(w[1]) + " " +
+                         w[2]);
     } else if (w.size() == 2 && w[1] == ":") {
       function = w[0];
     } else if (w.size() == 3 && w[1] == ":" && !function.empty()) {
@@ -302,7 +325,8 @@ ObjectFacts zinth_object(const std::string& text) {
     } else if (starts(line, "SymIndex: ")) {
       function = line.substr(line.find('(') + 1, line.size() - line.find('(') - 2);
     } else if (starts(line, " Addr: ")) {
-      f.lines.push_back(function + " " + std::to_string(std::stoll(w[3])) + " " + std::to_string(std::stoll(w[1], nullptr, 16)));
+      f.lines.push_back(function + " " + std::to_string(std::stoll(w[3])) + " " +
+                        std::to_string(std::stoll(w[1], nullptr, 16)));
     }
     if (line.empty()) symbols = false;
   }

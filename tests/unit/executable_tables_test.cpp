@@ -104,7 +104,7 @@ TEST(CoffSymbolTable, NamesEndAtTheEndOfTheStringTableAndTheFile) {
   SymbolBytes b;
   b.add("a_long_name_that_is_cut", 0, 1, 0, 2);
   b.add("beyond", 0, 1, 0, 2);
-  b.put32(18 + 4 - 4, 0);  // the second symbol: a long name ...
+  b.put32(18 + 4 - 4, 0);   // the second symbol: a long name ...
   b.put32(18 + 4, 0x1000);  // ... at an offset past the string table
   std::vector<uint8_t> f = b.file();
   f.resize(f.size() - 6);  // the file ends inside the first name, before its NUL
@@ -178,11 +178,11 @@ struct LongNameCase {
 
 TEST(LongNames, EndAtNulSlashLineFeedOrTheMember) {
   const LongNameCase cases[] = {
-      {"alpha\0beta", 10, 0, "alpha", 6},           // Microsoft: NUL
-      {"alpha/\nbeta/\n", 13, 7, "beta", 13},       // GNU: "/\n"
-      {"dir/name.o/\n", 12, 0, "dir/name.o", 12},   // a slash inside a name
-      {"last/\n\n", 7, 6, "", 7},                   // GNU's padding line feed
-      {"no_end_at_all", 13, 3, "end_at_all", 13},   // the member ends the name
+      {"alpha\0beta", 10, 0, "alpha", 6},          // Microsoft: NUL
+      {"alpha/\nbeta/\n", 13, 7, "beta", 13},      // GNU: "/\n"
+      {"dir/name.o/\n", 12, 0, "dir/name.o", 12},  // a slash inside a name
+      {"last/\n\n", 7, 6, "", 7},                  // GNU's padding line feed
+      {"no_end_at_all", 13, 3, "end_at_all", 13},  // the member ends the name
       {"ends_in_slash/", 14, 0, "ends_in_slash/", 14},
   };
   for (const LongNameCase& c : cases) {

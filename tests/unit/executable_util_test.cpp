@@ -95,14 +95,14 @@ struct DumpRun {
 TEST(ImageSections, LookupFindsTheFirstSectionInTableOrder) {
   // Overlapping, nested, empty, wrapping and duplicate sections.
   std::vector<Sec> secs = {{0x3000, 0x1000, 0x400}, {0x1000, 0x4000, 0x800}, {0x2000, 0x100, 0xC00},
-                           {0x5000, 0, 0x1000},     {0xFFFFF000, 0x2000, 0},  {0x1000, 0x4000, 0x900},
+                           {0x5000, 0, 0x1000},     {0xFFFFF000, 0x2000, 0}, {0x1000, 0x4000, 0x900},
                            {0x8000, 0x10, 0x10},    {0x7FF0, 0x20, 0x20}};
   std::vector<uint8_t> img = make_image(secs, 0);
   PeHeaders h;
   decode_pe_headers(ByteView(img.data(), img.size()), 0x40, h);
   std::mt19937 rng(5);
-  std::vector<uint32_t> probes = {0, 0xFFF, 0x1000, 0x1FFF, 0x2000, 0x2100, 0x3000, 0x3FFF, 0x4FFF, 0x5000,
-                                  0x7FEF, 0x7FF0, 0x800F, 0x8010, 0xFFFFF000, 0xFFFFFFFF};
+  std::vector<uint32_t> probes = {0,      0xFFF,  0x1000, 0x1FFF, 0x2000, 0x2100, 0x3000,     0x3FFF,
+                                  0x4FFF, 0x5000, 0x7FEF, 0x7FF0, 0x800F, 0x8010, 0xFFFFF000, 0xFFFFFFFF};
   for (int i = 0; i < 2000; ++i) probes.push_back(rng() % 0x9000);
   for (uint32_t rva : probes) {
     int want = -1;
@@ -132,7 +132,10 @@ TEST(ImageStamps, CtimeFormAndOutOfRange) {
   EXPECT_STREQ(stamp_text(0x7FFFFFFF), "Tue Jan 19 03:14:07 2038\n");
   EXPECT_STREQ(stamp_text(0x80000000u), "Out of range\r\n");
   EXPECT_STREQ(stamp_text(0xFFFFFFFFu), "Out of range\r\n");
-  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -173,8 +176,8 @@ TEST(ImageDump, VerbosityNineTurnsOnTheDetailFlags) {
   EXPECT_EQ(run.dump(img), 1);
   EXPECT_EQ(run.out.rfind("Current Korvex Options: BCDF-GHILMOPRST\r\n", 0), 0u) << run.out.substr(0, 80);
   EXPECT_NE(run.out.find("(Bound to: 000030E0)"), std::string::npos);  // I
-  EXPECT_NE(run.out.find("base relocations:"), std::string::npos);      // B
-  EXPECT_EQ(gbShowSymbols, 1);                                          // kept for later files
+  EXPECT_NE(run.out.find("base relocations:"), std::string::npos);     // B
+  EXPECT_EQ(gbShowSymbols, 1);                                         // kept for later files
 }
 
 TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
@@ -204,8 +207,14 @@ TEST(ImageDump, HeaderFieldsPrintTheirNames) {
   } cases[] = {
       {0x44, 0x0160, 2, {"  Machine:                      0160 (R3000 big endian)\r\n"}},
       {0x44, 0x8664, 2, {"  Machine:                      8664 (unknown)\r\n"}},
-      {0x56, 0x2102, 2, {"  Characteristics:              2102\r\n    EXECUTABLE_IMAGE\r\n    32BIT_MACHINE\r\n    DLL\r\n"}},
-      {0x58 + 70, 0x2000, 2, {"  DLL flags                     2000\r\n                                WDM_DRIVER\r\n  stack"}},
+      {0x56,
+       0x2102,
+       2,
+       {"  Characteristics:              2102\r\n    EXECUTABLE_IMAGE\r\n    32BIT_MACHINE\r\n    DLL\r\n"}},
+      {0x58 + 70,
+       0x2000,
+       2,
+       {"  DLL flags                     2000\r\n                                WDM_DRIVER\r\n  stack"}},
       {0x58 + 70, 0x0400, 2, {"  DLL flags                     0400\r\n\r\n  stack"}},
       {0x58 + 68, 7, 2, {"  Subsystem                     0007 (Posix character)\r\n"}},
       {0x58 + 68, 4, 2, {"  Subsystem                     0004 (unknown)\r\n"}},
@@ -273,7 +282,8 @@ TEST(ImageDump, LargeImageWithEveryOptionIsBoundedByItsOutput) {
   auto start = std::chrono::steady_clock::now();
   run.dump(img);
   double secs_taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_NE(run.out.find("many.dll (Bound to: "), std::string::npos) << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
+  EXPECT_NE(run.out.find("many.dll (Bound to: "), std::string::npos)
+      << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
   EXPECT_LT(secs_taken, 20.0);  // a scan of the sections per name would take hours
 }
 

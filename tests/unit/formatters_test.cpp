@@ -41,7 +41,8 @@ TEST(Formatters, HexBlockTextPadsTheShortLine) {
     size_t len = hex_block_text(dest, sizeof dest, ByteView(bytes, sizeof bytes), 0, 20, 1);
     std::string want =
         "0000:0000 41 42 43 0A 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABC.EFGHIJKLMNOP\r\n"
-        "0000:0010 51 52 53 54 " + std::string(4 * 3 + 1 + 8 * 3, ' ') + " QRST" + std::string(12, ' ');
+        "0000:0010 51 52 53 54 " +
+        std::string(4 * 3 + 1 + 8 * 3, ' ') + " QRST" + std::string(12, ' ');
     EXPECT_EQ(std::string(dest), want);
     EXPECT_EQ(len, want.size());
 
@@ -67,7 +68,11 @@ TEST(Formatters, CommasOnBoundaries) {
     struct Case {
       uint32_t value;
       const char* text;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {999999, "999,999"}, {1000000, "1,000,000"},
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {999999, "999,999"},
+                 {1000000, "1,000,000"},
                  {4294967295u, "4,294,967,295"}};
     for (const Case& c : cases) EXPECT_STREQ(commas_u32(c.value), c.text) << c.value;
     EXPECT_STREQ(commas_i64(9223372036854775807LL), "9,223,372,036,854,775,807");
@@ -119,13 +124,23 @@ TEST(Formatters, CommasRealSignificantDigits) {
       int digits;
       const char* text;
     } cases[] = {
-        {12.345678, 5, "12.346"}, {100, 5, "100"},          {0.5, 5, "0.5"},
-        {0.05, 5, "0.05"},        {1234567, 5, "1,234,600"}, {-1234.5, 5, "-1,234.5"},
-        {0.000123456, 3, "0.000123"}, {1e-10, 2, "0.0000000001"}, {0, 5, "0"},
-        {999999.5, 5, "1,000,000"}, {123456789012.0, 0, "123,456,789,012"}, {1.5, 1, "2"},
+        {12.345678, 5, "12.346"},
+        {100, 5, "100"},
+        {0.5, 5, "0.5"},
+        {0.05, 5, "0.05"},
+        {1234567, 5, "1,234,600"},
+        {-1234.5, 5, "-1,234.5"},
+        {0.000123456, 3, "0.000123"},
+        {1e-10, 2, "0.0000000001"},
+        {0, 5, "0"},
+        {999999.5, 5, "1,000,000"},
+        {123456789012.0, 0, "123,456,789,012"},
+        {1.5, 1, "2"},
         // Around 0.1, where the point position turns negative: from 0.1 up to 1
         // one digit fewer is shown; below 0.1 all n digits follow the zeros.
-        {0.123456, 5, "0.1234"},  {0.0123456, 5, "0.012346"}, {0.0999996, 5, "0.1"},
+        {0.123456, 5, "0.1234"},
+        {0.0123456, 5, "0.012346"},
+        {0.0999996, 5, "0.1"},
         {-0.000012345, 3, "-0.0000123"},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 namespace testing_support {
 
 struct Printed {
-  std::string out;            // every byte printed
+  std::string out;             // every byte printed
   int code = fuzz::kReturned;  // the exit code, or kReturned when the body came back
   bool exited() const { return code != fuzz::kReturned; }
 };

@@ -73,11 +73,11 @@ TEST(FuzzFrame, SinkTakesEveryLineWithItsRepairedEnd) {
 
 TEST(FuzzFrame, BareLineEndFromTheFastPathIsAFault) {
   EXPECT_DEATH(fuzz::run_with([] {
-    char* d = out_reserve(8);
-    d[0] = 'x';
-    d[1] = '\n';
-    out_commit(d + 2);
-  }),
+                 char* d = out_reserve(8);
+                 d[0] = 'x';
+                 d[1] = '\n';
+                 out_commit(d + 2);
+               }),
                "LF without CR");
 }
 

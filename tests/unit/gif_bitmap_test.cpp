@@ -67,7 +67,8 @@ std::vector<std::string> written(const std::string& out) {
   for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
     const size_t eol = out.find("\r\n", at);
     const size_t close = out.rfind("] of ", eol);
-    if (close != std::string::npos && close > at) names.push_back(out.substr(at + head.size(), close - at - head.size()));
+    if (close != std::string::npos && close > at)
+      names.push_back(out.substr(at + head.size(), close - at - head.size()));
   }
   return names;
 }
@@ -102,13 +103,33 @@ TEST_P(GifBitmaps, FramesReadBackWithThePixelsOfTheGif) {
 }
 
 const char* const kFiles[] = {
-    "tiny87a.gif",      "tiny89a.gif",        "interlace_1x8.gif",       "interlace_13x11.gif",
-    "transparent.gif",  "odd_1x1.gif",        "odd_37x3.gif",            "odd_2x29.gif",
-    "noise48.gif",      "anim_loop.gif",      "anim_local.gif",          "comment_hi.gif",
-    "pillow_anim.gif",  "plaintext.gif",      "codesize/cs2.gif",        "codesize/cs3.gif",
-    "codesize/cs4.gif", "codesize/cs5.gif",   "codesize/cs6.gif",        "codesize/cs7.gif",
-    "codesize/cs8.gif", "made/deferred_clear.gif", "made/one_byte_blocks.gif", "made/min_size_11.gif",
-    "made/local_only.gif", "made/transparent_teal.gif", "made/junk_between.gif",
+    "tiny87a.gif",
+    "tiny89a.gif",
+    "interlace_1x8.gif",
+    "interlace_13x11.gif",
+    "transparent.gif",
+    "odd_1x1.gif",
+    "odd_37x3.gif",
+    "odd_2x29.gif",
+    "noise48.gif",
+    "anim_loop.gif",
+    "anim_local.gif",
+    "comment_hi.gif",
+    "pillow_anim.gif",
+    "plaintext.gif",
+    "codesize/cs2.gif",
+    "codesize/cs3.gif",
+    "codesize/cs4.gif",
+    "codesize/cs5.gif",
+    "codesize/cs6.gif",
+    "codesize/cs7.gif",
+    "codesize/cs8.gif",
+    "made/deferred_clear.gif",
+    "made/one_byte_blocks.gif",
+    "made/min_size_11.gif",
+    "made/local_only.gif",
+    "made/transparent_teal.gif",
+    "made/junk_between.gif",
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GifBitmaps, testing::ValuesIn(kFiles), [](const auto& info) {
@@ -143,9 +164,9 @@ TEST(GifBitmapFiles, OwnTableOrFullTable) {
     const char* name;
     uint32_t offset, colours_used, size;
   } cases[] = {
-      {"own.bmp", 54 + 4 * 4, 4, 54 + 16 + 8 * 4},        // the global table of 4, rows of 6 padded to 8
-      {"own.bmp.[2]", 54 + 4 * 2, 2, 54 + 8 + 8 * 4},     // its own local table of 2
-      {"own.bmp.[3]", 54 + 4 * 4, 4, 54 + 16 + 8 * 4},    // back on the global table
+      {"own.bmp", 54 + 4 * 4, 4, 54 + 16 + 8 * 4},      // the global table of 4, rows of 6 padded to 8
+      {"own.bmp.[2]", 54 + 4 * 2, 2, 54 + 8 + 8 * 4},   // its own local table of 2
+      {"own.bmp.[3]", 54 + 4 * 4, 4, 54 + 16 + 8 * 4},  // back on the global table
       {"full.bmp", 1078, 0, 1078 + 8 * 4},
       {"full.bmp.[2]", 1078, 0, 1078 + 8 * 4},
   };
@@ -191,12 +212,12 @@ TEST(GifBitmapFiles, AnInputIsNeverReplaced) {
     const char* args;
     const char* refused;
   } cases[] = {
-      {"-gif:a.gif a.gif", "a.gif"},       // the input itself
-      {"-gif:./a.gif a.gif", "./a.gif"},   // by another path
-      {"-gif:hard.bmp a.gif", "hard.bmp"}, // a hard link to it
-      {"-gif:soft.bmp a.gif", "soft.bmp"}, // a symbolic link to it
-      {"-gif:b.gif a.gif b.gif", "b.gif"}, // an input still to come
-      {"-gif:a.gif b.gif a.gif", "a.gif"}, // and the same the other way round
+      {"-gif:a.gif a.gif", "a.gif"},        // the input itself
+      {"-gif:./a.gif a.gif", "./a.gif"},    // by another path
+      {"-gif:hard.bmp a.gif", "hard.bmp"},  // a hard link to it
+      {"-gif:soft.bmp a.gif", "soft.bmp"},  // a symbolic link to it
+      {"-gif:b.gif a.gif b.gif", "b.gif"},  // an input still to come
+      {"-gif:a.gif b.gif a.gif", "a.gif"},  // and the same the other way round
   };
   for (const Case& c : cases) {
     const std::string out = run_zinth(dir.path(), c.args).out;

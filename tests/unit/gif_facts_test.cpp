@@ -60,8 +60,8 @@ bool between(const std::string& l, const char* prefix, const char* suffix, std::
 
 // zinth's account of one file at the full level.
 Facts zinth_facts(const std::string& name) {
-  const std::string out = command_output("cd '" ZINTH_FIXTURES "/gif' && '" ZINTH_BINARY "' -gif '" + name +
-                                         "' </dev/null");
+  const std::string out =
+      command_output("cd '" ZINTH_FIXTURES "/gif' && '" ZINTH_BINARY "' -gif '" + name + "' </dev/null");
   Facts f;
   bool local_pending = false;
   for (const std::string& l : lines_of(out)) {
@@ -72,8 +72,8 @@ Facts zinth_facts(const std::string& name) {
       f.screen_w = a;
       f.screen_h = b;
       f.global = t == 'T' ? c : 0;
-    } else if (std::sscanf(l.c_str(), "Local Image Descriptor(9): wid=%d, ht=%d, inter=%c colmap=%c", &a, &b, &t,
-                           &u) == 4) {
+    } else if (std::sscanf(l.c_str(), "Local Image Descriptor(9): wid=%d, ht=%d, inter=%c colmap=%c", &a, &b, &t, &u) ==
+               4) {
       f.images.push_back({a, b, t == 'T', 0});
       local_pending = u == 'T';
     } else if (local_pending && std::sscanf(l.c_str(), "COLOUR TABLE - Count of RGBs = %d ", &a) == 1) {
@@ -148,12 +148,30 @@ TEST_P(GifFacts, MatchGiftextAndGifsicle) {
 
 // Every file that a real encoder wrote, and the hand-made ones that decode.
 const char* const kFiles[] = {
-    "tiny87a.gif",           "tiny89a.gif",          "interlace_1x8.gif",        "interlace_13x11.gif",
-    "transparent.gif",       "odd_1x1.gif",          "odd_37x3.gif",             "odd_2x29.gif",
-    "noise48.gif",           "anim_loop.gif",        "anim_local.gif",           "comment_hi.gif",
-    "pillow_anim.gif",       "plaintext.gif",        "codesize/cs2.gif",         "codesize/cs3.gif",
-    "codesize/cs4.gif",      "codesize/cs5.gif",     "codesize/cs6.gif",         "codesize/cs7.gif",
-    "codesize/cs8.gif",      "made/deferred_clear.gif", "made/one_byte_blocks.gif", "made/local_only.gif",
+    "tiny87a.gif",
+    "tiny89a.gif",
+    "interlace_1x8.gif",
+    "interlace_13x11.gif",
+    "transparent.gif",
+    "odd_1x1.gif",
+    "odd_37x3.gif",
+    "odd_2x29.gif",
+    "noise48.gif",
+    "anim_loop.gif",
+    "anim_local.gif",
+    "comment_hi.gif",
+    "pillow_anim.gif",
+    "plaintext.gif",
+    "codesize/cs2.gif",
+    "codesize/cs3.gif",
+    "codesize/cs4.gif",
+    "codesize/cs5.gif",
+    "codesize/cs6.gif",
+    "codesize/cs7.gif",
+    "codesize/cs8.gif",
+    "made/deferred_clear.gif",
+    "made/one_byte_blocks.gif",
+    "made/local_only.gif",
     "made/transparent_teal.gif",
 };
 

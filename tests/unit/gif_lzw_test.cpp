@@ -2,6 +2,8 @@
 // one byte, a code cut by the end of the data, the table that stops at 4096
 // entries, the guard of the output stack, the bound on what data can hold,
 // the interlace order, and the refusal of images too large for memory.
+#include "viewers/pictures/gif_lzw.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "driver/input.h"
 #include "harness.h"
 #include "viewers/pictures/gif_image.h"
-#include "viewers/pictures/gif_lzw.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ TEST(GifLzw, ACodeCutByTheEndOfTheDataIsTheEnd) {
 
 TEST(GifLzw, IndexesOfAStringAndItsRepeat) {
   // clear, 1, 2, 6 (= 1 2), 8 (= the previous string and its first index: 1 2 1), end
-  const std::vector<uint8_t> blocks =
-      sub_blocks(pack({{4, 3}, {1, 3}, {2, 3}, {6, 3}, {8, 4}, {5, 4}}), 255);
+  const std::vector<uint8_t> blocks = sub_blocks(pack({{4, 3}, {1, 3}, {2, 3}, {6, 3}, {8, 4}, {5, 4}}), 255);
   with_decoder(blocks, 2, [&](LzwDecoder& d) {
     uint8_t row[10];
     lzw_read_row(d, row, 10);

@@ -45,9 +45,9 @@ TEST(Names, FlagsPrintInTableOrderAndTheRestComesBack) {
     const char* text;
     uint32_t rest;
   } cases[] = {
-      {0x00, "", 0x00},                          // a zero row never prints
+      {0x00, "", 0x00},  // a zero row never prints
       {0x01, "[ONE]", 0x00},
-      {0x04, "[FOUR]", 0x00},                    // a two-bit row needs both bits
+      {0x04, "[FOUR]", 0x00},  // a two-bit row needs both bits
       {0x07, "[ONE][TWO_AND_FOUR][FOUR]", 0x00},
       {0x19, "[ONE]", 0x18},
   };
@@ -84,16 +84,17 @@ TEST(Records, ATailPrintsOnlyWhenTheDeclaredSizeCoversIt) {
     uint64_t declared, off, len;
     bool runs;
   } cases[] = {
-      {8, 4, 4, true},         // declared and present
-      {6, 4, 4, false},        // present in the file, but an older, shorter record
-      {40, 8, 4, false},       // declared, but the file ends first
+      {8, 4, 4, true},    // declared and present
+      {6, 4, 4, false},   // present in the file, but an older, shorter record
+      {40, 8, 4, false},  // declared, but the file ends first
       {UINT64_MAX, UINT64_MAX, 2, false},
-      {8, 8, 0, true},         // an empty tail at the very end
+      {8, 8, 0, true},  // an empty tail at the very end
   };
   for (const Case& c : cases) {
     const ByteView rec = record_bytes(file, 0, c.declared);
     uint32_t seen = 0;
-    const bool ran = print_tail(rec, c.declared, c.off, c.len, [&](ByteReader& r) { seen = c.len == 4 ? r.le32() : 1; });
+    const bool ran =
+        print_tail(rec, c.declared, c.off, c.len, [&](ByteReader& r) { seen = c.len == 4 ? r.le32() : 1; });
     EXPECT_EQ(ran, c.runs) << c.declared << " " << c.off;
     if (ran && c.len == 4) {
       EXPECT_EQ(seen, 0xDDCCBBAAu);

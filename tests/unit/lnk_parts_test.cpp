@@ -1,6 +1,8 @@
 // The parts of the shell link viewer in this process: the binary and date
 // texts, the flag lines, UTF-16 text as UTF-8 (pairs, unpaired surrogates,
 // cuts at character boundaries), the bounded string span and the text runs.
+#include "viewers/other/lnk/lnk_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "viewers/other/lnk/lnk_parts.h"
 
 namespace {
 
@@ -128,10 +129,10 @@ TEST(LnkText, Utf16BecomesUtf8) {
   } cases[] = {
       {u"plain", "plain"},
       {u"caf\u00e9 \u20ac", "caf\xc3\xa9 \xe2\x82\xac"},
-      {u"\U0001F600!", "\xf0\x9f\x98\x80!"},                      // a pair
-      {std::u16string(u"a") + char16_t(0xD83D), "a?"},            // a high surrogate at the end
-      {std::u16string(u"a") + char16_t(0xDE00) + u"b", "a?b"},    // a low surrogate alone
-      {std::u16string(1, char16_t(0xD83D)) + u"x", "?x"},         // a high surrogate before a non-pair
+      {u"\U0001F600!", "\xf0\x9f\x98\x80!"},                    // a pair
+      {std::u16string(u"a") + char16_t(0xD83D), "a?"},          // a high surrogate at the end
+      {std::u16string(u"a") + char16_t(0xDE00) + u"b", "a?b"},  // a low surrogate alone
+      {std::u16string(1, char16_t(0xD83D)) + u"x", "?x"},       // a high surrogate before a non-pair
       {std::u16string(2, char16_t(0xD83D)), "??"},
   };
   for (const auto& c : cases) {

@@ -64,7 +64,8 @@ bool packet_line(const std::string& line, Printed& p) {
   uint64_t pid = 0, cc = 0;
   if (!number_at(line, at, pid) || !text_at(line, at, " cc=") || !number_at(line, at, cc)) return false;
   ++p.packets;
-  const uint64_t offset = std::stoull(line.substr(0, 4), nullptr, 16) << 16 | std::stoull(line.substr(5, 4), nullptr, 16);
+  const uint64_t offset =
+      std::stoull(line.substr(0, 4), nullptr, 16) << 16 | std::stoull(line.substr(5, 4), nullptr, 16);
   if (line.size() >= 5 && line.compare(line.size() - 5, 5, "(USI)") == 0)
     p.unit_starts[static_cast<uint32_t>(pid)].insert(offset);
   uint64_t base = 0, ext = 0;
@@ -138,7 +139,8 @@ struct Probed {
 // The values of ffprobe's "key=value" lines, in order, for the keys asked.
 std::vector<std::pair<std::string, std::string>> ffprobe_values(const std::string& path, const std::string& entries) {
   std::vector<std::pair<std::string, std::string>> out;
-  for (const std::string& l : lines_of(command_output("ffprobe -v error -show_entries " + entries + " '" + path + "'"))) {
+  for (const std::string& l :
+       lines_of(command_output("ffprobe -v error -show_entries " + entries + " '" + path + "'"))) {
     const size_t eq = l.find('=');
     if (eq != std::string::npos && l[0] != '[') out.emplace_back(l.substr(0, eq), l.substr(eq + 1));
   }

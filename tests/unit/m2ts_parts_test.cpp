@@ -3,6 +3,8 @@
 // kind of packet, the padding count, the PID table (order, levels, line
 // breaks of its summary, thousands of PIDs) and the state it keeps for the
 // whole run.
+#include "viewers/other/m2ts/m2ts_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include "driver/work.h"
 #include "harness.h"
 #include "viewers/other/m2ts/m2ts.h"
-#include "viewers/other/m2ts/m2ts_parts.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ TEST(M2tsSync, FirstRunOfEightPacketsOfAnySize) {
     uint64_t offset;
     int size;
   } cases[] = {
-      {spaced(0, 188, 8), true, 0, 188},   {spaced(4, 192, 8), true, 4, 192}, {spaced(100, 204, 8), true, 100, 204},
+      {spaced(0, 188, 8), true, 0, 188},
+      {spaced(4, 192, 8), true, 4, 192},
+      {spaced(100, 204, 8), true, 100, 204},
       {spaced(6687, 208, 8), true, 6687, 208},
       {spaced(6688, 188, 8), false, 0, 0},  // starts past the search
       {spaced(0, 188, 7), false, 0, 0},     // seven are not a run
@@ -141,18 +144,18 @@ TEST(M2tsPayload, EachKindOfPacket) {
     uint64_t start, length;
     const char* printed;
   } cases[] = {
-      {ts(0x01, 0x00, 0x10), true, 4, 184, ""},                        // AFC 1
-      {ts(0x81, 0x00, 0x10), false, 0, 0, ""},                         // TEI
-      {ts(0x01, 0x00, 0x00), false, 0, 0, ""},                         // AFC 0
-      {ts(0x01, 0x00, 0x20, {183}), false, 0, 0, ""},                  // AFC 2
-      {ts(0x01, 0x00, 0x30, pcr), true, 12, 176, " pcr=2 ext=5 "},     // AFC 3 with a PCR
-      {ts(0x01, 0x00, 0x30, {7, 0x00}), true, 12, 176, ""},            // no PCR flag
-      {ts(0x01, 0x00, 0x30, {6, 0x10}), true, 11, 177, ""},            // too short to hold a PCR
-      {ts(0x01, 0x00, 0x30, {0, 0x10}), true, 5, 183, ""},             // the 0x10 is payload
-      {ts(0x01, 0x00, 0x30, {183, 0x00}), true, 188, 0, ""},           // an empty payload
+      {ts(0x01, 0x00, 0x10), true, 4, 184, ""},                     // AFC 1
+      {ts(0x81, 0x00, 0x10), false, 0, 0, ""},                      // TEI
+      {ts(0x01, 0x00, 0x00), false, 0, 0, ""},                      // AFC 0
+      {ts(0x01, 0x00, 0x20, {183}), false, 0, 0, ""},               // AFC 2
+      {ts(0x01, 0x00, 0x30, pcr), true, 12, 176, " pcr=2 ext=5 "},  // AFC 3 with a PCR
+      {ts(0x01, 0x00, 0x30, {7, 0x00}), true, 12, 176, ""},         // no PCR flag
+      {ts(0x01, 0x00, 0x30, {6, 0x10}), true, 11, 177, ""},         // too short to hold a PCR
+      {ts(0x01, 0x00, 0x30, {0, 0x10}), true, 5, 183, ""},          // the 0x10 is payload
+      {ts(0x01, 0x00, 0x30, {183, 0x00}), true, 188, 0, ""},        // an empty payload
       {ts(0x01, 0x00, 0x30, {184}), false, 0, 0, ""},
       {ts(0x01, 0x00, 0x30, {255}), false, 0, 0, ""},
-      {ts(0x81, 0x00, 0x30, pcr), false, 0, 0, ""},                    // TEI: nothing, not the PCR
+      {ts(0x81, 0x00, 0x30, pcr), false, 0, 0, ""},  // TEI: nothing, not the PCR
   };
   for (const auto& c : cases) {
     TsPayload p;
@@ -206,8 +209,7 @@ TEST(M2tsWalk, HeaderBytesEndingInFfShowTheirCount) {
   packets[0] = ts(0x41, 0x00, 0x30, adaptation);
   const std::vector<uint8_t> b = stream(packets);
   const std::string out = printed([&] { m2ts_walk(view_of(b)); });
-  EXPECT_NE(out.find("P256 cc=0= 47 41 00 30 14 00 ff + 18 more...(25)  hex 2 (USI)\r\n"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("P256 cc=0= 47 41 00 30 14 00 ff + 18 more...(25)  hex 2 (USI)\r\n"), std::string::npos) << out;
 }
 
 TEST(M2tsPids, TableOrderLevelsAndSummaryLines) {

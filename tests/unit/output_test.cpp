@@ -1,11 +1,11 @@
+#include "driver/output.h"
+
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "driver/output.h"
 #include "dump/hexdump.h"
 #include "frame_run.h"
 #include "run_zinth.h"
@@ -22,9 +22,14 @@ TEST(OutputChannel, RepairsEveryLineEndToCrLf) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"a\nb", "a\r\nb"},           {"a\rb", "a\r\nb"},         {"a\r\nb", "a\r\nb"},
-      {"\n\r", "\r\n\r\n"},         {"\r\r\n", "\r\n\r\n"},     {"x\n\n", "x\r\n\r\n"},
-      {"trailing cr\r", "trailing cr\r\n"}, {"no line end", "no line end"},
+      {"a\nb", "a\r\nb"},
+      {"a\rb", "a\r\nb"},
+      {"a\r\nb", "a\r\nb"},
+      {"\n\r", "\r\n\r\n"},
+      {"\r\r\n", "\r\n\r\n"},
+      {"x\n\n", "x\r\n\r\n"},
+      {"trailing cr\r", "trailing cr\r\n"},
+      {"no line end", "no line end"},
   };
   for (const Case& c : cases) {
     int result = 0;
@@ -151,25 +156,25 @@ TEST(OutputChannel, PipeClosedEarlyDiscardsTheRestOfTheRun) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   fuzz::run_with([&] {
-  out_set_sink(nullptr);
-  gpWork->ghStdOut = fds[1];
-  out_text("read\n");
-  out_flush();
-  EXPECT_FALSE(out_discarded());
-  char got[8] = {};
-  EXPECT_EQ(::read(fds[0], got, sizeof got), 6);
-  EXPECT_STREQ(got, "read\r\n");
-  ::close(fds[0]);  // the reader goes away, as `zinth big | head -1` does
-  out_text("lost\n");
-  out_flush();
-  EXPECT_TRUE(out_discarded());
-  // A long dump now formats nothing; with an output file open it would go on.
-  std::string big(1 << 20, 'b');
-  hex_lines(ByteView(reinterpret_cast<const uint8_t*>(big.data()), big.size()), 0, 1u << 20);
-  gpWork->ghOutFile = 0;  // any open handle
-  EXPECT_FALSE(out_discarded());
-  gpWork->ghOutFile = kNoHandle;
-  gpWork->ghStdOut = kNoHandle;
+    out_set_sink(nullptr);
+    gpWork->ghStdOut = fds[1];
+    out_text("read\n");
+    out_flush();
+    EXPECT_FALSE(out_discarded());
+    char got[8] = {};
+    EXPECT_EQ(::read(fds[0], got, sizeof got), 6);
+    EXPECT_STREQ(got, "read\r\n");
+    ::close(fds[0]);  // the reader goes away, as `zinth big | head -1` does
+    out_text("lost\n");
+    out_flush();
+    EXPECT_TRUE(out_discarded());
+    // A long dump now formats nothing; with an output file open it would go on.
+    std::string big(1 << 20, 'b');
+    hex_lines(ByteView(reinterpret_cast<const uint8_t*>(big.data()), big.size()), 0, 1u << 20);
+    gpWork->ghOutFile = 0;  // any open handle
+    EXPECT_FALSE(out_discarded());
+    gpWork->ghOutFile = kNoHandle;
+    gpWork->ghStdOut = kNoHandle;
   });
   ::close(fds[1]);
   ::signal(SIGPIPE, old_handler);
@@ -179,16 +184,16 @@ TEST(OutputChannel, WriteTextFileWritesWithoutRepair) {
   TempDir dir;
   std::string name = dir.file("t.txt");
   fuzz::run_with([&] {
-  Handle h = create_file(name.c_str());
-  ASSERT_NE(h, kNoHandle);
-  EXPECT_EQ(write_text_file(&h, "a\nb"), 3);
-  EXPECT_EQ(write_text_file(&h, ""), 0);
-  EXPECT_EQ(close_handle(&h), 1);
-  EXPECT_EQ(close_handle(&h), 0);
-  EXPECT_EQ(read_file(name), "a\nb");
-  Handle full = create_file("/dev/full");
-  EXPECT_EQ(write_text_file(&full, "x"), 0);
-  EXPECT_EQ(full, kNoHandle);
+    Handle h = create_file(name.c_str());
+    ASSERT_NE(h, kNoHandle);
+    EXPECT_EQ(write_text_file(&h, "a\nb"), 3);
+    EXPECT_EQ(write_text_file(&h, ""), 0);
+    EXPECT_EQ(close_handle(&h), 1);
+    EXPECT_EQ(close_handle(&h), 0);
+    EXPECT_EQ(read_file(name), "a\nb");
+    Handle full = create_file("/dev/full");
+    EXPECT_EQ(write_text_file(&full, "x"), 0);
+    EXPECT_EQ(full, kNoHandle);
   });
 }
 

@@ -105,8 +105,8 @@ TEST(TextSearch, PositionsCountFromOneAndEveryStartIsTried) {
     const char* needle;
     size_t at;
   } cases[] = {
-      {"abc", "abc", 1},  {"xabc", "abc", 2}, {"abab", "ab", 1}, {"aab", "b", 3},   {"ab", "abc", 0},
-      {"", "a", 0},       {"a", "", 0},       {"abc", "C", 0},   {"a,b,c", ",", 2}, {"zzzzy", "zy", 4},
+      {"abc", "abc", 1}, {"xabc", "abc", 2}, {"abab", "ab", 1}, {"aab", "b", 3},   {"ab", "abc", 0},
+      {"", "a", 0},      {"a", "", 0},       {"abc", "C", 0},   {"a,b,c", ",", 2}, {"zzzzy", "zy", 4},
   };
   for (const auto& c : cases) EXPECT_EQ(find_text(c.text, c.needle), c.at) << c.text << " / " << c.needle;
   EXPECT_EQ(find_text_nocase("Smith AND Jones", "and"), 7u);
@@ -120,9 +120,22 @@ TEST(TextSearch, AWordMustStandAloneAtItsFirstOccurrence) {
     const char* text;
     size_t at;
   } cases[] = {
-      {"Peter AND Mary", 7}, {"Peter and Mary", 7}, {"AND Mary", 1},     {"Mary AND", 6},   {"(AND)", 2},
-      {"BRANDON AND X", 0},  {"ANDY", 0},           {"X AND1", 0},       {"X \xE9" "AND", 0}, {"AND", 1},
-      {"and", 1},            {"ANDAND AND", 0},     {"Peter-AND-Mary", 7}, {"", 0},
+      {"Peter AND Mary", 7},
+      {"Peter and Mary", 7},
+      {"AND Mary", 1},
+      {"Mary AND", 6},
+      {"(AND)", 2},
+      {"BRANDON AND X", 0},
+      {"ANDY", 0},
+      {"X AND1", 0},
+      {"X \xE9"
+       "AND",
+       0},
+      {"AND", 1},
+      {"and", 1},
+      {"ANDAND AND", 0},
+      {"Peter-AND-Mary", 7},
+      {"", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(find_word(c.text, "AND"), c.at) << c.text;
   // A text as long as the word gives the search result as it is.
@@ -171,8 +184,19 @@ TEST(PhoneText, WordsStartAtLettersAndDigits) {
     const char* text;
     int words;
   } cases[] = {
-      {"", 0}, {"SMITH", 1}, {"SMITH & JONES", 2}, {"SMITH & JONES John", 3}, {"J. R. SMITH", 3},
-      {"(Home) 123", 2}, {"a - b", 3}, {"a -", 2}, {"-", 0}, {"-a", 1}, {"(-a)", 1}, {"x&y z", 2}, {"\xE9t\xE9", 1},
+      {"", 0},
+      {"SMITH", 1},
+      {"SMITH & JONES", 2},
+      {"SMITH & JONES John", 3},
+      {"J. R. SMITH", 3},
+      {"(Home) 123", 2},
+      {"a - b", 3},
+      {"a -", 2},
+      {"-", 0},
+      {"-a", 1},
+      {"(-a)", 1},
+      {"x&y z", 2},
+      {"\xE9t\xE9", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(count_words(c.text), c.words) << c.text;
 }
@@ -183,9 +207,9 @@ TEST(PhoneText, WordClassesTellFamilyNamesFromTheRest) {
     int mnu;
     int cls;
   } cases[] = {
-      {"SMITH", 1, 0}, {"Mr", 1, 1},      {"(MRS)", 1, 1}, {"Miss.", 1, 1}, {"Ltd", 1, 1},  {"LTDA", 1, 1},
-      {"LTDXX", 1, 0}, {"J.", 1, -2},     {"j", 1, 0},     {"123ABC", 1, -1}, {"123ABC", 0, 0},
-      {"12ab", 1, 0},  {"[X]", 1, -2},    {"M", 1, -2},    {"MISSISSIPPI", 1, 0},
+      {"SMITH", 1, 0},  {"Mr", 1, 1},    {"(MRS)", 1, 1}, {"Miss.", 1, 1}, {"Ltd", 1, 1},
+      {"LTDA", 1, 1},   {"LTDXX", 1, 0}, {"J.", 1, -2},   {"j", 1, 0},     {"123ABC", 1, -1},
+      {"123ABC", 0, 0}, {"12ab", 1, 0},  {"[X]", 1, -2},  {"M", 1, -2},    {"MISSISSIPPI", 1, 0},
   };
   fuzz::run_with([&] {
     for (const auto& c : cases) {
@@ -248,17 +272,17 @@ TEST(PhoneRecords, TheNumberPartLosesTheJunkBeforeItsNumber) {
     const char* part;
     const char* out;
   } cases[] = {
-      {"Home: 01234 567890", "Home: 01234 567890 "},          // a label stays
+      {"Home: 01234 567890", "Home: 01234 567890 "},  // a label stays
       {"Home :01234 567890", "Home :01234 567890 "},
-      {"Telephone: 01234 567890", "Telephone: 01234 567890 "},   // nine characters are a label
-      {"Switchboard: 01234 567890", "01234 567890 "},            // eleven are not
+      {"Telephone: 01234 567890", "Telephone: 01234 567890 "},  // nine characters are a label
+      {"Switchboard: 01234 567890", "01234 567890 "},           // eleven are not
       {"Tel. 0123 4567890", "0123 4567890 "},
       {"ext 12 then 0207 946 0555", "0207 946 0555 "},
       {"call - (0207) 946 0555", "(0207) 946 0555 "},
-      {"x 496 0777 y 01234 567890", "01234 567890 "},             // 8 digits win over an earlier 7
+      {"x 496 0777 y 01234 567890", "01234 567890 "},  // 8 digits win over an earlier 7
       {"x 496 0777 y 123", "496 0777 y 123 "},
       {"ask Dad", "ask Dad "},
-      {"a, b, 0123 4567890, c", "0123 4567890  c "},             // commas become blanks
+      {"a, b, 0123 4567890, c", "0123 4567890  c "},  // commas become blanks
   };
   for (const auto& c : cases) {
     const std::vector<std::string> e = entries_of(rec(std::string("Zed, ") + c.part));
@@ -282,8 +306,8 @@ TEST(PhoneRecords, FlagsOfTheRecordReachEveryEntry) {
   };
   run_list({rec("Peter AND Mary BROWN, (0207) [946] {0555}")}, {}, keep_flags);
   const uint32_t seen = kSawComma | kSawOpenParen | kSawCloseParen | kSawOpenBracket | kSawCloseBracket |
-                        kSawOpenBrace | kSawCloseBrace | kSawCR | kSawLF | kJoinedAnd | kSplitFamilies |
-                        kNumberFound | kSecondFamily | kFirstFamilyForm;
+                        kSawOpenBrace | kSawCloseBrace | kSawCR | kSawLF | kJoinedAnd | kSplitFamilies | kNumberFound |
+                        kSecondFamily | kFirstFamilyForm;
   EXPECT_EQ(flags, (std::vector<uint32_t>{seen, seen, seen}));
   // CR LF counts only when the CR did not become the blank itself.
   flags.clear();
@@ -299,9 +323,7 @@ TEST(PhoneRecords, PasswordsAreMaskedToTheLineEnd) {
     int pwd;
     const char* line;
   } cases[] = {
-      {"PWD abc123", 1, "PWD ******"},
-      {"PWD abc123", 0, "PWD abc123"},
-      {"pwd:x y  z\r\nnext", 1, "pwd:***** next"},
+      {"PWD abc123", 1, "PWD ******"}, {"PWD abc123", 0, "PWD abc123"}, {"pwd:x y  z\r\nnext", 1, "pwd:***** next"},
       {"PWD\rabc", 1, "PWD ***"},  // a lone CR becomes the blank after PWD
       {"PWDabc", 1, "PWDa**"},
   };
@@ -327,7 +349,8 @@ TEST(PhoneRecords, CommentLinesAndSeparators) {
   // A separator needs 16 dashes and one byte more; it runs on over printable text.
   EXPECT_TRUE(entries_of("Zed, 0123 4567890;" + std::string(15, '-') + "\r\n").empty());
   EXPECT_TRUE(entries_of("Zed, 0123 4567890;" + std::string(16, '-')).empty());
-  EXPECT_EQ(entries_of("Zed, 0123 4567890;" + std::string(16, '-') + "x"), (std::vector<std::string>{"Zed, 0123 4567890"}));
+  EXPECT_EQ(entries_of("Zed, 0123 4567890;" + std::string(16, '-') + "x"),
+            (std::vector<std::string>{"Zed, 0123 4567890"}));
   EXPECT_EQ(entries_of("A, 1234567;-----------------; B, 7654321 ---\r\nC, 1111111;-----------------\t"),
             (std::vector<std::string>{"A, 1234567", "C, 1111111"}));
 }
@@ -348,7 +371,8 @@ TEST(PhoneRecords, LongNamesAreCutNeverOverrun) {
   EXPECT_EQ(e.front(), "Bartholomew Alexander Fi, 0123 4567890 ");
   // 44 characters and more: not tidied; the name keeps its words to the first blank from position 24.
   e = entries_of(rec("Mr Christopher Alexander Montgomery SMITHSON, 0123 4567890"));
-  EXPECT_EQ(e, (std::vector<std::string>{"Alexander * Mr Christopher, 0123 4567890 ", "Mr Christopher Alexander, 0123 4567890 "}));
+  EXPECT_EQ(e, (std::vector<std::string>{"Alexander * Mr Christopher, 0123 4567890 ",
+                                         "Mr Christopher Alexander, 0123 4567890 "}));
   // A name longer than the name buffer is cut to it.
   for (size_t len : {45, 59, 60, 61, 200, 5000}) {
     e = entries_of(rec(std::string(len, 'N') + ", 0123 4567890"));
@@ -403,12 +427,17 @@ TEST(PhoneRecords, TheFirstRecordOfAFileStartingWithAAAAGetsItsDate) {
 TEST(PhoneRecords, SeeTailsPointBackToTheMainEntry) {
   Options see;
   see.see = 1;
-  EXPECT_EQ(entries_of(rec("Anne SMITH-JONES, Tel: 020 7946 0000") + rec("John DOE, none") + rec("Jos\xC3\xA9 GARC\xC3\x8D" "A, 0123 4567890"), see),
+  EXPECT_EQ(entries_of(rec("Anne SMITH-JONES, Tel: 020 7946 0000") + rec("John DOE, none") +
+                           rec("Jos\xC3\xA9 GARC\xC3\x8D"
+                               "A, 0123 4567890"),
+                       see),
             (std::vector<std::string>{"Anne SMITH-JONES, Tel: 020 7946 0000 ", "DOE * John, see John DOE",
-                                      "GARC\xC3\x8D" "A * Jos, 0123 4567890 see Jos\xC3\xA9 GARC\xC3\x8D" "A",
-                                      "John DOE, none ",
-                                      "JONES+ * Anne, 020 7946 0000 see Anne SMITH-JONES",
-                                      "Jos\xC3\xA9 GARC\xC3\x8D" "A, 0123 4567890 ",
+                                      "GARC\xC3\x8D"
+                                      "A * Jos, 0123 4567890 see Jos\xC3\xA9 GARC\xC3\x8D"
+                                      "A",
+                                      "John DOE, none ", "JONES+ * Anne, 020 7946 0000 see Anne SMITH-JONES",
+                                      "Jos\xC3\xA9 GARC\xC3\x8D"
+                                      "A, 0123 4567890 ",
                                       "SMITH+ * Anne, 020 7946 0000 see Anne SMITH-JONES"}));
 }
 
@@ -429,11 +458,11 @@ TEST(PhoneRecords, FailedAllocationsAreToldAndTheRunGoesOn) {
     long nth;
     const char* message;
   } cases[] = {
-      {1, "ERROR: Memory FAILED !!! \r\n"},  // the number part's work buffer
-      {2, "Memory FAILED!!!\r\n"},           // the main entry
-      {3, "Memory FAILED!!!\r\n"},           // its entry table
-      {4, "Memory FAILED!!!\r\n"},           // its block of texts
-      {5, "Memory FAILED!!!\r\n"},           // the first family form
+      {1, "ERROR: Memory FAILED !!! \r\n"},                  // the number part's work buffer
+      {2, "Memory FAILED!!!\r\n"},                           // the main entry
+      {3, "Memory FAILED!!!\r\n"},                           // its entry table
+      {4, "Memory FAILED!!!\r\n"},                           // its block of texts
+      {5, "Memory FAILED!!!\r\n"},                           // the first family form
       {6, "GROSS ERROR: We have NO MEMORY !!! EEEK !\r\n"},  // the second
   };
   for (const auto& c : cases) {
@@ -459,7 +488,9 @@ TEST(PhoneRecords, FailedAllocationsAreToldAndTheRunGoesOn) {
     phone_list_fail_allocation(0);
     phone_list_end();
   });
-  EXPECT_EQ(big, "WARNING: Could be losing NUMBERS!!!\r\nUse mem for this size ...\r\nBigger OUT memory FAILED ... this is BAD!!!\r\n");
+  EXPECT_EQ(big,
+            "WARNING: Could be losing NUMBERS!!!\r\nUse mem for this size ...\r\nBigger OUT memory FAILED ... this is "
+            "BAD!!!\r\n");
   // A record that could not be filed has no see tail for its forms.
   const std::string no_tail = printed([] {
     Options o;
@@ -577,7 +608,8 @@ TEST(PhoneOutput, AnInputOfTheRunIsNeverWritten) {
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(std::string("ERROR: Output file [") + c.name + "] is an input of this run: NOT written!\r\n"),
               std::string::npos)
-        << c.args << "\n" << r.out;
+        << c.args << "\n"
+        << r.out;
     EXPECT_NE(r.out.find(" names and telephone numbers ...\r\n"), std::string::npos) << c.args;
     EXPECT_EQ(r.out.find(" names and telephone numbers to ["), std::string::npos) << c.args;
     EXPECT_EQ(read_file(dir.file("list.txt")), list) << c.args;
@@ -616,7 +648,8 @@ TEST(PhoneSort, AUtf8LocaleSortsAsSortDoes) {
   // library that the sanitizer build must not count against the program.
   const std::string env = "ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + loc + "' LC_ALL=en_US.UTF-8 ";
   auto run = [&](const std::string& locale_env) {
-    const std::string cmd = "cd '" + dir.path() + "' && " + locale_env + "'" ZINTH_BINARY "' -g -v0 -goout.txt sort.txt basic.txt </dev/null >/dev/null";
+    const std::string cmd = "cd '" + dir.path() + "' && " + locale_env +
+                            "'" ZINTH_BINARY "' -g -v0 -goout.txt sort.txt basic.txt </dev/null >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return read_file(dir.file("out.txt"));
   };
@@ -629,11 +662,11 @@ TEST(PhoneSort, AUtf8LocaleSortsAsSortDoes) {
   EXPECT_EQ(run(loc_env + "LC_ALL= LC_COLLATE=en_US.UTF-8 LANG=C "), in_utf8);
   EXPECT_EQ(run(loc_env + "LC_ALL= LC_COLLATE= LANG=en_US.UTF-8 "), in_utf8);
   EXPECT_EQ(run(loc_env + "LC_ALL=xx_NOWHERE.UTF-8 "), in_c);  // a locale that is not installed
-  EXPECT_EQ(sorted_lines(in_c), sorted_lines(in_utf8));  // the same entries
+  EXPECT_EQ(sorted_lines(in_c), sorted_lines(in_utf8));        // the same entries
   EXPECT_NE(in_c, in_utf8);
   write_file(dir.file("entries.txt"), in_c);
-  const std::string by_sort = testing_support::command_output(
-      "cd '" + dir.path() + "' && tr -d '\\r' <entries.txt | " + env + "sort -s | sed 's/$/\\r/'");
+  const std::string by_sort = testing_support::command_output("cd '" + dir.path() + "' && tr -d '\\r' <entries.txt | " +
+                                                              env + "sort -s | sed 's/$/\\r/'");
   EXPECT_EQ(in_utf8, by_sort);
   const std::vector<std::string> l = lines_of(in_utf8);
   auto pos = [&](const std::string& s) { return std::find(l.begin(), l.end(), s + ", 0100 000000 ") - l.begin(); };

@@ -77,10 +77,9 @@ TEST(SgiConvert, TheTwoByTwoBitmapUnderTheDefaultName) {
       << r.out;
   // Pillow's image, top row red then green, bottom row blue then (10, 20, 30):
   // the SGI rows are bottom-up as the bitmap's are.
-  EXPECT_EQ(read_file(dir.file("temprgb6.bmp")),
-            headers(2, 2, 70, 16) + std::string("\xff\x00\x00\x1e\x14\x0a\x00\x00"
-                                                "\x00\x00\xff\x00\xff\x00\x00\x00",
-                                                16));
+  EXPECT_EQ(read_file(dir.file("temprgb6.bmp")), headers(2, 2, 70, 16) + std::string("\xff\x00\x00\x1e\x14\x0a\x00\x00"
+                                                                                     "\x00\x00\xff\x00\xff\x00\x00\x00",
+                                                                                     16));
 }
 
 TEST(SgiConvert, GreyImagesHaveEqualBlueGreenAndRed) {
@@ -130,14 +129,14 @@ struct Refusal {
 
 TEST(DerivedFiles, NoConversionReplacesAnInputOfTheRun) {
   const Refusal cases[] = {
-      {"-ppm:a.ppm a.ppm", "a.ppm"},                    // the input itself
-      {"-ppm:./sub/../a.ppm a.ppm", "a.ppm"},           // by another path
-      {"-ppm:link.bmp a.ppm", "a.ppm"},                 // through a link
-      {"-ppm:hard.bmp a.ppm", "a.ppm"},                 // a second name of the same file
-      {"-ppm:b.ppm a.ppm b.ppm", "b.ppm"},              // an input still to come
-      {"-ppm:a.ppm a.ppm b.ppm", "a.ppm"},              // an input already done
-      {"-ppm:old.bmp -bmp old.bmp a.ppm", "old.bmp"},   // done, by another viewer
-      {"-ppm:b.ppm a.ppm 'b.pp?'", "b.ppm"},             // to come, by a wildcard
+      {"-ppm:a.ppm a.ppm", "a.ppm"},                   // the input itself
+      {"-ppm:./sub/../a.ppm a.ppm", "a.ppm"},          // by another path
+      {"-ppm:link.bmp a.ppm", "a.ppm"},                // through a link
+      {"-ppm:hard.bmp a.ppm", "a.ppm"},                // a second name of the same file
+      {"-ppm:b.ppm a.ppm b.ppm", "b.ppm"},             // an input still to come
+      {"-ppm:a.ppm a.ppm b.ppm", "a.ppm"},             // an input already done
+      {"-ppm:old.bmp -bmp old.bmp a.ppm", "old.bmp"},  // done, by another viewer
+      {"-ppm:b.ppm a.ppm 'b.pp?'", "b.ppm"},           // to come, by a wildcard
       {"-rgb:s.sgi s.sgi", "s.sgi"},
       {"-rgb:s_link.bmp s.sgi", "s.sgi"},
   };

@@ -20,8 +20,7 @@ std::string printed(F&& body) {
   return std::string(out.begin(), out.end());
 }
 
-BitmapInfoHeader header(int32_t w, int32_t h, uint16_t bits, uint32_t compr = 0, uint32_t used = 0,
-                        uint32_t size = 0) {
+BitmapInfoHeader header(int32_t w, int32_t h, uint16_t bits, uint32_t compr = 0, uint32_t used = 0, uint32_t size = 0) {
   BitmapInfoHeader b{};
   b.biSize = 40;
   b.biWidth = w;
@@ -42,10 +41,10 @@ TEST(DibRules, ColourCountStrideAndRowBytes) {
     uint32_t cc;
     uint64_t stride, row_bytes;
   } cases[] = {
-      {2, 24, 0, 0, 0, 8, 6},      {3, 1, 0, 0, 2, 4, 1},     {9, 1, 0, 0, 2, 4, 2},
-      {3, 4, 0, 0, 16, 4, 2},      {5, 8, 0, 0, 256, 8, 5},   {5, 8, 0, 17, 17, 8, 5},
-      {3, 16, 3, 0, 3, 8, 6},      {3, 32, 3, 0, 3, 12, 12},  {3, 16, 0, 0, 0, 8, 6},
-      {0, 24, 0, 0, 0, 0, 0},      {-4, 8, 0, 0, 256, 0, 0},  {0x7FFFFFFF, 32, 0, 0, 0, 0x1FFFFFFFCull, 0x1FFFFFFFCull},
+      {2, 24, 0, 0, 0, 8, 6}, {3, 1, 0, 0, 2, 4, 1},    {9, 1, 0, 0, 2, 4, 2},
+      {3, 4, 0, 0, 16, 4, 2}, {5, 8, 0, 0, 256, 8, 5},  {5, 8, 0, 17, 17, 8, 5},
+      {3, 16, 3, 0, 3, 8, 6}, {3, 32, 3, 0, 3, 12, 12}, {3, 16, 0, 0, 0, 8, 6},
+      {0, 24, 0, 0, 0, 0, 0}, {-4, 8, 0, 0, 256, 0, 0}, {0x7FFFFFFF, 32, 0, 0, 0, 0x1FFFFFFFCull, 0x1FFFFFFFCull},
   };
   for (const Case& c : cases) {
     BitmapInfoHeader h = header(c.width, 1, c.bits, c.compr, c.used);

@@ -22,8 +22,7 @@ using testing_support::TempDir;
 const std::string kFixtures = ZINTH_FIXTURES;
 
 bool have_tools() {
-  return std::system("command -v bmptopnm sgitopnm pamdepth ppmtoppm >/dev/null 2>&1 && test -x /usr/bin/convert") ==
-         0;
+  return std::system("command -v bmptopnm sgitopnm pamdepth ppmtoppm >/dev/null 2>&1 && test -x /usr/bin/convert") == 0;
 }
 
 // A netpbm image as rows of red, green, blue.
@@ -82,8 +81,8 @@ Pixmap magick_of(const std::string& path) {
 
 struct Dump {
   int width = 0, height = 0, bits = 0;
-  std::vector<uint32_t> colours;            // as printed: red, green, blue
-  std::vector<std::vector<uint8_t>> rows;   // pixel bytes of each row, file order
+  std::vector<uint32_t> colours;           // as printed: red, green, blue
+  std::vector<std::vector<uint8_t>> rows;  // pixel bytes of each row, file order
 };
 
 Dump parse_dump(const std::string& out) {
@@ -153,9 +152,9 @@ Pixmap decode_dump(const Dump& d) {
 
 TEST(PicturesFacts, BitmapDumpShowsThePixelsOfBmptopnm) {
   if (!have_tools()) GTEST_SKIP() << "netpbm or ImageMagick missing";
-  for (const char* name : {"im_1.bmp", "im_4.bmp", "im_8.bmp", "im_24.bmp", "im_one_colour.bmp", "pil_1.bmp",
-                           "pil_2x2.bmp", "pil_8.bmp", "pil_32.bmp", "pbm_4.bmp", "pbm_8.bmp", "pbm_24.bmp",
-                           "topdown_24.bmp", "size0_24.bmp"}) {
+  for (const char* name :
+       {"im_1.bmp", "im_4.bmp", "im_8.bmp", "im_24.bmp", "im_one_colour.bmp", "pil_1.bmp", "pil_2x2.bmp", "pil_8.bmp",
+        "pil_32.bmp", "pbm_4.bmp", "pbm_8.bmp", "pbm_24.bmp", "topdown_24.bmp", "size0_24.bmp"}) {
     const std::string path = kFixtures + "/bmp/" + name;
     const Pixmap want = netpbm_of_bitmap(path);
     ASSERT_GT(want.width, 0) << name;
@@ -178,17 +177,15 @@ void expect_written_bitmap(const std::string& bmp, const Pixmap& want, const std
   ASSERT_GT(want.width, 0) << what;
   EXPECT_EQ(differing(netpbm, want), 0) << what << " (bmptopnm)";
   EXPECT_EQ(differing(magick, want), 0) << what << " (ImageMagick)";
-  EXPECT_EQ(command_output("/usr/bin/identify -format '%m %z %C' '" + bmp + "' 2>/dev/null"),
-            "BMP3 8 None")
-      << what;
+  EXPECT_EQ(command_output("/usr/bin/identify -format '%m %z %C' '" + bmp + "' 2>/dev/null"), "BMP3 8 None") << what;
 }
 
 TEST(PicturesFacts, SgiBitmapsReadBackAsTheInput) {
   if (!have_tools()) GTEST_SKIP() << "netpbm or ImageMagick missing";
   const Converted cases[] = {
-      {"im_rle_rgb.sgi", "magick"},   {"im_rle_grey.sgi", "magick"},  {"im_rle_rgba.sgi", "magick"},
-      {"pbm_rle.sgi", "magick"},      {"pbm_verbatim.sgi", "magick"}, {"pil_2x2.sgi", "magick"},
-      {"pil_grey.sgi", "magick"},     {"pil_rgba.sgi", "magick"},     {"rle_grey_2x2.sgi", "netpbm"},
+      {"im_rle_rgb.sgi", "magick"}, {"im_rle_grey.sgi", "magick"},  {"im_rle_rgba.sgi", "magick"},
+      {"pbm_rle.sgi", "magick"},    {"pbm_verbatim.sgi", "magick"}, {"pil_2x2.sgi", "magick"},
+      {"pil_grey.sgi", "magick"},   {"pil_rgba.sgi", "magick"},     {"rle_grey_2x2.sgi", "netpbm"},
       {"im_16bit.sgi", "netpbm"},  // two bytes a sample, rounded to one as netpbm rounds
       {"rle16_rgb.sgi", "netpbm"},
   };
@@ -199,9 +196,11 @@ TEST(PicturesFacts, SgiBitmapsReadBackAsTheInput) {
     const std::string out = dir.file(std::string(c.fixture) + ".bmp");
     auto r = run_zinth(kFixtures + "/rgb", "-v0 '-rgb:" + out + "' " + c.fixture);
     EXPECT_NE(r.out.find("Sucessful decode of an SGI RGB file...\r\n"), std::string::npos) << c.fixture;
-    const Pixmap want = std::string(c.reference) == "magick"
-                            ? magick_of(in)
-                            : parse_p6(command_output("sgitopnm '" + in + "' 2>/dev/null | pamdepth 255 2>/dev/null | ppmtoppm 2>/dev/null"));
+    const Pixmap want =
+        std::string(c.reference) == "magick"
+            ? magick_of(in)
+            : parse_p6(command_output("sgitopnm '" + in +
+                                      "' 2>/dev/null | pamdepth 255 2>/dev/null | ppmtoppm 2>/dev/null"));
     expect_written_bitmap(out, want, c.fixture);
     EXPECT_EQ(read_file(in), before) << c.fixture;
   }
@@ -210,8 +209,8 @@ TEST(PicturesFacts, SgiBitmapsReadBackAsTheInput) {
 TEST(PicturesFacts, PpmBitmapsReadBackAsTheInput) {
   if (!have_tools()) GTEST_SKIP() << "netpbm or ImageMagick missing";
   TempDir dir;
-  for (const char* name : {"im_comment.ppm", "im_plasma.ppm", "pbm_orange.ppm", "pil_4x4.ppm", "edge_2x1.ppm",
-                           "lower_p6.ppm"}) {
+  for (const char* name :
+       {"im_comment.ppm", "im_plasma.ppm", "pbm_orange.ppm", "pil_4x4.ppm", "edge_2x1.ppm", "lower_p6.ppm"}) {
     const std::string in = kFixtures + "/ppm/" + name;
     const std::string before = read_file(in);
     const std::string out = dir.file(std::string(name) + ".bmp");

@@ -14,7 +14,6 @@
 #include "harness.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
-#include "run_zinth.h"
 #include "viewers/pictures/bmp_writer.h"
 
 namespace {
@@ -42,10 +41,9 @@ std::vector<std::string> names_in(const std::string& dir) {
 TEST(BitmapWriter, TwentyFourBitHeaders) {
   uint8_t h[kBitmapHeadersSize];
   encode_bmp24_headers(h, 2, 3, 24);
-  const uint8_t want[kBitmapHeadersSize] = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // 54 + 8 x 3
-      40,  0,   0,  0, 2, 0, 0, 0, 3, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,
-      0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0};
+  const uint8_t want[kBitmapHeadersSize] = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // 54 + 8 x 3
+                                            40,  0,   0,  0, 2, 0, 0, 0, 3, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,
+                                            24,  0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(h, want, sizeof want), 0);
   EXPECT_EQ(bmp24_stride(1), 4u);
   EXPECT_EQ(bmp24_stride(2), 8u);

@@ -1,6 +1,8 @@
 // The editor profile viewer in this process: the escapes of the brace
 // texts, the verdict for a file without a name, the result that always lets
 // the file go on, and blocks of the largest length.
+#include "viewers/other/profile/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "driver/input.h"
 #include "frame_run.h"
-#include "viewers/other/profile/profile.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {
@@ -22,8 +23,8 @@ TEST(Profile, EscapesOfTheBraceTexts) {
     uint8_t byte;
     const char* text;
   } cases[] = {
-      {'A', "A"},    {' ', " "},      {'~', "~"},      {'\\', "\\"},     {'\r', "\\r"},   {'\n', "\\n"},
-      {'\t', "\\t"}, {0x01, "\\0x1"}, {0xFF, "\\0xff"}, {0x00, "\\0"},    {0x7F, "\\0x7f"}, {0x1F, "\\0x1f"},
+      {'A', "A"},    {' ', " "},      {'~', "~"},       {'\\', "\\"},  {'\r', "\\r"},    {'\n', "\\n"},
+      {'\t', "\\t"}, {0x01, "\\0x1"}, {0xFF, "\\0xff"}, {0x00, "\\0"}, {0x7F, "\\0x7f"}, {0x1F, "\\0x1f"},
   };
   for (const auto& c : cases) {
     char dest[16] = "ab";
@@ -59,7 +60,11 @@ TEST(Profile, AFileWithoutANameGetsTheLoadedFileWarning) {
 
 // A profile with one set and one brace item, 30 bytes after the chain's end.
 std::string small_profile() {
-  const std::string set("ABC\xff" "DEF\xff" "\0\0", 10);
+  const std::string set(
+      "ABC\xff"
+      "DEF\xff"
+      "\0\0",
+      10);
   std::string s = u16(static_cast<unsigned>(set.size())) + set + u16(0) + std::string(28, 'z');
   s += u16(1) + "{" + u16(1) + "}" + u16(7) + u16(0x20) + u16(0);
   return s;

@@ -207,7 +207,9 @@ TEST_P(WavFacts, FormatAgreesWithSoxiAndFfprobe) {
   ASSERT_FALSE(z.empty()) << "zinth did not take the file";
   EXPECT_EQ(z["Compression     "], c.compression);
   const long long channels = soxi("-c");
-  EXPECT_EQ(z["Channels        "], channels == 1 ? "Mono" : channels == 2 ? "Stereo" : "Unknown " + std::to_string(channels));
+  EXPECT_EQ(z["Channels        "], channels == 1   ? "Mono"
+                                   : channels == 2 ? "Stereo"
+                                                   : "Unknown " + std::to_string(channels));
   EXPECT_EQ(z["Sample Rate     "], std::to_string(soxi("-r")) + " Hz.");
   EXPECT_EQ(z["Bits Per Sample "], std::to_string(soxi("-b")) + ".");
   EXPECT_EQ(z["Bytes per Second"], std::to_string(number(ff["bit_rate"]) / 8) + ".");
@@ -221,23 +223,18 @@ TEST_P(WavFacts, FormatAgreesWithSoxiAndFfprobe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Real, WavFacts,
-                         ::testing::Values(WavCase{"sox_u8.wav", "PCM/uncompressed"},
-                                           WavCase{"sox_s16.wav", "PCM/uncompressed"},
-                                           WavCase{"sox_s24.wav", "Undefined 65534"},
-                                           WavCase{"sox_f32.wav", "Undefined 3"},
-                                           WavCase{"sox_mulaw.wav", "ITU G.711 \xC2\xB5-law"},
-                                           WavCase{"sox_alaw.wav", "ITU G.711 a-law"},
-                                           WavCase{"sox_ima.wav", "IMA ADPCM"},
-                                           WavCase{"sox_msadpcm.wav", "Microsoft ADPCM"},
-                                           WavCase{"sox_gsm.wav", "GSM 6.10"},
-                                           WavCase{"sox_quad.wav", "Undefined 65534"},
-                                           WavCase{"ffmpeg_info.wav", "PCM/uncompressed"},
-                                           WavCase{"ffmpeg_bext.wav", "PCM/uncompressed"},
-                                           WavCase{"ffmpeg_s24_stereo.wav", "Undefined 65534"}),
-                         [](const auto& info) {
-                           std::string n = info.param.file;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Real, WavFacts,
+    ::testing::Values(WavCase{"sox_u8.wav", "PCM/uncompressed"}, WavCase{"sox_s16.wav", "PCM/uncompressed"},
+                      WavCase{"sox_s24.wav", "Undefined 65534"}, WavCase{"sox_f32.wav", "Undefined 3"},
+                      WavCase{"sox_mulaw.wav", "ITU G.711 \xC2\xB5-law"}, WavCase{"sox_alaw.wav", "ITU G.711 a-law"},
+                      WavCase{"sox_ima.wav", "IMA ADPCM"}, WavCase{"sox_msadpcm.wav", "Microsoft ADPCM"},
+                      WavCase{"sox_gsm.wav", "GSM 6.10"}, WavCase{"sox_quad.wav", "Undefined 65534"},
+                      WavCase{"ffmpeg_info.wav", "PCM/uncompressed"}, WavCase{"ffmpeg_bext.wav", "PCM/uncompressed"},
+                      WavCase{"ffmpeg_s24_stereo.wav", "Undefined 65534"}),
+    [](const auto& info) {
+      std::string n = info.param.file;
+      return n.substr(0, n.find('.'));
+    });
 
 }  // namespace

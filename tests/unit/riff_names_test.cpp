@@ -1,6 +1,8 @@
 // The constant tables of the RIFF viewers and their look-ups: the flag-set
 // and exact-value formatters, the FOURCC catalogue with its prefix and range
 // keys, stream data ids, chunk id texts and the plausibility test.
+#include "viewers/riff/riff_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "harness.h"
 #include "viewers/riff/fourcc_catalogue.h"
 #include "viewers/riff/riff_chunk.h"
-#include "viewers/riff/riff_names.h"
 #include "viewers/riff/wav_names.h"
 
 namespace {
@@ -53,8 +54,7 @@ TEST(RiffNames, WaveFormatsByExactValue) {
   EXPECT_EQ(tags.size(), 134u) << "every tag has one row";
   EXPECT_EQ(within_run([] { return std::string(value_name(0x55, kWaveFormatNames)); }), "ISO/MPEG Layer3 Format Tag");
   EXPECT_EQ(within_run([] { return std::string(value_name(1, kWaveFormatNames)); }), "Microsoft Corporation PCM");
-  EXPECT_EQ(within_run([] { return std::string(value_name(0x1234, kWaveFormatNames)); }),
-            "No desc for 4660 (0x1234)!");
+  EXPECT_EQ(within_run([] { return std::string(value_name(0x1234, kWaveFormatNames)); }), "No desc for 4660 (0x1234)!");
 }
 
 TEST(FourccCatalogue, KeysInTheirFixedOrder) {
@@ -70,10 +70,10 @@ TEST(FourccCatalogue, ExactPrefixAndRangeForms) {
     const char* id;
     bool found;
   } cases[] = {
-      {"MJPG", true},  {"mjpg", false}, {"DIVX", true}, {"RLE ", true},  {"RLE", true},  {"RLE4", true},
-      {"H263", true},  {"H260", true},  {"H269", true}, {"H26A", false}, {"H26", false}, {"IV31", true},
-      {"NVS5", true},  {"NVS6", false}, {"Y8  ", true}, {"Y8", true},    {"Y", false},   {"raw ", true},
-      {"XWV9", true},  {"", false},     {"MTX0", false}, {"MTX1", true}, {"ZyGo", true},
+      {"MJPG", true}, {"mjpg", false}, {"DIVX", true},  {"RLE ", true},  {"RLE", true},  {"RLE4", true},
+      {"H263", true}, {"H260", true},  {"H269", true},  {"H26A", false}, {"H26", false}, {"IV31", true},
+      {"NVS5", true}, {"NVS6", false}, {"Y8  ", true},  {"Y8", true},    {"Y", false},   {"raw ", true},
+      {"XWV9", true}, {"", false},     {"MTX0", false}, {"MTX1", true},  {"ZyGo", true},
   };
   for (const Case& c : cases) EXPECT_EQ(fourcc_in_catalogue(c.id) != 0, c.found) << c.id;
   // "RLE4" matches the earlier prefix row RLE first.
@@ -86,11 +86,11 @@ TEST(FourccCatalogue, TheFastLookUpGivesTheRowOfTheTableWalk) {
     std::string k = r.text;
     ids.insert(k);
     ids.insert(k.substr(0, 3));
-    for (char c : std::string("0123456789Aa "))
-      ids.insert(k.substr(0, 3) + c);
+    for (char c : std::string("0123456789Aa ")) ids.insert(k.substr(0, 3) + c);
     ids.insert(k + " ");
   }
-  for (const std::string& id : ids) EXPECT_EQ(fourcc_in_catalogue(id.c_str()), fourcc_in_catalogue_by_rows(id.c_str())) << id;
+  for (const std::string& id : ids)
+    EXPECT_EQ(fourcc_in_catalogue(id.c_str()), fourcc_in_catalogue_by_rows(id.c_str())) << id;
 }
 
 TEST(RiffChunks, IdTextsStopAtTheFirstByteThatIsNotPrintable) {
@@ -164,11 +164,11 @@ TEST(WavNames, TablesAndFallbacks) {
   EXPECT_EQ(within_run([] { return std::string(wav_channel_name(6)); }), "Unknown 6");
   const uint8_t ids[] = {'f', 'm', 't', 'X', 0, 0, 0, 0, 'c', 'u', 'e', ' ', 0, 0, 0, 0, 'L', 'I', 'S', 'T'};
   const ByteView v(ids, sizeof ids);
-  EXPECT_EQ(wav_chunk_kind(v, 0), kWavFormat);   // the fourth letter is not tested
+  EXPECT_EQ(wav_chunk_kind(v, 0), kWavFormat);  // the fourth letter is not tested
   EXPECT_EQ(wav_chunk_kind(v, 8), kWavCue);
-  EXPECT_EQ(wav_chunk_kind(v, 16), kWavOther);   // only the lower-case id is a kind
-  EXPECT_EQ(wav_chunk_kind(v, 18), kWavOther);   // cut by the end of the file
-  EXPECT_FALSE(wav_chunk_has_text_id(v, 16));    // its header does not fit
+  EXPECT_EQ(wav_chunk_kind(v, 16), kWavOther);  // only the lower-case id is a kind
+  EXPECT_EQ(wav_chunk_kind(v, 18), kWavOther);  // cut by the end of the file
+  EXPECT_FALSE(wav_chunk_has_text_id(v, 16));   // its header does not fit
   EXPECT_TRUE(wav_chunk_has_text_id(v, 8));
 }
 

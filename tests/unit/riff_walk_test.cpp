@@ -82,8 +82,8 @@ TEST(AviWalk, TheRiffSizeCountsTheBytesAfterItsOwnField) {
     std::memcpy(&file[4], u32(c.size).data(), 4);
     EXPECT_TRUE(has(view("avi", file), "RIFF Size = " + std::to_string(c.size) + ", Type = AVI  " + c.verdict + "\r\n"))
         << c.size;
-    EXPECT_TRUE(has(view("avi", file, 9), "0000:0000 : RIFF Size = " + std::to_string(c.size) + ", Type = AVI  " +
-                                              c.verdict + "\r\n"))
+    EXPECT_TRUE(has(view("avi", file, 9),
+                    "0000:0000 : RIFF Size = " + std::to_string(c.size) + ", Type = AVI  " + c.verdict + "\r\n"))
         << c.size;
   }
 }
@@ -100,9 +100,10 @@ TEST(AviWalk, AStreamWithoutAPrintedFormatGoesOnAfterItsFormat) {
 
 TEST(AviWalk, ChunksOfAStreamListAfterItsFormatAreSteppedOver) {
   // The order a muxer writes: format, index space, name, video properties.
-  const std::string strl = list("LIST", "strl",
-                                strh("vids") + bitmap_format() + chunk("JUNK", std::string(24, '\0')) +
-                                    chunk("strn", std::string("late name\0", 10)) + chunk("vprp", std::string(68, 'p')));
+  const std::string strl =
+      list("LIST", "strl",
+           strh("vids") + bitmap_format() + chunk("JUNK", std::string(24, '\0')) +
+               chunk("strn", std::string("late name\0", 10)) + chunk("vprp", std::string(68, 'p')));
   const std::string out = view("avi", avi(strl + video_stream(), 2, chunk("00dc", "abcd")));
   EXPECT_FALSE(has(out, "ERROR")) << out;
   EXPECT_TRUE(has(out, "Got NAME late name: len 10\r\n"));
@@ -181,9 +182,11 @@ TEST(WavView, TheRemainderIsMeasuredFromTheDataChunk) {
   } cases[] = {
       // A 40-byte format and a fact chunk before the data: nothing follows it.
       {wave(pcm_format(40) + chunk("fact", u32(50)) + chunk("data", samples)), nullptr},
-      {wave(pcm_format(16) + chunk("LIST", "INFOISFT" + u32(2) + std::string("z\0", 2)) + chunk("data", samples)), nullptr},
+      {wave(pcm_format(16) + chunk("LIST", "INFOISFT" + u32(2) + std::string("z\0", 2)) + chunk("data", samples)),
+       nullptr},
       // A trailer after the data: exactly its bytes.
-      {wave(pcm_format(18) + chunk("data", samples) + chunk("LIST", "INFO")), "Hex of remainder of file 12 bytes ... \r\n"},
+      {wave(pcm_format(18) + chunk("data", samples) + chunk("LIST", "INFO")),
+       "Hex of remainder of file 12 bytes ... \r\n"},
   };
   for (const Case& c : cases) {
     const std::string out = view("wav", c.file, 2);
@@ -200,7 +203,8 @@ TEST(WavView, TheRemainderIsMeasuredFromTheDataChunk) {
 }
 
 TEST(WavView, AChunkHeaderPastTheEndEndsTheCheck) {
-  for (const std::string& tail : {std::string("fa"), std::string("fact\x10\0\0", 7), std::string("fact\xF0\xFF\xFF\x7F", 8)}) {
+  for (const std::string& tail :
+       {std::string("fa"), std::string("fact\x10\0\0", 7), std::string("fact\xF0\xFF\xFF\x7F", 8)}) {
     const std::string out = view("wav", wave(pcm_format(16) + chunk("fact", "abcd") + tail));
     EXPECT_TRUE(has(out, "Failed on data block - no chunk header fits at ")) << out;
     EXPECT_TRUE(has(out, "Reverting to simple HEX output ...\r\n")) << out;

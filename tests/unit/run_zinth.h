@@ -52,8 +52,8 @@ inline RunResult run_zinth(const std::string& dir, const std::string& args, cons
                            const std::string& prefix = "") {
   TempDir tmp;
   std::string out = tmp.file("stdout");
-  std::string cmd = "cd '" + dir + "' && TZ=UTC LC_ALL=C " + prefix + "'" ZINTH_BINARY "' " + args + " </dev/null >'" + out +
-                    "' " + redirect;
+  std::string cmd = "cd '" + dir + "' && TZ=UTC LC_ALL=C " + prefix + "'" ZINTH_BINARY "' " + args + " </dev/null >'" +
+                    out + "' " + redirect;
   RunResult r;
   int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -30,7 +30,8 @@ std::string u32(uint32_t v) {
 
 std::string project(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string s = u32(0xBB00BB00u) + std::string(28, 'x') + u32(static_cast<uint32_t>(entries.size()));
-  for (const auto& [path, text] : entries) s += u32(static_cast<uint32_t>(path.size())) + path + u32(static_cast<uint32_t>(text.size())) + text;
+  for (const auto& [path, text] : entries)
+    s += u32(static_cast<uint32_t>(path.size())) + path + u32(static_cast<uint32_t>(text.size())) + text;
   return s;
 }
 

@@ -12,7 +12,7 @@ namespace sweep {
 
 namespace {
 
-constexpr uint64_t kDense = 64;  // every length and offset below this
+constexpr uint64_t kDense = 64;   // every length and offset below this
 constexpr uint64_t kSpread = 96;  // points further in
 
 // The lengths 1..63, then kSpread lengths spread up to the size, the size less one
@@ -70,8 +70,7 @@ std::vector<Mutant> mutants_of(const std::vector<uint8_t>& file) {
         std::set<uint32_t> values;
         // The hostile values, narrowed to the field: 0, the largest signed,
         // the smallest signed, all ones; then the value there plus and minus one.
-        for (uint32_t v : {0u, 0x7FFFFFFFu >> (32 - 8 * width), 0x80000000u >> (32 - 8 * width), m})
-          values.insert(v);
+        for (uint32_t v : {0u, 0x7FFFFFFFu >> (32 - 8 * width), 0x80000000u >> (32 - 8 * width), m}) values.insert(v);
         values.insert((orig + 1) & m);
         values.insert((orig - 1) & m);
         // Sizes: the file's own size and its neighbours, in 32-bit fields.
@@ -102,8 +101,8 @@ std::string describe(const Mutant& m) {
   if (m.kind == Mutant::Cut)
     std::snprintf(text, sizeof text, "cut at %llu", static_cast<unsigned long long>(m.offset));
   else
-    std::snprintf(text, sizeof text, "%s%u %#x at %llu", m.width == 1 ? "u" : (m.big_endian ? "be" : "le"),
-                  8 * m.width, m.value, static_cast<unsigned long long>(m.offset));
+    std::snprintf(text, sizeof text, "%s%u %#x at %llu", m.width == 1 ? "u" : (m.big_endian ? "be" : "le"), 8 * m.width,
+                  m.value, static_cast<unsigned long long>(m.offset));
   return text;
 }
 

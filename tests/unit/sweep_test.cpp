@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "driver/input.h"
+#include "driver/viewers.h"
 #include "harness.h"
 #include "sweep_mutants.h"
-#include "driver/viewers.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ namespace fs = std::filesystem;
 // dump. A row whose viewer is not built yet names no folder here.
 struct Family {
   std::string folder;
-  const ViewerRow* row;  // null: the default dump
-  std::string switches;  // for messages
+  const ViewerRow* row;                // null: the default dump
+  std::string switches;                // for messages
   const NamedViewer* named = nullptr;  // a viewer reached by name: the damaged copy goes through a file
 };
 
@@ -97,8 +97,8 @@ class Watchdog {
     while (!done_) {
       cv_.wait_for(lock, std::chrono::milliseconds(200));
       if (armed_ && std::chrono::steady_clock::now() > deadline_) {
-        std::fprintf(stderr, "sweep: run did not end within %lld s: %s\n",
-                     static_cast<long long>(kRunLimit.count()), what_.c_str());
+        std::fprintf(stderr, "sweep: run did not end within %lld s: %s\n", static_cast<long long>(kRunLimit.count()),
+                     what_.c_str());
         std::abort();
       }
     }

@@ -33,8 +33,7 @@ TEST_F(TarExtendedTest, RecordsAndTheirErrors) {
     std::string records;
     const char* text;
   } cases[] = {
-      {"30 mtime=1700000000.123456789\n",
-       "Block 3: -rw-rw-rw- root/staff        0 2023-11-14 22:13 file\n"},
+      {"30 mtime=1700000000.123456789\n", "Block 3: -rw-rw-rw- root/staff        0 2023-11-14 22:13 file\n"},
       {"31 mtime=1700000000.123456789\nX",
        "ERROR: Malformed extended header: missing newline!\n"
        "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
@@ -61,15 +60,19 @@ TEST_F(TarExtendedTest, RecordsAndTheirErrors) {
       {"99999999999999999999999 path=x\n",
        "ERROR: Extended header length is out of allowed range!\n"
        "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
-      {"x path=x\n", "ERROR: Malformed extended header: missing length\n"
-                     "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
-      {"10path=abc\n", "ERROR: Malformed extended header: missing blank after length!\n"
-                       "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
-      {"8 path\n\n", "ERROR: Malformed extended header: missing equal sign!\n"
-                     "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
+      {"x path=x\n",
+       "ERROR: Malformed extended header: missing length\n"
+       "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
+      {"10path=abc\n",
+       "ERROR: Malformed extended header: missing blank after length!\n"
+       "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
+      {"8 path\n\n",
+       "ERROR: Malformed extended header: missing equal sign!\n"
+       "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
       // A record before the bad one is applied; NUL padding ends quietly.
-      {"11 uname=a\nbad", "ERROR: Malformed extended header: missing length\n"
-                          "Block 3: -rw-rw-rw- a/staff           0 2021-03-04 05:06 file\n"},
+      {"11 uname=a\nbad",
+       "ERROR: Malformed extended header: missing length\n"
+       "Block 3: -rw-rw-rw- a/staff           0 2021-03-04 05:06 file\n"},
       {std::string("11 uname=b\n\0\0\0", 14), "Block 3: -rw-rw-rw- b/staff           0 2021-03-04 05:06 file\n"},
       {"16 linkpath=tgt\n", "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 file\n"},
   };
@@ -95,9 +98,9 @@ TEST_F(TarExtendedTest, GlobalRecordsLastForTheRun) {
   const Bytes plain = cat({header(H("a", '0', 0)), zeros(2)});
   // Within one global header the first occurrence of a keyword wins; unknown
   // keywords pass silently; a member's own records win over global ones.
-  Result r = run_files({cat({global, header(H("g1", '0', 0)), pax_member(pax({{"uname", "own"}})),
-                             header(H("g2", '0', 0)), zeros(2)}),
-                        plain});
+  Result r = run_files(
+      {cat({global, header(H("g1", '0', 0)), pax_member(pax({{"uname", "own"}})), header(H("g2", '0', 0)), zeros(2)}),
+       plain});
   const std::string out = lines(r.out);
   EXPECT_EQ(out.find("WARNING"), std::string::npos);
   EXPECT_NE(out.find("Block 3: -rw-rw-rw- ops/staff"), std::string::npos);
@@ -116,8 +119,9 @@ TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
   const Bytes global = pax_member(
       pax({{"uname", "a"}, {"uid", "70000"}, {"uname", "b"}, {"mtime", "bad"}, {"mtime", "1700000000"}}), 'g');
   Result r = run(cat({global, header(H("m1", '0', 0)), header(H("m2", '0', 0)), zeros(2)}));
-  const char* each = "ERROR: Malformed extended header: invalid mtime=bad"
-                     "ERROR: Extended header uid=70000 is out of range 0..32767";
+  const char* each =
+      "ERROR: Malformed extended header: invalid mtime=bad"
+      "ERROR: Extended header uid=70000 is out of range 0..32767";
   EXPECT_NE(lines(r.out).find(std::string(each) + "Block 3: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m1\n" +
                               each + "Block 4: -rw-rw-rw- a/staff           0 2023-11-14 22:13 m2\n"),
             std::string::npos)
@@ -130,8 +134,7 @@ TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
     Bytes global;
     const char* each;
   } maps[] = {
-      {pax_member(pax({{"GNU.sparse.numbytes", "7"}, {"GNU.sparse.offset", "5"}, {"GNU.sparse.numblocks", "2"}}),
-                  'g'),
+      {pax_member(pax({{"GNU.sparse.numbytes", "7"}, {"GNU.sparse.offset", "5"}, {"GNU.sparse.numblocks", "2"}}), 'g'),
        ""},
       {pax_member(pax({{"GNU.sparse.numblocks", "1"}, {"GNU.sparse.numbytes", "7"}}), 'g'),
        "ERROR: Malformed extended header: excess GNU.sparse.numbytes=7"},
@@ -140,12 +143,13 @@ TEST_F(TarExtendedTest, GlobalValuesThatFailPrintForEveryMember) {
     r = run(cat({c.global, header(H("m1", '0', 0)),
                  pax_member(pax({{"GNU.sparse.numbytes", "3"}, {"GNU.sparse.numbytes", "4"}})), header(H("m2", '0', 0)),
                  zeros(2)}));
-    const std::string want = std::string("Processing 8 TAR blocks ...\nCalled __obstack_free with 1, and 0 ...\n") +
-                             c.each + "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m1\n" + c.each +
-                             "ERROR: Malformed extended header: excess GNU.sparse.numbytes=4"
-                             "Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m2\n"
-                             "Called __obstack_free with 2, and 0 ...\n"
-                             "Block 7 is a BLOCK OF NULs!\nBlock 8 is a BLOCK OF NULs! END OF TAR!!\nEnd processing ...\n";
+    const std::string want =
+        std::string("Processing 8 TAR blocks ...\nCalled __obstack_free with 1, and 0 ...\n") + c.each +
+        "Block 3: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m1\n" + c.each +
+        "ERROR: Malformed extended header: excess GNU.sparse.numbytes=4"
+        "Block 6: -rw-rw-rw- root/staff        0 2021-03-04 05:06 m2\n"
+        "Called __obstack_free with 2, and 0 ...\n"
+        "Block 7 is a BLOCK OF NULs!\nBlock 8 is a BLOCK OF NULs! END OF TAR!!\nEnd processing ...\n";
     EXPECT_EQ(lines(r.out), want);
   }
   // Many repeated records over many members list in a moment.

@@ -4,14 +4,14 @@
 // sizes, names and link targets.
 #include <gtest/gtest.h>
 
-#include "run_zinth.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "run_zinth.h"
 
 namespace {
 
@@ -88,20 +88,36 @@ struct Archive {
 
 TEST(TarListing, SameMembersAsAnIndependentReader) {
   const Archive archives[] = {
-      {"tar/v7.tar", "tar", {}},           {"tar/oldgnu.tar", "tar", {}},       {"tar/gnu.tar", "tar", {}},
-      {"tar/ustar.tar", "tar", {}},        {"tar/posix.tar", "tar", {}},        {"tar/gnu_bigids.tar", "tar", {}},
-      {"tar/gnu_numeric.tar", "tar", {}},  {"tar/posix_bigids.tar", "tar", {}}, {"tar/posix_global.tar", "tar", {}},
-      {"tar/sparse_0.0.tar", "tar", {}},   {"tar/sparse_0.1.tar", "tar", {}},   {"tar/sparse_1.0.tar", "tar", {}},
+      {"tar/v7.tar", "tar", {}},
+      {"tar/oldgnu.tar", "tar", {}},
+      {"tar/gnu.tar", "tar", {}},
+      {"tar/ustar.tar", "tar", {}},
+      {"tar/posix.tar", "tar", {}},
+      {"tar/gnu_bigids.tar", "tar", {}},
+      {"tar/gnu_numeric.tar", "tar", {}},
+      {"tar/posix_bigids.tar", "tar", {}},
+      {"tar/posix_global.tar", "tar", {}},
+      {"tar/sparse_0.0.tar", "tar", {}},
+      {"tar/sparse_0.1.tar", "tar", {}},
+      {"tar/sparse_1.0.tar", "tar", {}},
       {"tar/sparse_gnu.tar", "tar", {"sp/few", "sp/holes"}},
       {"tar/sparse_oldgnu.tar", "tar", {"sp/few", "sp/holes"}},
-      {"tar/bsd_ustar.tar", "bsdtar", {}}, {"tar/bsd_pax.tar", "bsdtar", {}},   {"tar/bsd_gnutar.tar", "bsdtar", {}},
-      {"tar/star.tar", "bsdtar", {}},      {"tar/probe_gnu.tar", "tar", {}},    {"tar/probe_posix.tar", "tar", {}},
-      {"tar/pax_size.tar", "tar", {}},     {"tar/pax_size.tar", "bsdtar", {}},
+      {"tar/bsd_ustar.tar", "bsdtar", {}},
+      {"tar/bsd_pax.tar", "bsdtar", {}},
+      {"tar/bsd_gnutar.tar", "bsdtar", {}},
+      {"tar/star.tar", "bsdtar", {}},
+      {"tar/probe_gnu.tar", "tar", {}},
+      {"tar/probe_posix.tar", "tar", {}},
+      {"tar/pax_size.tar", "tar", {}},
+      {"tar/pax_size.tar", "bsdtar", {}},
       // Sparse members whose size records hold the stored size while their
       // header size fields hold other numbers, followed by more members.
-      {"tar/sparse_size_0.0.tar", "tar", {}}, {"tar/sparse_size_0.1.tar", "tar", {}},
-      {"tar/sparse_size_1.0.tar", "tar", {}}, {"tar/sparse_size_0.0.tar", "bsdtar", {}},
-      {"tar/sparse_size_0.1.tar", "bsdtar", {}}, {"tar/sparse_size_1.0.tar", "bsdtar", {}},
+      {"tar/sparse_size_0.0.tar", "tar", {}},
+      {"tar/sparse_size_0.1.tar", "tar", {}},
+      {"tar/sparse_size_1.0.tar", "tar", {}},
+      {"tar/sparse_size_0.0.tar", "bsdtar", {}},
+      {"tar/sparse_size_0.1.tar", "bsdtar", {}},
+      {"tar/sparse_size_1.0.tar", "bsdtar", {}},
   };
   for (const Archive& a : archives) {
     const std::string path = std::string(ZINTH_FIXTURES) + "/" + a.file;

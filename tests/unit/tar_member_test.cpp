@@ -38,7 +38,11 @@ TEST_F(TarMemberTest, LettersOwnersAndTails) {
       {header(empty_owner, [](Bytes& b) { put(b, 108, std::string("0001750 \0", 8)); }),
        "-rw-rw-rw- 1000/staff        0 2021-03-04 05:06 num\n"},
       {header(H("n", 'N', 0)), "?rw-rw-rw- root/staff        0 2021-03-04 05:06 n unknown file type N\n"},
-      {header(H("m", 'M', 0), [](Bytes& b) { put(b, 257, std::string("ustar  \0", 8)); put(b, 369, octal(04000000, 12)); }),
+      {header(H("m", 'M', 0),
+              [](Bytes& b) {
+                put(b, 257, std::string("ustar  \0", 8));
+                put(b, 369, octal(04000000, 12));
+              }),
        "Mrw-rw-rw- root/staff        0 2021-03-04 05:06 m--Continued at byte 1048576--\n"},
       {header(H("label", 'V', 0)), "Vrw-rw-rw- root/staff        0 2021-03-04 05:06 label--Volume Header--\n"},
       {header(H("c", '3', 0)), "crw-rw-rw- root/staff      0,0 2021-03-04 05:06 c\n"},
@@ -54,8 +58,7 @@ TEST_F(TarMemberTest, LettersOwnersAndTails) {
                         cat({header(H("after", '0', 1000)), data(std::string(1000, 'a')), zeros(2)})});
   EXPECT_NE(lines(r.out).find("-rw-rw-rw- " + std::string(20, 'u') + "/staff 1000 2021-03-04 05:06 wide\n"),
             std::string::npos);
-  EXPECT_NE(lines(r.out).find("-rw-rw-rw- root/staff                 1000 2021-03-04 05:06 after\n"),
-            std::string::npos)
+  EXPECT_NE(lines(r.out).find("-rw-rw-rw- root/staff                 1000 2021-03-04 05:06 after\n"), std::string::npos)
       << lines(r.out);
 }
 

@@ -1,5 +1,7 @@
 // Numeric header fields, the checksum test, the dialect rule and the texts of
 // the member line, on the field values that writers and damaged archives hold.
+#include "viewers/tar/tar_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "tar_test_support.h"
 #include "viewers/tar/tar_header.h"
-#include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
 
 namespace {
@@ -61,7 +62,10 @@ TEST(TarNumber, EveryEncodingAndItsMessages) {
       {std::string("+zzzzzzzzzzz", 12), tar_size, -1,
        "Archive contains obsolescent base-64 headers"
        "Archive signed base-64 string [+zzzzzzzzzzz] is out of size64_t range"},
-      {std::string("\0" "17\0", 4), tar_off, 017, ""},
+      {std::string("\0"
+                   "17\0",
+                   4),
+       tar_off, 017, ""},
       {std::string("-AAAAB\0", 7), tar_off, -1, "Archive contains obsolescent base-64 headers"},
   };
   for (const Case& c : cases) {
@@ -72,12 +76,11 @@ TEST(TarNumber, EveryEncodingAndItsMessages) {
 }
 
 TEST(TarNumber, BaseSixtyFourWarningOncePerRun) {
-  tartest::Result r = tartest::run_files(
-      {tartest::cat({tartest::header(tartest::H("a"), [](Bytes& b) { tartest::put(b, 124, std::string("+AAAAB\0\0\0\0\0\0", 12)); }),
-                     tartest::data("x"), tartest::header(tartest::H("b"), [](Bytes& b) {
-                       tartest::put(b, 124, std::string("+AAAAC\0\0\0\0\0\0", 12));
-                     }),
-                     tartest::data("xy"), tartest::zeros(2)})});
+  tartest::Result r = tartest::run_files({tartest::cat(
+      {tartest::header(tartest::H("a"), [](Bytes& b) { tartest::put(b, 124, std::string("+AAAAB\0\0\0\0\0\0", 12)); }),
+       tartest::data("x"),
+       tartest::header(tartest::H("b"), [](Bytes& b) { tartest::put(b, 124, std::string("+AAAAC\0\0\0\0\0\0", 12)); }),
+       tartest::data("xy"), tartest::zeros(2)})});
   const std::string out = tartest::lines(r.out);
   EXPECT_EQ(out.find("obsolescent"), out.rfind("obsolescent"));
   EXPECT_NE(out.find("root/staff        1 "), std::string::npos);
@@ -123,11 +126,27 @@ TEST(TarHeader, ChecksumAndDialect) {
     }
     return tar_format_of(ByteView(b.data(), 512), ext);
   };
-  EXPECT_EQ(format(std::string("ustar\0" "00", 8), 0, false), FMT_USTAR);
-  EXPECT_EQ(format(std::string("ustar\0" "00", 8), 600, false), FMT_POSIX);
-  EXPECT_EQ(format(std::string("ustar\0" "00", 8), 0, true), FMT_STAR);
+  EXPECT_EQ(format(std::string("ustar\0"
+                               "00",
+                               8),
+                   0, false),
+            FMT_USTAR);
+  EXPECT_EQ(format(std::string("ustar\0"
+                               "00",
+                               8),
+                   600, false),
+            FMT_POSIX);
+  EXPECT_EQ(format(std::string("ustar\0"
+                               "00",
+                               8),
+                   0, true),
+            FMT_STAR);
   EXPECT_EQ(format(std::string("ustar  \0", 8), 0, false), FMT_OLDGNU);
-  EXPECT_EQ(format(std::string("USTAR\0" "00", 8), 0, false), FMT_V7);
+  EXPECT_EQ(format(std::string("USTAR\0"
+                               "00",
+                               8),
+                   0, false),
+            FMT_V7);
   EXPECT_STREQ(tar_format_name(FMT_POSIX), "posix");
   EXPECT_STREQ(tar_format_name(-1), "unknown");
   EXPECT_STREQ(tar_format_name(FMT_GNU), "gnu");
@@ -152,15 +171,31 @@ TEST(TarHeader, FieldsSitAtThePublishedOffsets) {
   const StarSparseFields ss = star_sparse_fields(block);
   const SparseExtension e = sparse_extension(block);
   const Field fields[] = {
-      {"name", f.name, 0, 100},          {"mode", f.mode, 100, 8},         {"uid", f.uid, 108, 8},
-      {"gid", f.gid, 116, 8},            {"size", f.size, 124, 12},        {"mtime", f.mtime, 136, 12},
-      {"chksum", f.chksum, 148, 8},      {"linkname", f.linkname, 157, 100}, {"magic", f.magic, 257, 6},
-      {"version", f.version, 263, 2},    {"uname", f.uname, 265, 32},      {"gname", f.gname, 297, 32},
-      {"devmajor", f.devmajor, 329, 8},  {"devminor", f.devminor, 337, 8}, {"prefix", f.prefix, 345, 155},
-      {"gnu atime", g.atime, 345, 12},   {"gnu ctime", g.ctime, 357, 12},  {"gnu offset", g.offset, 369, 12},
-      {"gnu longnames", g.longnames, 381, 4}, {"gnu sparse", g.sparse, 386, 96},
-      {"gnu realsize", g.realsize, 483, 12}, {"star prefix", s.prefix, 345, 131},
-      {"star atime", s.atime, 476, 12},  {"star ctime", s.ctime, 488, 12}, {"star sparse", ss.sparse, 356, 96},
+      {"name", f.name, 0, 100},
+      {"mode", f.mode, 100, 8},
+      {"uid", f.uid, 108, 8},
+      {"gid", f.gid, 116, 8},
+      {"size", f.size, 124, 12},
+      {"mtime", f.mtime, 136, 12},
+      {"chksum", f.chksum, 148, 8},
+      {"linkname", f.linkname, 157, 100},
+      {"magic", f.magic, 257, 6},
+      {"version", f.version, 263, 2},
+      {"uname", f.uname, 265, 32},
+      {"gname", f.gname, 297, 32},
+      {"devmajor", f.devmajor, 329, 8},
+      {"devminor", f.devminor, 337, 8},
+      {"prefix", f.prefix, 345, 155},
+      {"gnu atime", g.atime, 345, 12},
+      {"gnu ctime", g.ctime, 357, 12},
+      {"gnu offset", g.offset, 369, 12},
+      {"gnu longnames", g.longnames, 381, 4},
+      {"gnu sparse", g.sparse, 386, 96},
+      {"gnu realsize", g.realsize, 483, 12},
+      {"star prefix", s.prefix, 345, 131},
+      {"star atime", s.atime, 476, 12},
+      {"star ctime", s.ctime, 488, 12},
+      {"star sparse", ss.sparse, 356, 96},
       {"extension entries", e.entries, 0, 504},
   };
   for (const Field& x : fields) {
@@ -188,8 +223,11 @@ TEST(TarMember, ModeTextAndDates) {
   struct {
     std::string field;
     const char* text;
-  } modes[] = {{"0000644", "rw-rw-rw-"}, {"0000755", "rwxrwxrwx"}, {"0000444", "r--r--r--"},
-               {"0004000", "---------"}, {"0000001", "--x--x--x"}};
+  } modes[] = {{"0000644", "rw-rw-rw-"},
+               {"0000755", "rwxrwxrwx"},
+               {"0000444", "r--r--r--"},
+               {"0004000", "---------"},
+               {"0000001", "--x--x--x"}};
   for (const auto& m : modes) {
     tar_mode_text(tar_mode(ByteView(reinterpret_cast<const uint8_t*>(m.field.data()), m.field.size())), t);
     EXPECT_STREQ(t, m.text);
@@ -210,8 +248,8 @@ TEST(TarWalk, TrailingSlashesOfTheLastComponent) {
   struct {
     std::string in, out;
     bool cut;
-  } cases[] = {{"dir/", "dir", true}, {"a//b//", "a//b", true}, {"/", "/", false}, {"c:/", "c:/", false},
-               {"x\\", "x", true},   {"plain", "plain", false}, {"", "", false}};
+  } cases[] = {{"dir/", "dir", true}, {"a//b//", "a//b", true},  {"/", "/", false}, {"c:/", "c:/", false},
+               {"x\\", "x", true},    {"plain", "plain", false}, {"", "", false}};
   for (const auto& c : cases) {
     std::string s = c.in;
     EXPECT_EQ(cut_trailing_slashes(s), c.cut) << c.in;

@@ -94,13 +94,17 @@ TEST_F(TarSparseTest, ExtensionBlocksAreAlwaysConsumed) {
 
 TEST_F(TarSparseTest, SparseTypeOutsideGnuAndStar) {
   // In a ustar archive 'S' is not sparse: the letter -, the data skipped by size.
-  Result r = run(cat({header(H("s", 'S', 600)), tartest::data(std::string(600, 'x')), header(H("next", '0', 0)), zeros(2)}));
+  Result r =
+      run(cat({header(H("s", 'S', 600)), tartest::data(std::string(600, 'x')), header(H("next", '0', 0)), zeros(2)}));
   EXPECT_NE(lines(r.out).find("Block 1: -rw-rw-rw- root/staff      600 2021-03-04 05:06 s\nBlock 4:"),
             std::string::npos);
 }
 
 TEST_F(TarSparseTest, StarMaps) {
-  const std::string star("ustar\0" "00", 8);
+  const std::string star(
+      "ustar\0"
+      "00",
+      8);
   auto star_header = [&](const std::string& map, bool in_header, bool extended) {
     Header h = H("st", 'S', 1024);
     h.magic = star;
@@ -125,8 +129,8 @@ TEST_F(TarSparseTest, StarMaps) {
 }
 
 Bytes pax_sparse(const std::string& records, const Bytes& stored, uint64_t stored_size) {
-  return cat({pax_member(records), header(H("GNUSparseFile.0/f", '0', stored_size)), stored,
-              header(H("next", '0', 0)), zeros(2)});
+  return cat({pax_member(records), header(H("GNUSparseFile.0/f", '0', stored_size)), stored, header(H("next", '0', 0)),
+              zeros(2)});
 }
 
 TEST_F(TarSparseTest, PaxRecordForms) {
@@ -134,9 +138,14 @@ TEST_F(TarSparseTest, PaxRecordForms) {
     std::string records;
     const char* message;
   } cases[] = {
-      {pax({{"GNU.sparse.numblocks", "2"}, {"GNU.sparse.offset", "0"}, {"GNU.sparse.numbytes", "10"},
-            {"GNU.sparse.offset", "20"}, {"GNU.sparse.numbytes", "5"}, {"GNU.sparse.offset", "30"},
-            {"GNU.sparse.numbytes", "5"}, {"GNU.sparse.size", "35"}}),
+      {pax({{"GNU.sparse.numblocks", "2"},
+            {"GNU.sparse.offset", "0"},
+            {"GNU.sparse.numbytes", "10"},
+            {"GNU.sparse.offset", "20"},
+            {"GNU.sparse.numbytes", "5"},
+            {"GNU.sparse.offset", "30"},
+            {"GNU.sparse.numbytes", "5"},
+            {"GNU.sparse.size", "35"}}),
        "ERROR: Malformed extended header: excess GNU.sparse.offset=30\n"
        "ERROR: Malformed extended header: excess GNU.sparse.numbytes=5"},
       {pax({{"GNU.sparse.numblocks", "2"}, {"GNU.sparse.map", "0,10,20,5"}, {"GNU.sparse.size", "35"}}), ""},
@@ -149,7 +158,9 @@ TEST_F(TarSparseTest, PaxRecordForms) {
       {pax({{"GNU.sparse.numblocks", "1"}, {"GNU.sparse.map", "99999999999999999999,1"}, {"GNU.sparse.size", "35"}}),
        "ERROR: Extended header GNU.sparse.map=99999999999999999999,1 is out of range 0..2147483647"},
       // A count of four billion allocates nothing until entries come.
-      {pax({{"GNU.sparse.numblocks", "4294967295"}, {"GNU.sparse.offset", "0"}, {"GNU.sparse.numbytes", "15"},
+      {pax({{"GNU.sparse.numblocks", "4294967295"},
+            {"GNU.sparse.offset", "0"},
+            {"GNU.sparse.numbytes", "15"},
             {"GNU.sparse.size", "35"}}),
        ""},
   };
@@ -157,15 +168,19 @@ TEST_F(TarSparseTest, PaxRecordForms) {
     Result r = run(pax_sparse(c.records, tartest::data(std::string(15, 'd')), 15));
     const std::string out = lines(r.out);
     EXPECT_EQ(r.code, -1000) << c.records;
-    EXPECT_NE(out.find(std::string(c.message) + "Block 3: -rw-rw-rw- root/staff       35 2021-03-04 05:06 GNUSparseFile.0/f\n"),
+    EXPECT_NE(out.find(std::string(c.message) +
+                       "Block 3: -rw-rw-rw- root/staff       35 2021-03-04 05:06 GNUSparseFile.0/f\n"),
               std::string::npos)
-        << c.records << "\n" << out;
+        << c.records << "\n"
+        << out;
     EXPECT_NE(out.find(" next\n"), std::string::npos) << out;
   }
 }
 
 TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
-  const std::string ver = pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"}, {"GNU.sparse.name", "real"},
+  const std::string ver = pax({{"GNU.sparse.major", "1"},
+                               {"GNU.sparse.minor", "0"},
+                               {"GNU.sparse.name", "real"},
                                {"GNU.sparse.realsize", "9000"}});
   struct Case {
     std::string map;
@@ -187,10 +202,12 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
         << c.map << out;
   }
   // A count whose map could not be held in memory at all ends the run.
-  Result big = run(pax_sparse(ver, cat({tartest::data("268435456\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
+  Result big =
+      run(pax_sparse(ver, cat({tartest::data("268435456\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
   EXPECT_EQ(big.code, -1);
   EXPECT_NE(big.out.find("ERROR: MEMORY FAILED! Aborting!!\r\n"), std::string::npos);
-  Result fits = run(pax_sparse(ver, cat({tartest::data("268435455\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
+  Result fits =
+      run(pax_sparse(ver, cat({tartest::data("268435455\n0\n10\n"), tartest::data(std::string(512, 'd'))}), 1024));
   EXPECT_EQ(fits.code, -1000);
   // A full line buffer at the very end of a block ends the line before the
   // next block is taken: the message comes before the block's done line, and
@@ -222,12 +239,12 @@ TEST_F(TarSparseTest, PaxOnePointZeroMapInTheData) {
 // skipped. The probe steps over the member the same way.
 TEST_F(TarSparseTest, StoredDataSkippedByThePaxSizeRecord) {
   const std::string real = "10737418240";  // 10 GiB
-  const std::string v00 = pax({{"GNU.sparse.size", real}, {"GNU.sparse.numblocks", "1"},
-                               {"GNU.sparse.offset", "0"}, {"GNU.sparse.numbytes", "1024"}});
-  const std::string v01 = pax({{"GNU.sparse.size", real}, {"GNU.sparse.numblocks", "1"},
-                               {"GNU.sparse.map", "0,1024"}});
-  const std::string v10 = pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"},
-                               {"GNU.sparse.realsize", real}});
+  const std::string v00 = pax({{"GNU.sparse.size", real},
+                               {"GNU.sparse.numblocks", "1"},
+                               {"GNU.sparse.offset", "0"},
+                               {"GNU.sparse.numbytes", "1024"}});
+  const std::string v01 = pax({{"GNU.sparse.size", real}, {"GNU.sparse.numblocks", "1"}, {"GNU.sparse.map", "0,1024"}});
+  const std::string v10 = pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"}, {"GNU.sparse.realsize", real}});
   const std::string size = pax({{"size", "1024"}});
   const Bytes pieces = tartest::data(std::string(1024, 'd'));
   const Bytes map_and_piece = cat({tartest::data("1\n0\n512\n"), tartest::data(std::string(512, 'd'))});
@@ -252,8 +269,8 @@ TEST_F(TarSparseTest, StoredDataSkippedByThePaxSizeRecord) {
   for (const Case& c : cases) {
     Header h = H("GNUSparseFile.0/f", '0', 0);
     const Bytes member = header(h, [&](Bytes& b) { put(b, 124, octal(c.header_size, 12)); });
-    const Bytes archive = cat({pax_member(c.records), member, c.stored, header(H("next", '0', 6)),
-                               tartest::data("after\n"), zeros(2)});
+    const Bytes archive =
+        cat({pax_member(c.records), member, c.stored, header(H("next", '0', 6)), tartest::data("after\n"), zeros(2)});
     ASSERT_EQ(archive.size(), 9u * 512) << c.what;
     Result r = run(archive, 5);
     const std::string out = lines(r.out);
@@ -262,11 +279,14 @@ TEST_F(TarSparseTest, StoredDataSkippedByThePaxSizeRecord) {
     EXPECT_NE(out.find(std::string(c.message) + "Block 3: -rw-rw-rw- root/staff 10737418240 2021-03-04 05:06 "
                                                 "GNUSparseFile.0/f\n"),
               std::string::npos)
-        << c.what << "\n" << out;
+        << c.what << "\n"
+        << out;
     EXPECT_NE(out.find("Block 6: -rw-rw-rw- root/staff           6 2021-03-04 05:06 next\n"), std::string::npos)
-        << c.what << "\n" << out;
+        << c.what << "\n"
+        << out;
     EXPECT_NE(out.find("Block 8 is a BLOCK OF NULs!\nBlock 9 is a BLOCK OF NULs! END OF TAR!!\n"), std::string::npos)
-        << c.what << "\n" << out;
+        << c.what << "\n"
+        << out;
     EXPECT_EQ(out.find("Skipping"), std::string::npos) << c.what << "\n" << out;
   }
 }

@@ -72,7 +72,10 @@ struct Header {
   std::string name;
   char type = '0';
   uint64_t size = 0;
-  std::string magic = std::string("ustar\0" "00", 8);
+  std::string magic = std::string(
+      "ustar\0"
+      "00",
+      8);
   std::string uname = "root", gname = "staff", link;
   uint64_t mode = 0644, mtime = 1614834367;
 };

@@ -137,29 +137,29 @@ TEST_F(TarWalkTest, ProbeTakesTheSizeThatTheRecordsGive) {
   };
   const std::vector<Case> cases = {
       {"size record, size field 0", cat({sized, header(H("m", '0', 0)), fake, end})},
-      {"long name between", cat({sized, header(H("././@LongLink", 'L', 4)), data("lng"), header(H("m", '0', 0)),
-                                 fake, end})},
+      {"long name between",
+       cat({sized, header(H("././@LongLink", 'L', 4)), data("lng"), header(H("m", '0', 0)), fake, end})},
       {"the last extended header counts",
        cat({pax_member(pax({{"size", "99999"}})), sized, header(H("m", '0', 0)), fake, end})},
-      {"global size for every member",
-       cat({pax_member(pax({{"size", "512"}}), 'g'), header(H("m", '0', 0)), fake, header(H("n", '0', 7)), fake,
-            header(H("ok", '0', 0)), fake, zeros(2)})},
+      {"global size for every member", cat({pax_member(pax({{"size", "512"}}), 'g'), header(H("m", '0', 0)), fake,
+                                            header(H("n", '0', 7)), fake, header(H("ok", '0', 0)), fake, zeros(2)})},
       {"hard link with a size record", cat({sized, header(H("h", '1', 0)), fake, end})},
       {"realsize of a member that is not sparse",
        cat({pax_member(pax({{"GNU.sparse.realsize", "512"}})), header(H("m", '0', 0)), fake, end})},
       {"sparse 1.0: the stored size, not the real size",
        cat({pax_member(pax({{"GNU.sparse.major", "1"}, {"GNU.sparse.minor", "0"}, {"GNU.sparse.realsize", "99999"}})),
             header(H("m", '0', 1024)), data("1\n0\n5\n"), fake, end})},
-      {"sparse 0.0: the stored size",
-       cat({pax_member(pax({{"GNU.sparse.size", "99999"}, {"GNU.sparse.numblocks", "1"}, {"GNU.sparse.offset", "0"},
-                            {"GNU.sparse.numbytes", "5"}})),
-            header(H("m", '0', 512)), fake, end})},
+      {"sparse 0.0: the stored size", cat({pax_member(pax({{"GNU.sparse.size", "99999"},
+                                                           {"GNU.sparse.numblocks", "1"},
+                                                           {"GNU.sparse.offset", "0"},
+                                                           {"GNU.sparse.numbytes", "5"}})),
+                                           header(H("m", '0', 512)), fake, end})},
   };
   for (const Case& c : cases) {
     Result r = run(c.bytes, 5);
     EXPECT_EQ(r.taken, 1) << c.what;
-    const std::string tested = "Tested to offset " + std::to_string(c.bytes.size()) + " of " +
-                               std::to_string(c.bytes.size()) + " ... perfect";
+    const std::string tested =
+        "Tested to offset " + std::to_string(c.bytes.size()) + " of " + std::to_string(c.bytes.size()) + " ... perfect";
     EXPECT_NE(r.out.find(tested), std::string::npos) << c.what << "\n" << r.out;
     // The walk keeps in step: no damaged header, and the last member is listed.
     EXPECT_EQ(r.out.find("Skipping"), std::string::npos) << c.what;
@@ -176,10 +176,11 @@ TEST_F(TarWalkTest, ProbeTakesTheSizeThatTheRecordsGive) {
 
 TEST_F(TarWalkTest, LongNameCountsBackToItsHeader) {
   const std::string name(150, 'n');
-  Result r = run(cat({header(H("././@LongLink", 'L', name.size() + 1)), data(name), header(H("short", '0', 0)),
-                      zeros(2)}));
+  Result r =
+      run(cat({header(H("././@LongLink", 'L', name.size() + 1)), data(name), header(H("short", '0', 0)), zeros(2)}));
   EXPECT_NE(unix_lines(r.out).find("Done block 1 ...\nDone block 2 ...\nBlock 1: -rw-rw-rw- root/staff        0 "
-                                   "2021-03-04 05:06 " + name + "\nDone block 3 ...\n"),
+                                   "2021-03-04 05:06 " +
+                                   name + "\nDone block 3 ...\n"),
             std::string::npos);
 }
 

@@ -48,8 +48,7 @@ TEST(TextExtract, LongRunsAreCutEvery1000Characters) {
   // The piece left after a cut is a run of its own: one character is short.
   EXPECT_EQ(view_text(k1000 + "k", {}, false), k1000 + "\r\n" + summary(0, 1000, 1));
   const std::string k2005(2005, 'k');
-  EXPECT_EQ(view_text(k2005 + "\x01", {}, false),
-            k1000 + "\r\n" + k1000 + "\r\n" + "kkkkk\r\n" + summary(1, 2005, 0));
+  EXPECT_EQ(view_text(k2005 + "\x01", {}, false), k1000 + "\r\n" + k1000 + "\r\n" + "kkkkk\r\n" + summary(1, 2005, 0));
 }
 
 TEST(TextExtract, PackingWidthIs65) {
@@ -65,7 +64,10 @@ TEST(TextExtract, PackingWidthIs65) {
 
 TEST(TextExtract, EmptyAndUnprintableFiles) {
   EXPECT_EQ(view_text(std::string("\0\x01\xff", 3), {}, false), summary(0, 0, 0));
-  EXPECT_EQ(view_text("ab\x80" "cd", {0, 3, 0, 0}, false), summary(0, 0, 2, 3));
+  EXPECT_EQ(view_text("ab\x80"
+                      "cd",
+                      {0, 3, 0, 0}, false),
+            summary(0, 0, 2, 3));
 }
 
 TEST(StreamText, BeginAndLengthBoundTheView) {
@@ -93,7 +95,11 @@ TEST(StreamText, UnicodeDropsOnlyTheByteAfterAPrintableOne) {
   const Options u{0, 5, 1, 0};
   EXPECT_EQ(view_text(std::string("H\0i\0", 4), u, true), "Hi\r\n");
   EXPECT_EQ(view_text(std::string("\0\0A", 3), u, true), "..A\r\n");
-  EXPECT_EQ(view_text("A\x7F" "B\x80" "C", u, true), "A.BC\r\n");
+  EXPECT_EQ(view_text("A\x7F"
+                      "B\x80"
+                      "C",
+                      u, true),
+            "A.BC\r\n");
   EXPECT_EQ(view_text(std::string("A\0\0B", 4), u, true), "A.B\r\n");
 }
 

@@ -103,7 +103,8 @@ void print_member_header(ByteView file, uint64_t off) {
   out_message("  Name:     %s", field(file, off + kNameAt, kNameLen).text);
   if (u8(file, off + kNameAt) == '/') print_name_reference(file, off + kNameAt);
   out_text("\n");
-  out_message("  Date:     %s %s", field(file, off + kDateAt, kDateLen).text, stamp_text(date_stamp(file, off + kDateAt)));
+  out_message("  Date:     %s %s", field(file, off + kDateAt, kDateLen).text,
+              stamp_text(date_stamp(file, off + kDateAt)));
   out_message("  UserID:   %s\n", field(file, off + kUserAt, kUserLen).text);
   out_message("  GroupID:  %s\n", field(file, off + kGroupAt, kGroupLen).text);
   out_message("  Mode:     %s\n", field(file, off + kModeAt, kModeLen).text);

@@ -27,12 +27,30 @@ constexpr uint8_t kClassFile = 103;
 constexpr uint16_t kDerivedFunction = 2;  // bits 4 to 7 of Type
 
 constexpr NameRow kStorageClasses[] = {
-    {0, "NULL"},          {1, "AUTOMATIC"},        {2, "EXTERNAL"},         {3, "STATIC"},
-    {4, "REGISTER"},      {5, "EXTERNAL_DEF"},     {6, "LABEL"},            {7, "UNDEFINED_LABEL"},
-    {8, "MEMBER_OF_STRUCT"}, {9, "ARGUMENT"},      {10, "STRUCT_TAG"},      {11, "MEMBER_OF_UNION"},
-    {12, "UNION_TAG"},    {13, "TYPE_DEFINITION"}, {14, "UNDEFINED_STATIC"}, {15, "ENUM_TAG"},
-    {16, "MEMBER_OF_ENUM"}, {17, "REGISTER_PARAM"}, {18, "BIT_FIELD"},      {100, "BLOCK"},
-    {101, "FUNCTION"},    {102, "END_OF_STRUCT"},  {103, "FILE"},           {104, "SECTION"},
+    {0, "NULL"},
+    {1, "AUTOMATIC"},
+    {2, "EXTERNAL"},
+    {3, "STATIC"},
+    {4, "REGISTER"},
+    {5, "EXTERNAL_DEF"},
+    {6, "LABEL"},
+    {7, "UNDEFINED_LABEL"},
+    {8, "MEMBER_OF_STRUCT"},
+    {9, "ARGUMENT"},
+    {10, "STRUCT_TAG"},
+    {11, "MEMBER_OF_UNION"},
+    {12, "UNION_TAG"},
+    {13, "TYPE_DEFINITION"},
+    {14, "UNDEFINED_STATIC"},
+    {15, "ENUM_TAG"},
+    {16, "MEMBER_OF_ENUM"},
+    {17, "REGISTER_PARAM"},
+    {18, "BIT_FIELD"},
+    {100, "BLOCK"},
+    {101, "FUNCTION"},
+    {102, "END_OF_STRUCT"},
+    {103, "FILE"},
+    {104, "SECTION"},
     {105, "WEAK_EXTERNAL"},
 };
 
@@ -88,9 +106,7 @@ bool CoffSymbol::aux_text(char* buf, size_t size) const {
       std::snprintf(buf, size, "Section: %04X  Len: %05X  Relocs: %04X  LineNums: %04X",
                     static_cast<int>(static_cast<int16_t>(le16(aux, 12))), le32(aux, 0), le16(aux, 4), le16(aux, 6));
       return true;
-    default:
-      std::snprintf(buf, size, "<unhandled aux symbol>");
-      return true;
+    default: std::snprintf(buf, size, "<unhandled aux symbol>"); return true;
   }
 }
 
@@ -121,7 +137,8 @@ std::optional<CoffSymbol> CoffSymbolTable::find_by_value(uint32_t value, bool en
   if (!sorted_) {
     for (std::optional<CoffSymbol> s = next_symbol(std::nullopt); s; s = next_symbol(s)) {
       uint8_t cls = s->storage_class();
-      if (cls == kClassExternal || (cls == kClassStatic && s->type() != 0)) by_value_.push_back({s->value(), s->index()});
+      if (cls == kClassExternal || (cls == kClassStatic && s->type() != 0))
+        by_value_.push_back({s->value(), s->index()});
     }
     // The walk runs in table order, so a stable sort keeps the first symbol
     // of every value in front.
@@ -159,4 +176,3 @@ int symbol_name_at(uint32_t index, char* buf, size_t size) {
   buf[len] = 0;
   return 1;
 }
-

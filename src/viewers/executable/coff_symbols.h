@@ -61,8 +61,8 @@ class CoffSymbolTable {
  public:
   CoffSymbolTable(ByteView file, uint64_t first, uint32_t count);
 
-  uint32_t count() const { return count_; }            // as stated
-  uint32_t records() const { return records_; }        // that lie in the file
+  uint32_t count() const { return count_; }      // as stated
+  uint32_t records() const { return records_; }  // that lie in the file
   bool cut() const { return records_ < count_; }
   uint64_t first() const { return first_; }
   ByteView file() const { return file_; }

@@ -56,7 +56,8 @@ IMAGE_COFF_SYMBOLS_HEADER coff_header_of(ByteView file, const uint8_t* record) {
 
 void print_coff_lines(ByteView file, const uint8_t* record) {
   IMAGE_COFF_SYMBOLS_HEADER h = coff_header_of(file, record);
-  if (h.inside) print_line_numbers(file, offset_of(file, record) + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file");
+  if (h.inside)
+    print_line_numbers(file, offset_of(file, record) + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file");
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void print_misc_info(ByteView file, const uint8_t* record) {
   }
   // The name ends at its NUL, and never runs past the record's own length.
   uint32_t length = le32(file, off + 4);
-  ByteView data = length > kMiscHeader ? record_bytes(file, off, length).from(kMiscHeader) : file.from(off + kMiscHeader);
+  ByteView data =
+      length > kMiscHeader ? record_bytes(file, off, length).from(kMiscHeader) : file.from(off + kMiscHeader);
   FileText name = file_text(data, 0);
   out_text("Miscellaneous Debug Information\n");
   out_message("  %.*s\n", name.len, name.ptr ? name.ptr : "");

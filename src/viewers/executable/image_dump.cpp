@@ -19,9 +19,7 @@ const uint8_t* gpMiscDebugInfo;
 
 namespace {
 
-void clear_file_state() {
-  gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr;
-}
+void clear_file_state() { gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr; }
 
 // An "MZ" image whose NT headers carry the "PE\0\0" signature.
 void image_sequence(ByteView file, uint64_t nt) {
@@ -78,8 +76,7 @@ void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   if (!rom.inside) return;
   print_rom_header(rom);
   out_text("\n");
-  print_section_table(file, IMAGE_FILE_HEADER::kSize + IMAGE_ROM_OPTIONAL_HEADER::kSize, fh.NumberOfSections,
-                      true);
+  print_section_table(file, IMAGE_FILE_HEADER::kSize + IMAGE_ROM_OPTIONAL_HEADER::kSize, fh.NumberOfSections, true);
 }
 
 void debug_file_sequence(ByteView file) {

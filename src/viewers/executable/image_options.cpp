@@ -4,10 +4,9 @@
 #include <cctype>
 #include <initializer_list>
 
-int gbShowBaseRelocs, gbDumpSections = 1, gbDumpFileHeader = 1, gbFollowImports,
-    gbDumpDebugDir = 1, gbHexSections, gbShowIatThunks, gbShowLineNumbers,
-    gbDumpImportNames = 1, gbDumpOptionalHeader = 1, gbShowPdata, gbShowResourceDetail,
-    gbShowSymbols, gbDumpDataDirectory = 1;
+int gbShowBaseRelocs, gbDumpSections = 1, gbDumpFileHeader = 1, gbFollowImports, gbDumpDebugDir = 1, gbHexSections,
+                      gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames = 1, gbDumpOptionalHeader = 1, gbShowPdata,
+                      gbShowResourceDetail, gbShowSymbols, gbDumpDataDirectory = 1;
 
 namespace {
 
@@ -78,6 +77,6 @@ const char* image_options_text() {
 void image_options_reset() {
   set_all(0);
   gbFollowImports = 0;
-  gbDumpSections = gbDumpFileHeader = gbDumpDebugDir = gbDumpImportNames = gbDumpOptionalHeader =
-      gbDumpDataDirectory = 1;
+  gbDumpSections = gbDumpFileHeader = gbDumpDebugDir = gbDumpImportNames = gbDumpOptionalHeader = gbDumpDataDirectory =
+      1;
 }

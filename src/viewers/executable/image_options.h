@@ -1,9 +1,9 @@
 // The fourteen option flags of the image dump, their letters and setters.
 #pragma once
 
-extern int gbShowBaseRelocs, gbDumpSections, gbDumpFileHeader, gbFollowImports, gbDumpDebugDir,
-    gbHexSections, gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames, gbDumpOptionalHeader,
-    gbShowPdata, gbShowResourceDetail, gbShowSymbols, gbDumpDataDirectory;
+extern int gbShowBaseRelocs, gbDumpSections, gbDumpFileHeader, gbFollowImports, gbDumpDebugDir, gbHexSections,
+    gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames, gbDumpOptionalHeader, gbShowPdata, gbShowResourceDetail,
+    gbShowSymbols, gbDumpDataDirectory;
 
 using ImageOptionSetter = int (*)(int on);
 

@@ -65,10 +65,9 @@ void SectionIndex::build(ByteView file, uint64_t first, uint32_t count) {
 
 int64_t SectionIndex::find(uint32_t rva) const {
   if (runs_.empty()) return -1;
-  if (last_ < runs_.size() && runs_[last_].start <= rva && rva < runs_[last_].end)
-    return runs_[last_].section;
-  auto it = std::upper_bound(runs_.begin(), runs_.end(), uint64_t{rva},
-                             [](uint64_t v, const Run& r) { return v < r.start; });
+  if (last_ < runs_.size() && runs_[last_].start <= rva && rva < runs_[last_].end) return runs_[last_].section;
+  auto it =
+      std::upper_bound(runs_.begin(), runs_.end(), uint64_t{rva}, [](uint64_t v, const Run& r) { return v < r.start; });
   if (it == runs_.begin()) return -1;
   --it;
   if (rva >= it->end) return -1;
@@ -134,12 +133,12 @@ const char* stamp_text(uint32_t stamp) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm t{};
-  if (stamp >= 0x80000000u || !plat::local_fields(stamp, &t) || t.tm_wday < 0 || t.tm_wday > 6 ||
-      t.tm_mon < 0 || t.tm_mon > 11)
+  if (stamp >= 0x80000000u || !plat::local_fields(stamp, &t) || t.tm_wday < 0 || t.tm_wday > 6 || t.tm_mon < 0 ||
+      t.tm_mon > 11)
     return "Out of range\r\n";
   char* text = scratch_text();
-  std::snprintf(text, kScratchSize, "%s %s %2d %02d:%02d:%02d %d\n", kDays[t.tm_wday], kMonths[t.tm_mon],
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+  std::snprintf(text, kScratchSize, "%s %s %2d %02d:%02d:%02d %d\n", kDays[t.tm_wday], kMonths[t.tm_mon], t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
   return text;
 }
 

@@ -3,9 +3,10 @@
 // one DLL a million times costs a million look-ups, not a million scans.
 #include "viewers/executable/import_queue.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <string>
-#include <strings.h>
 #include <unordered_set>
 
 TrailList gImportQueue;

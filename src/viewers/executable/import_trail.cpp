@@ -2,10 +2,11 @@
 // search directories, the lookup of one name, and the dump of one found file.
 #include "viewers/executable/import_trail.h"
 
+#include <strings.h>
+
 #include <cinttypes>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "driver/input.h"
@@ -21,7 +22,7 @@ namespace {
 
 TrailList gNamesLooked;  // DLL names already looked up
 TrailList gPathsDumped;  // full paths already dumped
-TrailList gSearchDirs;   // the directories searched, each ending in '/'
+TrailList gSearchDirs;   // the directories searched, each ending in a separator
 TrailList gPathsFound;   // full paths found and not yet dumped
 bool gbTrailRunning;
 bool gbSearchDirsBuilt;
@@ -51,45 +52,21 @@ void add_search_dir(const std::string& dir) {
 
 // The full path of a name, with "." and ".." steps and doubled separators
 // taken out.
-std::string full_path(const char* name) {
-  std::string raw;
-  if (name[0] != '/') {
-    char cwd[4096];
-    if (plat::current_dir(cwd, sizeof cwd)) raw = cwd;
-    raw += '/';
-  }
-  raw += name;
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= raw.size()) {
-    size_t end = raw.find('/', at);
-    if (end == std::string::npos) end = raw.size();
-    std::string part = raw.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = end + 1;
-  }
-  std::string path;
-  for (const std::string& p : parts) path += '/' + p;
-  return path.empty() ? "/" : path;
-}
+std::string full_path(const char* name) { return plat::full_path(name); }
 
 // The image's own directory first, then every directory of PATH.
 void build_search_dirs() {
   std::string own = full_path(gpszImageName ? gpszImageName : "");
-  add_search_dir(own.substr(0, own.rfind('/') + 1));
+  add_search_dir(own.substr(0, own.find_last_of(plat::kPathSeparators) + 1));
   const char* env = plat::environment("PATH");
   std::string path = env ? env : "";
   size_t at = 0;
   while (at <= path.size()) {
-    size_t end = path.find(':', at);
+    size_t end = path.find(plat::kPathListSeparator, at);
     if (end == std::string::npos) end = path.size();
     std::string dir = path.substr(at, end - at);
     if (!dir.empty()) {
-      if (dir.back() != '/') dir += '/';
+      if (std::strchr(plat::kPathSeparators, dir.back()) == nullptr) dir += plat::kPathSeparator;
       add_search_dir(dir);
     }
     at = end + 1;

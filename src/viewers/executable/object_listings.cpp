@@ -17,7 +17,7 @@ constexpr uint64_t kRelocationSize = 10;
 
 // i386 relocation types.
 constexpr NameRow kObjectRelocationTypes[] = {
-    {0, "ABSOLUTE"}, {1, "DIR16"},   {2, "REL16"},  {6, "DIR32"}, {7, "DIR32NB"},
+    {0, "ABSOLUTE"}, {1, "DIR16"},    {2, "REL16"},   {6, "DIR32"},  {7, "DIR32NB"},
     {9, "SEG12"},    {10, "SECTION"}, {11, "SECREL"}, {20, "REL32"},
 };
 

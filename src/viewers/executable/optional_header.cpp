@@ -37,7 +37,8 @@ void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
   label_line_hex("checksum", oh.CheckSum);
   label_line_code("Subsystem", oh.Subsystem, name_of(kSubsystemNames, oh.Subsystem, "unknown"));
   label_line16("DLL flags", oh.DllCharacteristics);
-  if (oh.DllCharacteristics & kDllWdmDriver) out_message("%*s%-*s%s", kHeaderFields.indent, "", kHeaderFields.width, " ", "WDM_DRIVER");
+  if (oh.DllCharacteristics & kDllWdmDriver)
+    out_message("%*s%-*s%s", kHeaderFields.indent, "", kHeaderFields.width, " ", "WDM_DRIVER");
   if (oh.DllCharacteristics != 0) out_text("\n");
   label_line_hex("stack reserve size", oh.SizeOfStackReserve);
   label_line_hex("stack commit size", oh.SizeOfStackCommit);

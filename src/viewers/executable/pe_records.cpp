@@ -85,8 +85,7 @@ IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
   return h;
 }
 
-IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh,
-                                           uint32_t index) {
+IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh, uint32_t index) {
   if (!oh.inside) return IMAGE_DATA_DIRECTORY();
   ByteReader walk(file, oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index);
   return read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
@@ -109,7 +108,8 @@ IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
 
 IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
   return read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
-    std::memcpy(h.Name, r.bytes(8).ptr, 8);
+    const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
+    if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
     h.Misc = r.le32();
     h.VirtualAddress = r.le32();
     h.SizeOfRawData = r.le32();

@@ -94,8 +94,7 @@ struct IMAGE_OPTIONAL_HEADER {
 };
 IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off);
 // Entry `index` of the data directory; empty when it lies beyond the file.
-IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh,
-                                           uint32_t index);
+IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh, uint32_t index);
 
 // The optional header of a ROM image (SizeOfOptionalHeader 56).
 struct IMAGE_ROM_OPTIONAL_HEADER {

@@ -9,8 +9,8 @@
 #include <unordered_set>
 
 #include "driver/names.h"
-#include "driver/record.h"
 #include "driver/output.h"
+#include "driver/record.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/utf16_text.h"
@@ -45,8 +45,7 @@ IMAGE_RESOURCE_DATA_ENTRY decode_resource_data_entry(ByteView rsrc, uint64_t off
   });
 }
 
-bool resource_list_data(const ResourceTree& tree, const ResourceList& list, uint32_t k, uint32_t* id,
-                        ByteView* data) {
+bool resource_list_data(const ResourceTree& tree, const ResourceList& list, uint32_t k, uint32_t* id, ByteView* data) {
   IMAGE_RESOURCE_DIRECTORY_ENTRY e = decode_resource_entry(tree.rsrc, list.first + uint64_t{k} * 8);
   if (!e.inside || !e.subdirectory()) return false;
   *id = e.Name;
@@ -65,11 +64,11 @@ bool resource_list_data(const ResourceTree& tree, const ResourceList& list, uint
 namespace {
 
 constexpr NameRow kResourceTypes[] = {
-    {0, "???_0"},         {1, "CURSOR"},         {2, "BITMAP"},        {3, "ICON"},         {4, "MENU"},
-    {5, "DIALOG"},        {6, "STRING"},         {7, "FONTDIR"},       {8, "FONT"},         {9, "ACCELERATORS"},
-    {10, "RCDATA"},       {11, "MESSAGETABLE"},  {12, "GROUP_CURSOR"}, {13, "???_13"},      {14, "GROUP_ICON"},
-    {15, "???_15"},       {16, "VERSION"},       {17, "DLGINCLUDE"},   {18, "???_18"},      {19, "PLUGPLAY"},
-    {20, "VXD"},          {21, "ANICURSOR"},     {22, "ANIICON"},
+    {0, "???_0"},   {1, "CURSOR"},        {2, "BITMAP"},        {3, "ICON"},    {4, "MENU"},
+    {5, "DIALOG"},  {6, "STRING"},        {7, "FONTDIR"},       {8, "FONT"},    {9, "ACCELERATORS"},
+    {10, "RCDATA"}, {11, "MESSAGETABLE"}, {12, "GROUP_CURSOR"}, {13, "???_13"}, {14, "GROUP_ICON"},
+    {15, "???_15"}, {16, "VERSION"},      {17, "DLGINCLUDE"},   {18, "???_18"}, {19, "PLUGPLAY"},
+    {20, "VXD"},    {21, "ANICURSOR"},    {22, "ANIICON"},
 };
 constexpr uint32_t kTypeDialog = 5;
 constexpr uint32_t kTypeString = 6;
@@ -142,8 +141,7 @@ void print_res_entry(TreeWalk& w, const IMAGE_RESOURCE_DIRECTORY_ENTRY& e, int d
 // False (with a warning) when the directory at `dir` is not to be walked.
 bool may_walk(TreeWalk& w, uint64_t dir, int depth) {
   if (!w.tree.rsrc.has(dir, IMAGE_RESOURCE_DIRECTORY::kSize)) {
-    out_message("WARNING: Resource directory %08X lies outside the resource section!\n",
-                static_cast<unsigned>(dir));
+    out_message("WARNING: Resource directory %08X lies outside the resource section!\n", static_cast<unsigned>(dir));
     return false;
   }
   if (depth > kMaxDepth) {
@@ -165,7 +163,7 @@ void print_dir_line(const TreeWalk& w, const IMAGE_RESOURCE_DIRECTORY& d, int de
   if (depth == 1) {
     out_text("    --------------------------------------------------------------\n");
     text = (name & IMAGE_RESOURCE_DIRECTORY_ENTRY::kHighBit) ? res_name_text(name, w.tree.rsrc, label, sizeof label)
-                                                              : res_type_name(name, label, sizeof label);
+                                                             : res_type_name(name, label, sizeof label);
   } else {
     text = res_name_text(name, w.tree.rsrc, label, sizeof label);
   }

@@ -60,8 +60,7 @@ IMAGE_RESOURCE_DATA_ENTRY decode_resource_data_entry(ByteView rsrc, uint64_t off
 // directory it leads to, translated through the section table, and cut at
 // its Size and at the end of the file. `id` is the entry's numeric name.
 // False when any step cannot be taken.
-bool resource_list_data(const ResourceTree& tree, const ResourceList& list, uint32_t k, uint32_t* id,
-                        ByteView* data);
+bool resource_list_data(const ResourceTree& tree, const ResourceList& list, uint32_t k, uint32_t* id, ByteView* data);
 
 // The name of a resource type by its numeric ID ("%X" in `buf` above 22).
 const char* res_type_name(uint32_t id, char* buf, size_t size);

@@ -39,8 +39,7 @@ class FunctionLabels {
  public:
   explicit FunctionLabels(const PeHeaders& h) {
     if (gpSymbolTable == nullptr) return;
-    for (std::optional<CoffSymbol> s = gpSymbolTable->next_symbol(std::nullopt); s;
-         s = gpSymbolTable->next_symbol(s)) {
+    for (std::optional<CoffSymbol> s = gpSymbolTable->next_symbol(std::nullopt); s; s = gpSymbolTable->next_symbol(s)) {
       uint8_t cls = s->storage_class();
       if (cls != kStorageExternal && !(cls == kStorageStatic && s->type() != 0)) continue;
       int16_t number = s->section_number();

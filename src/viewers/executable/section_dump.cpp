@@ -45,6 +45,8 @@ void section_hex_lines(ByteView file, uint64_t at, uint32_t length) {
     uint64_t n = length - done < kPiece ? length - done : kPiece;
     if (!file.has(at + done, n)) {
       out_message("WARNING: Abandoning HEX DUMP, bad ptr %p, length %d!\n",
+                  // The address the dump would have read, as the message shows it.
+                  // NOLINTNEXTLINE(performance-no-int-to-ptr)
                   reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(file.ptr) + at + done),
                   static_cast<int>(n));
       return;
@@ -65,8 +67,7 @@ void print_section_dumps(ByteView file, uint64_t first, uint32_t count) {
       return;
     }
     if (s.PointerToRawData == 0) continue;
-    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData,
-                s.PointerToRawData);
+    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData, s.PointerToRawData);
     section_hex_lines(file, s.PointerToRawData, s.SizeOfRawData);
     out_text("\n");
   }

@@ -14,9 +14,7 @@ const char* section_number_text(int16_t number, char (&buf)[10]) {
     case -2: return "DEBUG";
     case -1: return "ABS";
     case 0: return "UNDEF";
-    default:
-      std::snprintf(buf, sizeof buf, "%X", static_cast<uint16_t>(number));
-      return buf;
+    default: std::snprintf(buf, sizeof buf, "%X", static_cast<uint16_t>(number)); return buf;
   }
 }
 

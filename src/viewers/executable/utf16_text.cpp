@@ -44,7 +44,7 @@ size_t utf16_to_text(ByteView text, uint64_t units, char* out, size_t size) {
       }
     }
     if (cp >= 0xD800 && cp < 0xE000) cp = '?';  // a surrogate without its partner
-    if (cp == 0) cp = '?';                       // a NUL would end the text early
+    if (cp == 0) cp = '?';                      // a NUL would end the text early
     char bytes[4];
     size_t n = encode(cp, bytes);
     if (used + n > size - 1) break;

@@ -223,8 +223,8 @@ void colour_usage_summary(uint64_t pixels) {
   double share = pixels != 0 ? static_cast<double>(top) * 100.0 / static_cast<double>(pixels) : 0.0;
   share = static_cast<double>(static_cast<int64_t>(share * 10.0)) / 10.0;
   const uint32_t e = gpWork->gdwColourTable[top_value];
-  out_message("Of 256 colour indexes, %d not used,\r\nand max freq = %u. (%0.1f%%) of colour %02X(%d,%d,%d).\r\n", unused,
-              top, share, top_value, colour_red(e), colour_green(e), colour_blue(e));
+  out_message("Of 256 colour indexes, %d not used,\r\nand max freq = %u. (%0.1f%%) of colour %02X(%d,%d,%d).\r\n",
+              unused, top, share, top_value, colour_red(e), colour_green(e), colour_blue(e));
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ struct BitmapFileHeader {
   uint32_t bfOffBits;
 };
 
-BitmapFileHeader decode_file_header(ByteView file) {
-  return {le16(file, 0), le32(file, 2), le32(file, 10)};
-}
+BitmapFileHeader decode_file_header(ByteView file) { return {le16(file, 0), le32(file, 2), le32(file, 10)}; }
 
 // The tests of recognition in their order; the first that fails is the
 // reason printed after the "Not a known BITMAP file" line. A file shorter
@@ -30,8 +28,8 @@ BitmapFileHeader decode_file_header(ByteView file) {
 // and its length is below the expected one.
 enum class Refusal { None, Signature, HeaderSize, BitCount, OffsetTooLarge, OffsetNotComputed, TooShort };
 
-Refusal first_refusal(const BitmapFileHeader& fh, const BitmapInfoHeader& ih, uint64_t length,
-                      uint64_t expected_offset, uint64_t expected_length) {
+Refusal first_refusal(const BitmapFileHeader& fh, const BitmapInfoHeader& ih, uint64_t length, uint64_t expected_offset,
+                      uint64_t expected_length) {
   if (fh.bfType != kBitmapType) return Refusal::Signature;
   if (ih.biSize != kBitmapInfoHeaderSize) return Refusal::HeaderSize;
   if (!dib_bit_count_valid(ih.biBitCount)) return Refusal::BitCount;

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "driver/output.h"
 #include "platform/platform.h"
@@ -67,32 +66,7 @@ void encode_bmp24_headers(uint8_t out[kBitmapHeadersSize], uint32_t width, uint3
   encode_bitmap_info_header(out + kBitmapFileHeaderSize, h);
 }
 
-std::string absolute_name(const char* name) {
-  std::string path;
-  if (name[0] != '/') {
-    char cwd[4096];
-    if (plat::current_dir(cwd, sizeof cwd)) path = cwd;
-    path += '/';
-  }
-  path += name;
-  // Lexical clean-up: "//" and "/./" collapse, "/x/.." goes away.
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t next = path.find('/', at);
-    if (next == std::string::npos) next = path.size();
-    std::string part = path.substr(at, next - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    at = next + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
+std::string absolute_name(const char* name) { return plat::full_path(name); }
 
 DerivedFile::~DerivedFile() {
   discard();

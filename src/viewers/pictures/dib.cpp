@@ -47,8 +47,7 @@ void print_image_size_line(const BitmapInfoHeader& h) {
   else if (h.biSizeImage != 0)
     n = std::snprintf(line, sizeof line, " Img.Size = %u. (at variance to %" PRIu64 "?)", h.biSizeImage, s);
   else
-    n = std::snprintf(line, sizeof line, " Img.Size = %u. Seems zero is ok, Should be %" PRIu64 ".", h.biSizeImage,
-                      s);
+    n = std::snprintf(line, sizeof line, " Img.Size = %u. Seems zero is ok, Should be %" PRIu64 ".", h.biSizeImage, s);
   std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " (%" PRIu64 "x%" PRIu64 "=%" PRIu64 ")\r\n", stride,
                 rows, s);
   print_and_remember(line);
@@ -108,13 +107,9 @@ uint64_t dib_row_count(int32_t height) {
   return height < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(height)) : static_cast<uint64_t>(height);
 }
 
-const char* bit_count_text(uint32_t bits) {
-  return name_of(kBitCountTexts, bits, " Un-recognised BitCount value!");
-}
+const char* bit_count_text(uint32_t bits) { return name_of(kBitCountTexts, bits, " Un-recognised BitCount value!"); }
 
-const char* bi_compression_name(uint32_t compression) {
-  return name_of(bi_compression_names, compression, "UNKNOWN");
-}
+const char* bi_compression_name(uint32_t compression) { return name_of(bi_compression_names, compression, "UNKNOWN"); }
 
 int distinct_colour_count(const uint32_t* entries, int count) {
   if (entries == nullptr || count <= 0) return 0;
@@ -154,8 +149,8 @@ uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, b
     int used = 0;
     for (uint32_t i = 0; i < held; ++i) {
       const uint32_t e = le32(entries, 4 * static_cast<uint64_t>(i));
-      used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%3X(%3d,%3d,%3d) ", i,
-                            colour_red(e), colour_green(e), colour_blue(e));
+      used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%3X(%3d,%3d,%3d) ", i, colour_red(e),
+                            colour_green(e), colour_blue(e));
       if (i % 4 == 3 || i + 1 == held) {
         std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "\r\n");
         out_text(line);

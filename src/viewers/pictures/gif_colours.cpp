@@ -16,15 +16,16 @@ void gif_list_colours(ByteView entries, int count, GifColourTable* table) {
   out_message("%s\r\n", line);
   used = 0;
   for (int i = 0; i < count; ++i) {
-    const uint8_t r = u8(entries, uint64_t{3} * i), g = u8(entries, uint64_t{3} * i + 1), b = u8(entries, uint64_t{3} * i + 2);
+    const uint8_t r = u8(entries, uint64_t{3} * i), g = u8(entries, uint64_t{3} * i + 1),
+                  b = u8(entries, uint64_t{3} * i + 2);
     table->red[i] = r;
     table->green[i] = g;
     table->blue[i] = b;
     if (r == 0 && g == 128 && b == 128) table->teal = i;
     if (r == 0 && g == 0 && b == 0) table->black = i;
     if (r == 255 && g == 255 && b == 255) table->white = i;
-    gpWork->gdwColourTable[i] = static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) |
-                                (static_cast<uint32_t>(r) << 16);
+    gpWork->gdwColourTable[i] =
+        static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
     used += std::snprintf(line + used, sizeof line - used, "%3X(%3d,%3d,%3d) ", i, r, g, b);
     if (i % 4 == 3 || i == count - 1) {
       out_message("%s\r\n", line);

@@ -1,11 +1,12 @@
 // The image block: the image descriptor, the local colour table, the LZW
 // minimum code size and the data sub-blocks, then the decoding of the rows and
 // the bitmap written for the image.
+#include "viewers/pictures/gif_image.h"
+
 #include <cinttypes>
 #include <new>
 
 #include "driver/output.h"
-#include "viewers/pictures/gif_image.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ struct ImageDescriptor {
   uint8_t flags;  // bit 7: local table, bit 6: interlaced, bits 0-2: table size
 };
 
-ImageDescriptor read_descriptor(ByteView d) {
-  return {le16(d, 0), le16(d, 2), le16(d, 4), le16(d, 6), u8(d, 8)};
-}
+ImageDescriptor read_descriptor(ByteView d) { return {le16(d, 0), le16(d, 2), le16(d, 4), le16(d, 6), u8(d, 8)}; }
 
 // An image that reaches past the logical screen is drawn clipped by most
 // readers: say so.

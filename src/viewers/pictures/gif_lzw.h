@@ -27,7 +27,7 @@ struct LzwDecoder {
   int first = 0, previous = 0;
   bool fresh = true, done = false;
   LzwStop stop = LzwStop::None;
-  int bad_code = 0;  // the code that stopped the stream
+  int bad_code = 0;       // the code that stopped the stream
   uint64_t produced = 0;  // indexes the data gave (not the 0s after its end)
   uint16_t prefix[kLzwCodes] = {};
   uint8_t suffix[kLzwCodes] = {};

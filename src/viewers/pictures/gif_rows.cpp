@@ -103,9 +103,10 @@ void report_stop(const GifImage& im, LzwDecoder& d, uint32_t row, bool* reported
     out_message("ERROR: LZW code %d chains deeper than %d in image %d, row %u; the rest of the image is 0.\r\n",
                 d.bad_code, kLzwCodes, im.number, row);
   else
-    out_message("ERROR: LZW code %d is not in the table (next free code %d) in image %d, row %u; "
-                "the rest of the image is 0.\r\n",
-                d.bad_code, d.next_free, im.number, row);
+    out_message(
+        "ERROR: LZW code %d is not in the table (next free code %d) in image %d, row %u; "
+        "the rest of the image is 0.\r\n",
+        d.bad_code, d.next_free, im.number, row);
 }
 
 // A row as it goes to the bitmap and to the lines: translated when asked.

@@ -28,8 +28,8 @@ struct GifGraphicControl {
 struct GifFile {
   ByteView file;
   const FileView* input = nullptr;  // the file at hand, which a bitmap must not replace
-  uint64_t pos = 0;   // the walk's position
-  bool full = true;   // level 1: every byte and every line
+  uint64_t pos = 0;                 // the walk's position
+  bool full = true;                 // level 1: every byte and every line
   GifGraphicControl control;
   bool has_global = false;
   GifColourTable global;

@@ -35,7 +35,7 @@ void set_output(char* field, size_t size, const char* name) {
   if (dir.empty()) {
     // Memory-backed when the system has such a place: these runs write a
     // bitmap for nearly every input.
-    const char* tmp = std::getenv("TMPDIR");
+    const char* tmp = plat::environment("TMPDIR");
     const bool shm = (tmp == nullptr || *tmp == '\0') && plat::name_kind("/dev/shm") == plat::NameKind::Other;
     dir = plat::make_temp_dir("zinth-pictures", shm ? "/dev/shm" : nullptr);
     if (!dir.empty()) std::atexit(remove_temp_dir);
@@ -46,9 +46,7 @@ void set_output(char* field, size_t size, const char* name) {
 
 }  // namespace
 
-void pictures_reset() {
-  recap_clear();
-}
+void pictures_reset() { recap_clear(); }
 
 void ppm_select() {
   gpWork->gbPpm = 1;

@@ -1,9 +1,10 @@
 // The PPM converter: a binary portable pixmap (P6, maximum value 255) becomes
 // a 24-bit Windows bitmap. Nothing is printed about the image; only the file
 // written or the failure.
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "driver/output.h"
 #include "viewers/pictures/bmp_writer.h"

@@ -14,9 +14,7 @@ namespace {
 // The table that a 4-byte big-endian word per row and channel takes.
 uint64_t table_bytes(const SgiHeader& h) { return static_cast<uint64_t>(h.ysize) * h.zsize * 4; }
 
-uint64_t row_index(const SgiHeader& h, uint32_t y, uint32_t c) {
-  return y + static_cast<uint64_t>(c) * h.ysize;
-}
+uint64_t row_index(const SgiHeader& h, uint32_t y, uint32_t c) { return y + static_cast<uint64_t>(c) * h.ysize; }
 
 // The encoded-row buffer holds 256 rows' worth of samples: a longer row does
 // not read.
@@ -34,7 +32,9 @@ inline uint8_t scale16(uint32_t v) { return static_cast<uint8_t>((v * 255 + 3276
 class Samples {
  public:
   Samples(const uint8_t* p, uint32_t bpc) : p_(p), bpc_(bpc) {}
-  uint32_t unit(uint64_t i) const { return bpc_ == 1 ? p_[i] : (static_cast<uint32_t>(p_[2 * i]) << 8) | p_[2 * i + 1]; }
+  uint32_t unit(uint64_t i) const {
+    return bpc_ == 1 ? p_[i] : (static_cast<uint32_t>(p_[2 * i]) << 8) | p_[2 * i + 1];
+  }
   uint8_t sample(uint64_t i) const { return bpc_ == 1 ? p_[i] : scale16(unit(i)); }
 
  private:
@@ -91,8 +91,8 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
   h->xsize = be(3);
   h->ysize = be(4);
   h->zsize = be(5);
-  out_message("Header: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", h->magic, h->type, h->dimension, h->xsize,
-              h->ysize, h->zsize);
+  out_message("Header: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", h->magic, h->type, h->dimension, h->xsize, h->ysize,
+              h->zsize);
   h->rle = (h->type >> 8) == 1;
   h->bpc = (h->type & 0xFF) == 2 ? 2 : 1;
   h->channels = h->zsize < 4 ? h->zsize : 4;

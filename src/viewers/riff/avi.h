@@ -21,8 +21,8 @@ struct MovieBase {
 // Printers of the structures; positions are those of the chunk header
 // unless the name says data.
 void print_avih(const RiffBytes& rb, uint64_t header);
-int print_strh(const RiffBytes& rb, uint64_t header);               // the stream type code
-uint64_t print_strf_video(const RiffBytes& rb, uint64_t data);      // bytes consumed
-uint64_t print_strf_audio(const RiffBytes& rb, uint64_t data);      // bytes consumed
+int print_strh(const RiffBytes& rb, uint64_t header);           // the stream type code
+uint64_t print_strf_video(const RiffBytes& rb, uint64_t data);  // bytes consumed
+uint64_t print_strf_audio(const RiffBytes& rb, uint64_t data);  // bytes consumed
 void print_idx1(const RiffBytes& rb, uint64_t header, MovieBase base);
 void print_indx(const RiffBytes& rb, uint64_t header);

@@ -48,7 +48,7 @@ uint64_t wave_structure_size(uint16_t tag, uint16_t extra) {
     case kTagExtensible:  // WAVEFORMATEXTENSIBLE
     case kTagMpeg:        // MPEG1WAVEFORMAT
       return 40;
-    case kTagMpegLayer3: return 30;   // MPEGLAYER3WAVEFORMAT
+    case kTagMpegLayer3: return 30;  // MPEGLAYER3WAVEFORMAT
     default: return kWaveFormatExLength + extra;
   }
 }

@@ -77,7 +77,8 @@ struct Prescan {
     last_size = rb.size_at(pos);
     n = last_size;
     if (!rb.id_is(pos, "LIST")) {
-      if (chatty) out_message("%s: Chunk [%s], size %u bytes\n", riff_offset_text(pos), fourcc_text(rb, pos), last_size);
+      if (chatty)
+        out_message("%s: Chunk [%s], size %u bytes\n", riff_offset_text(pos), fourcc_text(rb, pos), last_size);
       return true;
     }
     if (chatty)

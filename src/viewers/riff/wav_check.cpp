@@ -71,7 +71,8 @@ int wav_check(ByteView file) {
   for (uint64_t pos = wav_after_format(file);; pos = wav_next_chunk(file, pos)) {
     if (!file.has(pos, 8)) {
       if (talk())
-        out_message("Failed on data block - no chunk header fits at %" PRIu64 ", the file ends at %" PRIu64 "!\n", pos, s);
+        out_message("Failed on data block - no chunk header fits at %" PRIu64 ", the file ends at %" PRIu64 "!\n", pos,
+                    s);
       return revert();
     }
     const WavChunkKind kind = wav_chunk_kind(file, pos);

@@ -12,9 +12,9 @@ namespace {
 // Ids by their leading letters; the fourth letter of "fmt " and "cue " is
 // not tested.
 constexpr NameRow kChunkKinds[] = {
-    {kWavRiff, "RIFF"}, {kWavFormat, "fmt"},  {kWavData, "data"},         {kWavFact, "fact"},
-    {kWavCue, "cue"},   {kWavPlaylist, "plst"}, {kWavList, "list"},       {kWavLabel, "labl"},
-    {kWavLabelledText, "ltxt"}, {kWavNote, "note"}, {kWavSampler, "smpl"}, {kWavInstrument, "inst"},
+    {kWavRiff, "RIFF"},         {kWavFormat, "fmt"},    {kWavData, "data"},    {kWavFact, "fact"},
+    {kWavCue, "cue"},           {kWavPlaylist, "plst"}, {kWavList, "list"},    {kWavLabel, "labl"},
+    {kWavLabelledText, "ltxt"}, {kWavNote, "note"},     {kWavSampler, "smpl"}, {kWavInstrument, "inst"},
 };
 
 constexpr NameRow kChannels[] = {{1, "Mono"}, {2, "Stereo"}};

@@ -32,9 +32,9 @@ WavChunkKind wav_chunk_kind(ByteView file, uint64_t pos);
 // chunk all the same.
 bool wav_chunk_has_text_id(ByteView file, uint64_t pos);
 
-const char* wav_channel_name(uint32_t channels);        // "Mono", "Stereo", "Unknown %d"
-const char* wav_compression_name(uint32_t tag);         // "PCM/uncompressed", ..., "Undefined %d"
-const char* midi_manufacturer_name(uint32_t id);        // ..., "Unlisted value %d (%#X)"
+const char* wav_channel_name(uint32_t channels);  // "Mono", "Stereo", "Unknown %d"
+const char* wav_compression_name(uint32_t tag);   // "PCM/uncompressed", ..., "Undefined %d"
+const char* midi_manufacturer_name(uint32_t id);  // ..., "Unlisted value %d (%#X)"
 
 extern const NameTable kWavChunkKinds;
 extern const NameTable kMidiManufacturerNames;

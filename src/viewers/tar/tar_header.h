@@ -24,22 +24,22 @@ struct TarFields {
   ByteView mtime;     // 12
   ByteView chksum;    // 8
   uint8_t typeflag = 0;
-  ByteView linkname;  // 100
-  ByteView magic;     // 6: "ustar" and NUL in ustar, POSIX and star headers
-  ByteView version;   // 2: old GNU's magic and version read "ustar  " and NUL
+  ByteView linkname;            // 100
+  ByteView magic;               // 6: "ustar" and NUL in ustar, POSIX and star headers
+  ByteView version;             // 2: old GNU's magic and version read "ustar  " and NUL
   ByteView uname, gname;        // 32 each
   ByteView devmajor, devminor;  // 8 each, not read
-  ByteView prefix;    // 155: ustar and POSIX, the leading part of the name
+  ByteView prefix;              // 155: ustar and POSIX, the leading part of the name
 };
 
 // Old GNU use of bytes 345 to 511.
 struct OldGnuFields {
-  ByteView atime, ctime;  // 12 each, not used by the listing
-  ByteView offset;        // 12: where a continued file ('M') goes on
-  ByteView longnames;     // 4, not read
-  ByteView sparse;        // 4 map entries
+  ByteView atime, ctime;   // 12 each, not used by the listing
+  ByteView offset;         // 12: where a continued file ('M') goes on
+  ByteView longnames;      // 4, not read
+  ByteView sparse;         // 4 map entries
   uint8_t isextended = 0;  // nonzero: extension blocks follow
-  ByteView realsize;      // 12
+  ByteView realsize;       // 12
 };
 
 // star use of bytes 345 to 511.
@@ -52,13 +52,13 @@ struct StarFields {
 struct StarSparseFields {
   uint8_t prefix_first = 0;  // the first byte of the prefix
   uint8_t isextended = 0;
-  ByteView sparse;           // 4 map entries
+  ByteView sparse;  // 4 map entries
 };
 
 // A sparse extension block (old GNU and star).
 struct SparseExtension {
-  ByteView entries;          // 21 map entries
-  uint8_t isextended = 0;    // nonzero: another extension block follows
+  ByteView entries;        // 21 map entries
+  uint8_t isextended = 0;  // nonzero: another extension block follows
 };
 
 // A map entry, read from a run of entries: offset, then numbytes; the entry is

@@ -83,8 +83,8 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
   if (seconds < 0 && nanoseconds != 0) ++seconds;
   std::tm tm{};
   if (plat::local_fields(seconds, &tm)) {
-    std::snprintf(text, sizeof text, "%04ld-%02d-%02d %02d:%02d", static_cast<long>(tm.tm_year) + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+    std::snprintf(text, sizeof text, "%04ld-%02d-%02d %02d:%02d", static_cast<long>(tm.tm_year) + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min);
   } else {
     char digits[24];
     std::snprintf(text, sizeof text, "%6s", dec64(seconds, digits));
@@ -119,8 +119,8 @@ void member_print(uint64_t ordinal) {
   const int size_len = static_cast<int>(std::strlen(size_text));
   const int pad = static_cast<int>(user.size() + group.size()) + size_len + 2;
   if (pad > gTar.owner_size_width) gTar.owner_size_width = pad;
-  out_message("%s %s/%s %*s %-*s", word, user.c_str(), group.c_str(), gTar.owner_size_width - pad + size_len,
-              size_text, gTar.date_width, date);
+  out_message("%s %s/%s %*s %-*s", word, user.c_str(), group.c_str(), gTar.owner_size_width - pad + size_len, size_text,
+              gTar.date_width, date);
   out_text(" ");
   out_text(printed.c_str());
   char offset_buf[24];
@@ -136,13 +136,18 @@ void member_print(uint64_t ordinal) {
       out_text("\n");
       break;
     case 'M':
-      out_message("--Continued at byte %s--\n",
-                  dec64(tar_umax(oldgnu_fields(gTar.header).offset), offset_buf));
+      out_message("--Continued at byte %s--\n", dec64(tar_umax(oldgnu_fields(gTar.header).offset), offset_buf));
       break;
     case 'V': out_text("--Volume Header--\n"); break;
-    case 0: case '0': case '3': case '4': case '5': case '6': case '7': case 'D': case 'S':
-      out_text("\n");
-      break;
+    case 0:
+    case '0':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case 'D':
+    case 'S': out_text("\n"); break;
     default: out_message(" unknown file type %c\n", type); break;
   }
 }

@@ -27,9 +27,7 @@ const Base64Map& base64_map() {
 bool gbBase64Warned = false;
 char gcQuoteBuf[1000];
 
-bool is_blank(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct Reading {
   uint64_t magnitude = 0;
@@ -39,8 +37,7 @@ struct Reading {
 
 // Octal digits from pos; a value above the highest that begins with 2 or more
 // may be a negative number written in two's complement.
-size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uint64_t highest,
-                  bool quiet, Reading& r) {
+size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uint64_t highest, bool quiet, Reading& r) {
   const size_t start = pos;
   uint64_t value = 0;
   while (pos < f.size && is_octal_digit(f.ptr[pos])) value = value * 8 + (f.ptr[pos++] - '0');
@@ -56,8 +53,7 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
     r.failed = true;
   } else if (v <= lowest) {
     if (!quiet)
-      out_message("Archive octal value %.*s is out of %s range; assuming two's complement",
-                  digits, text, type);
+      out_message("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
     r.magnitude = v;
     r.negative = true;
   } else {
@@ -78,8 +74,7 @@ size_t read_base64(ByteView f, size_t pos, const char* type, bool quiet, Reading
     if (value >> 58) {
       std::string whole(reinterpret_cast<const char*>(f.ptr), f.size);
       if (type != nullptr && !quiet)
-        out_message("Archive signed base-64 string %s is out of %s range",
-                    tar_bracket(whole.c_str()), type);
+        out_message("Archive signed base-64 string %s is out of %s range", tar_bracket(whole.c_str()), type);
       r.failed = true;
       return pos;
     }
@@ -110,8 +105,7 @@ size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Readin
 
 }  // namespace
 
-int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highest,
-                   bool octal_only, bool quiet) {
+int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highest, bool octal_only, bool quiet) {
   base64_map();
   size_t pos = 0;
   if (f.size > 0 && f.ptr[0] == 0) pos = 1;
@@ -135,8 +129,7 @@ int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highe
       size_t end = f.size;
       while (end > 0 && f.ptr[end - 1] == 0) --end;
       tar_quote(reinterpret_cast<const char*>(f.ptr), end, gcQuoteBuf, sizeof gcQuoteBuf);
-      if (!quiet)
-        out_message("Archive contains %.*s where numeric %s value expected", 1000, gcQuoteBuf, type);
+      if (!quiet) out_message("Archive contains %.*s where numeric %s value expected", 1000, gcQuoteBuf, type);
     }
     return -1;
   }

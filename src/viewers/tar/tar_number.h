@@ -13,8 +13,7 @@ constexpr uint64_t kTarMax64 = 0xFFFFFFFFFFFFFFFFull;
 // Reads the field; -1 when it cannot be read. `lowest` is the magnitude of the
 // most negative value allowed. No type name: nothing is printed but the one-time
 // base-64 warning; quiet: nothing at all.
-int64_t tar_number(ByteView field, const char* type, uint64_t lowest, uint64_t highest,
-                   bool octal_only, bool quiet);
+int64_t tar_number(ByteView field, const char* type, uint64_t lowest, uint64_t highest, bool octal_only, bool quiet);
 
 // The folded permission bits: 0x100 read, 0x80 write, 0x40 execute.
 uint16_t tar_mode(ByteView field);

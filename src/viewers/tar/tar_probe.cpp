@@ -12,8 +12,7 @@
 namespace {
 
 int offset_error(uint64_t offset, uint32_t size) {
-  out_message("ERROR: Offset %d GREATER THAN max %d ...\r\n", static_cast<int>(offset),
-              static_cast<int>(size));
+  out_message("ERROR: Offset %d GREATER THAN max %d ...\r\n", static_cast<int>(offset), static_cast<int>(size));
   return 0;
 }
 
@@ -104,8 +103,8 @@ int tar_probe(FileView* fv) {
   const HeaderStatus status = tar_header_sum(first, first_fields);
   gTar.format = tar_format_of(first, first_fields, 0);
   if (gpWork->verbosity >= 5)
-    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
-                tar_format_name(gTar.format), gTar.format);
+    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(gTar.format),
+                gTar.format);
   // The magic in any letter case; the first block is padded with zeros when
   // the file is shorter, so a file too short to hold it has none.
   const ByteView magic_field = first_fields.magic;
@@ -152,8 +151,8 @@ int tar_probe(FileView* fv) {
     if (end == size)
       out_message("Tested to offset %d of %d ... %s\r\n", static_cast<int>(end), static_cast<int>(size), "perfect");
     else
-      out_message("Tested to offset %d of %d ... remainder  %d\r\n", static_cast<int>(end),
-                  static_cast<int>(size), static_cast<int>(size - end));
+      out_message("Tested to offset %d of %d ... remainder  %d\r\n", static_cast<int>(end), static_cast<int>(size),
+                  static_cast<int>(size - end));
   }
   return 2;
 }

@@ -42,8 +42,7 @@ Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound
   const int64_t offset = tar_off(entry.offset);
   const int64_t length = tar_size(entry.numbytes);
   if (offset < 0 || length < 0 || m.stored_size < 0) return Entry::Fail;
-  if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > static_cast<uint64_t>(bound))
-    return Entry::Fail;
+  if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(length) > static_cast<uint64_t>(bound)) return Entry::Fail;
   map_add(m, static_cast<uint64_t>(offset), static_cast<uint64_t>(length), true);
   return Entry::Ok;
 }
@@ -98,9 +97,7 @@ bool oldgnu_map_read(TarMember& m) {
 
 // A star header holds map entries when its prefix is empty and the first
 // entry's offset has its 11th digit.
-bool star_holds_map(const StarSparseFields& star) {
-  return star.prefix_first == 0 && u8(star.sparse, 10) != 0;
-}
+bool star_holds_map(const StarSparseFields& star) { return star.prefix_first == 0 && u8(star.sparse, 10) != 0; }
 
 bool star_map_read(TarMember& m) {
   m.map_used = 0;
@@ -216,9 +213,7 @@ bool sparse_first_extended(ByteView header, int format) {
   return false;
 }
 
-bool member_is_sparse(const TarMember& m, int format) {
-  return sparse_by_dialect(m, format, gTar.fields.typeflag);
-}
+bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, gTar.fields.typeflag); }
 
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   switch (sparse_format(format)) {

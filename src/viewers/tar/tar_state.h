@@ -17,8 +17,8 @@ struct XhWorkArea {
 
 struct TarExtHeader {
   std::unique_ptr<XhWorkArea> area;
-  uint32_t length = 0;          // bytes held: header block plus data
-  std::vector<uint8_t> text;    // the copied bytes and one NUL
+  uint32_t length = 0;        // bytes held: header block plus data
+  std::vector<uint8_t> text;  // the copied bytes and one NUL
 };
 
 // A step of the pax global records as they are applied to every member: a
@@ -68,18 +68,18 @@ struct TarMember {
 // when the file does not end on a block boundary.
 struct BlockCursor {
   ByteView file;
-  uint64_t count = 0;   // N
-  uint64_t next = 0;    // index of the next block not yet consumed
+  uint64_t count = 0;  // N
+  uint64_t next = 0;   // index of the next block not yet consumed
   uint8_t pad[512] = {};
 };
 
 // Everything the viewer keeps for the whole run.
 struct TarRun {
   TarMember member;
-  ByteView header;       // gpTarHeader: the block being decoded (empty: none)
-  TarFields fields;      // its fields, decoded once (tar_set_header)
+  ByteView header;   // gpTarHeader: the block being decoded (empty: none)
+  TarFields fields;  // its fields, decoded once (tar_set_header)
   uint64_t header_index = 0;
-  int format = -1;       // giTarFormat
+  int format = -1;                   // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
   uint64_t long_name_blocks = 0, long_link_blocks = 0;
   BlockCursor blocks;
@@ -108,7 +108,7 @@ bool cut_trailing_slashes(std::string& name);
 
 // Block cursor.
 uint64_t blk_open(ByteView file);
-ByteView blk_next();           // empty at the end
+ByteView blk_next();  // empty at the end
 ByteView blk_at(uint64_t index);
 void blk_consume(uint64_t index);  // consume through the block of that index
 uint64_t blk_ordinal();

@@ -81,8 +81,7 @@ void end_walk() {
     ByteView b = blk_next();
     bool zero = true;
     for (uint64_t i = 0; i < kTarBlock && zero; ++i) zero = b.ptr[i] == 0;
-    out_message(zero ? "Block %d is ALL zeros ...\n" : "Block %d is NOT all zeros ...\n",
-                static_cast<int>(c.next + 1));
+    out_message(zero ? "Block %d is ALL zeros ...\n" : "Block %d is NOT all zeros ...\n", static_cast<int>(c.next + 1));
     blk_consume(c.next);
   }
 }

@@ -6,10 +6,11 @@
 // field; each field is its text and the length of the next field, 0 ending
 // the entry; after a third field the next header follows at once. A group's
 // name is followed by its member count, the 16-bit members and one more byte.
+#include "viewers/other/addressbook/address_book.h"
+
 #include <cstdio>
 
 #include "driver/output.h"
-#include "viewers/other/addressbook/address_book.h"
 #include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
 
 namespace {

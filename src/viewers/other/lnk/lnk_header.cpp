@@ -24,15 +24,21 @@ constexpr uint8_t kLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x
 // LinkFlags: the text for a set bit and the text for a clear bit, in the
 // order they print.
 constexpr NameRow kFlagSet[] = {
-    {0x01, "The shell item id list is present."}, {0x02, "Points to a file or directory."},
-    {0x04, "Has a description string."},          {0x08, "Has a relative path string."},
-    {0x10, "Has a working directory."},           {0x20, "Has command line arguments."},
+    {0x01, "The shell item id list is present."},
+    {0x02, "Points to a file or directory."},
+    {0x04, "Has a description string."},
+    {0x08, "Has a relative path string."},
+    {0x10, "Has a working directory."},
+    {0x20, "Has command line arguments."},
     {0x40, "Has a custom icon."},
 };
 constexpr NameRow kFlagClear[] = {
-    {0x01, "The shell item id list is absent."}, {0x02, "Points to something else."},
-    {0x04, "No description string."},            {0x08, "No relative path."},
-    {0x10, "No working directory."},             {0x20, "No command line arguments."},
+    {0x01, "The shell item id list is absent."},
+    {0x02, "Points to something else."},
+    {0x04, "No description string."},
+    {0x08, "No relative path."},
+    {0x10, "No working directory."},
+    {0x20, "No command line arguments."},
     {0x40, "Uses the default icon."},
 };
 
@@ -45,16 +51,11 @@ struct HeaderLine {
   bool value;
 };
 constexpr HeaderLine kHeaderLines[] = {
-    {52, 4, "%s - Length of file %d ?\r\n", true},
-    {56, 4, "%s - ICON number %d ?\r\n", true},
-    {60, 4, "%s - Window type %d ?\r\n", true},
-    {64, 4, "%s = Hotkey (if any)\r\n", false},
-    {68, 8, "%s = Unknown (reserved?)\r\n", false},
-    {76, 2, "%s - Size of ID list %d ?\r\n", true},
-    {78, 2, "%s = Item length (%d)?\r\n", true},
-    {80, 2, "%s = Unknown (%d)?\r\n", true},
-    {82, 4, "%s = Length (%d)?\r\n", true},
-    {86, 4, "%s = Unknown (%d)?\r\n", true},
+    {52, 4, "%s - Length of file %d ?\r\n", true},  {56, 4, "%s - ICON number %d ?\r\n", true},
+    {60, 4, "%s - Window type %d ?\r\n", true},     {64, 4, "%s = Hotkey (if any)\r\n", false},
+    {68, 8, "%s = Unknown (reserved?)\r\n", false}, {76, 2, "%s - Size of ID list %d ?\r\n", true},
+    {78, 2, "%s = Item length (%d)?\r\n", true},    {80, 2, "%s = Unknown (%d)?\r\n", true},
+    {82, 4, "%s = Length (%d)?\r\n", true},         {86, 4, "%s = Unknown (%d)?\r\n", true},
     {90, 2, "%s = Attribute (%d)?\r\n", true},
 };
 

@@ -105,9 +105,7 @@ uint64_t trailing_ff(ByteView file, uint64_t at, uint64_t length) {
 }
 
 // A padding packet: the 184 bytes after its transport header are all 0xFF.
-bool is_padding(ByteView file, uint64_t at) {
-  return trailing_ff(file, at + kArrivalHeader + 4, kTsBody) == kTsBody;
-}
+bool is_padding(ByteView file, uint64_t at) { return trailing_ff(file, at + kArrivalHeader + 4, kTsBody) == kTsBody; }
 
 // The index of the first packet of the run of padding packets that ends
 // the file (the packet count when the last packet is not padding).

@@ -26,8 +26,8 @@ LeadChain profile_lead_chain(ByteView file, bool print) {
   while (lead_block(file, &at, &block, &chain.inside)) {
     ++chain.sets;
     if (print)
-      out_message("Lead word %u has value of %u (%#x). (Offset %#x [%u])\r\n", chain.sets, unsigned{block.length}, unsigned{block.length},
-                  static_cast<unsigned>(block.next()), static_cast<unsigned>(block.next()));
+      out_message("Lead word %u has value of %u (%#x). (Offset %#x [%u])\r\n", chain.sets, unsigned{block.length},
+                  unsigned{block.length}, static_cast<unsigned>(block.next()), static_cast<unsigned>(block.next()));
   }
   chain.end = at;
   return chain;

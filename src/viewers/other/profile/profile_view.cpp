@@ -9,7 +9,8 @@ namespace {
 
 void verdict(bool profile, const char* name) {
   if (profile)
-    out_text("\r\nFile appears to be a SYNEDIT profile file.\r\nand what follows is a HEX dump of the contents.\r\n\r\n");
+    out_text(
+        "\r\nFile appears to be a SYNEDIT profile file.\r\nand what follows is a HEX dump of the contents.\r\n\r\n");
   else if (name != nullptr && *name != '\0')
     out_message("WARNING: File [%s]\r\n\tdoes NOT appear to be a SYNEDIT profile!\r\n", name);
   else

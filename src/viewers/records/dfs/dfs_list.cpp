@@ -23,8 +23,7 @@ void position_line(uint32_t number, const char* name, const DfsPosition& p, uint
   while (len < kNameColumn) text[len++] = ' ';
   text[len] = '\0';
   len = after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", p.lat, p.lon));
-  if (gpWork->verbosity > 8)
-    std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(at));
+  if (gpWork->verbosity > 8) std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(at));
   out_message("%s\r\n", text);
 }
 

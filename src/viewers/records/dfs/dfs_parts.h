@@ -22,9 +22,7 @@ constexpr int64_t kDfsBaseLength = 272;
 inline int64_t dfs_record_length(ByteView file, uint64_t at) {
   return kDfsBaseLength + static_cast<int32_t>(le32(file, at + kDfsExtraAt));
 }
-inline int32_t dfs_record_type(ByteView file, uint64_t at) {
-  return static_cast<int32_t>(le32(file, at + kDfsTypeAt));
-}
+inline int32_t dfs_record_type(ByteView file, uint64_t at) { return static_cast<int32_t>(le32(file, at + kDfsTypeAt)); }
 
 // The counts by type: types 1 to 11 each, every other type under 0.
 constexpr int kDfsTypes = 12;

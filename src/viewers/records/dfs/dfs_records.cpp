@@ -10,8 +10,8 @@
 namespace {
 
 constexpr NameRow kTypeNames[] = {
-    {0, "Unknown"}, {1, "Airport"},  {2, "Runway"},   {3, "VOR"},     {4, "ILS"},  {5, "NDB"},
-    {6, "ATIS"},    {7, "LandMe"},   {8, "Marker"},   {9, "Building"}, {10, "Polygon"}, {11, "Line"},
+    {0, "Unknown"}, {1, "Airport"}, {2, "Runway"}, {3, "VOR"},      {4, "ILS"},      {5, "NDB"},
+    {6, "ATIS"},    {7, "LandMe"},  {8, "Marker"}, {9, "Building"}, {10, "Polygon"}, {11, "Line"},
 };
 
 // The encodings of a position field: a 32-bit value, three 16-bit words
@@ -38,9 +38,12 @@ constexpr PositionReader kReaders[] = {
 
 constexpr uint64_t width_of(Field f) {
   switch (f) {
-    case Field::Lat32: case Field::Lon32: return 4;
-    case Field::Lat48: case Field::Lon48: return 6;
-    case Field::Lat24: case Field::Lon24: return 3;
+    case Field::Lat32:
+    case Field::Lon32: return 4;
+    case Field::Lat48:
+    case Field::Lon48: return 6;
+    case Field::Lat24:
+    case Field::Lon24: return 3;
   }
   return 0;
 }

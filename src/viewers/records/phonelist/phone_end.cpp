@@ -7,9 +7,9 @@
 
 #include "driver/output.h"
 #include "platform/collation.h"
+#include "viewers/pictures/bmp_writer.h"
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
-#include "viewers/pictures/bmp_writer.h"
 
 namespace {
 

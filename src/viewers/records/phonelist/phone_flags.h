@@ -15,11 +15,11 @@ enum PhoneFlag : uint32_t {
   kSawCR = 0x100,
   kSawLF = 0x200,
   kSawCRLF = 0x400,
-  kJoinedAnd = 0x1000,       // "AND" or "ET" joined to "&"
-  kSplitFamilies = 0x2000,   // two family names split
-  kSecondFamily = 0x4000,    // the entry for the second family name
+  kJoinedAnd = 0x1000,      // "AND" or "ET" joined to "&"
+  kSplitFamilies = 0x2000,  // two family names split
+  kSecondFamily = 0x4000,   // the entry for the second family name
   kNumberFound = 0x8000,
-  kSawPassword = 0x10000,    // "PWD"
+  kSawPassword = 0x10000,  // "PWD"
   kFirstFamilyForm = 0x20000,
   kSecondFamilyForm = 0x40000,
 };

@@ -26,7 +26,7 @@ int word_class(std::string_view word) {
   size_t n = 0;
   bool digits = false, lower = false;
   char only = '\0';
-  for (size_t i = 0; i < word.size() && i < kClassLook && static_cast<unsigned char>(word[i]) > 0x20; ++i) {
+  for (size_t i = 0; i < word.size() && i<kClassLook&& static_cast<unsigned char>(word[i])> 0x20; ++i) {
     const char c = word[i];
     if (c == '(' || c == ')' || c == '[' || c == ']' || c == '.') continue;
     digits |= is_digit(c);

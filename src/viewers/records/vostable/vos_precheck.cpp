@@ -8,9 +8,10 @@ bool vos_precheck(const FileView& fv) {
   const uint32_t length = fv.dwLength;
   if (length <= 2 || fv.dwSizeHigh != 0 || length != fv.dwSizeLow) {
     if (verbose)
-      out_message("NOTE: A full file READ must be done for this -DD option!\r\n"
-                  "      Read = %u vs Size = %u bytes.\r\n",
-                  length, fv.dwSizeLow);
+      out_message(
+          "NOTE: A full file READ must be done for this -DD option!\r\n"
+          "      Read = %u vs Size = %u bytes.\r\n",
+          length, fv.dwSizeLow);
     return false;
   }
   const ByteView file = fv.bytes();

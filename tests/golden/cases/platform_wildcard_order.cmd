@@ -1,0 +1,1 @@
+-a 'windows/order/*.dat'

@@ -1,0 +1,1 @@
+-a 'windows\Mixed.txt' 'windows\*.TXT' 'windows\missing\name.txt' 'windows/missing\name.txt'

@@ -1,0 +1,1 @@
+-Owindows-locked.tmp -a windows-locked.tmp

@@ -1,0 +1,1 @@
+-exe:FC-D-O-T-M- windows/trail/ring_main.exe

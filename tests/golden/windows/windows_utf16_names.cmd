@@ -1,0 +1,1 @@
+-a windows/naïve-ü.txt 'windows/*.txt'
