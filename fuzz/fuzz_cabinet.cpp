@@ -28,18 +28,16 @@ std::vector<size_t> piece_starts(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz::ScratchFolder folder;
   static const NamedViewer* viewer = named_viewer("cabinet");
-  if (size == 0 || !folder.ready()) return 0;
+  if (size == 0) return 0;
+  // A folder of its own for each input: libFuzzer may end the process
+  // without running the destructors of statics.
+  const fuzz::ScratchFolder folder;
+  if (!folder.ready()) return 0;
   const std::vector<size_t> at = piece_starts(data, size);
-  for (int i = 0; i < kPieces; ++i) {
-    const std::string name = "disk" + std::to_string(i + 1) + ".cab";
-    if (static_cast<size_t>(i) >= at.size()) {
-      folder.remove(name);
-      continue;
-    }
-    const size_t end = static_cast<size_t>(i) + 1 < at.size() ? at[i + 1] : size;
-    folder.put(name, data + at[i], end - at[i]);
+  for (size_t i = 0; i < at.size(); ++i) {
+    const size_t end = i + 1 < at.size() ? at[i + 1] : size;
+    folder.put("disk" + std::to_string(i + 1) + ".cab", data + at[i], end - at[i]);
   }
   const std::string first = folder.file("disk1.cab");
   const int verbosity = kVerbosity[data[size - 1] & 3];

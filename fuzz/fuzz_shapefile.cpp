@@ -45,8 +45,10 @@ std::vector<uint8_t> index_of(const uint8_t* shp, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzz::ScratchFolder folder;
   static const NamedViewer* viewer = named_viewer("shapefile");
+  // A folder of its own for each input: libFuzzer may end the process
+  // without running the destructors of statics.
+  const fuzz::ScratchFolder folder;
   if (!folder.ready()) return 0;
   size_t cut = 0;
   for (size_t i = 4; i + 4 <= size; i += 2)

@@ -1,6 +1,6 @@
 // A private folder for the harnesses of the viewers that read their input
-// from a file by name (-cab, -shp): made once per process, in memory where
-// the system offers a place, emptied and removed at exit.
+// from a file by name (-cab, -shp): made in memory where the system offers a
+// place, and removed with what it holds when it goes out of scope.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,6 @@ class ScratchFolder {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     if (size > 0) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return p;
-  }
-  void remove(const std::string& name) const {
-    std::error_code ec;
-    std::filesystem::remove(file(name), ec);
   }
 
  private:

@@ -3,6 +3,7 @@
 // of the whole file, so the read and seek services only move a position.
 #include "viewers/cabinet/cab_library.h"
 
+#include <climits>
 #include <cstring>
 
 #include "driver/byteview.h"
@@ -125,7 +126,7 @@ long cab_seek(intptr_t hf, long dist, int origin) {
   if (origin == 1) from = static_cast<int64_t>(f->pos);
   if (origin == 2) from = static_cast<int64_t>(f->size);
   int64_t to = 0;
-  if (__builtin_add_overflow(from, static_cast<int64_t>(dist), &to) || to < 0) return -1;
+  if (__builtin_add_overflow(from, static_cast<int64_t>(dist), &to) || to < 0 || to > LONG_MAX) return -1;
   f->pos = static_cast<uint64_t>(to);
   return static_cast<long>(to);
 }

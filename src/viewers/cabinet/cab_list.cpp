@@ -42,10 +42,12 @@ const char* text_or_empty(const char* text) { return text != nullptr ? text : ""
 unsigned handle_bits(const void* handle) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(handle)); }
 
 // The start of a file line: the name and the size column; the total counts it.
+// A file's size is 32-bit in the cabinet; a long of 32 bits holds it as a
+// negative number from 2 GB on, so it is read back as unsigned.
 size_t file_line_start(char* line, size_t size, const FDINOTIFICATION& n) {
-  gpWork->gdwCabTotal += static_cast<uint64_t>(n.cb);
-  return cab_name_and_size(line, size, text_or_empty(n.psz1), (n.attribs & kCabAttrNameIsUtf) != 0,
-                           static_cast<uint64_t>(n.cb));
+  const uint32_t bytes = static_cast<uint32_t>(n.cb);
+  gpWork->gdwCabTotal += bytes;
+  return cab_name_and_size(line, size, text_or_empty(n.psz1), (n.attribs & kCabAttrNameIsUtf) != 0, bytes);
 }
 
 void copy_file_line(const FDINOTIFICATION& n) {
