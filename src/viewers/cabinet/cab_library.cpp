@@ -55,6 +55,7 @@ int cab_load_library() {
 }
 
 void cab_free_library() {
+  if (g_loaded) fdi_library_release(kCabinetLibrary);
   g_library = CabLibrary{};
   g_loaded = false;
 }

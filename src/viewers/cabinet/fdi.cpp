@@ -79,3 +79,5 @@ FdiEntry fdi_library_entry(const char* library, const char* entry) {
     if (std::strcmp(e.name, entry) == 0) return e.entry;
   return nullptr;
 }
+
+void fdi_library_release(const char*) {}

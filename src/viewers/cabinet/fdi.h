@@ -121,3 +121,6 @@ int FDIDestroy(HFDI hfdi);
 // cabinet library, in any case), or null.
 using FdiEntry = void (*)();
 FdiEntry fdi_library_entry(const char* library, const char* entry);
+// Lets the library go once its entry points are no longer used (the
+// system's library is unloaded; this one is part of the program).
+void fdi_library_release(const char* library);

@@ -2,17 +2,14 @@
 // with its bounds and vertices, part starts marked. shapelib reads the
 // shapes; each index entry is checked against the files before the library
 // is asked for its shape.
-#include "driver/output.h"
-#include "viewers/other/shapefile/shapefile.h"
-
-#if __has_include(<shapefil.h>)
-
 #include <shapefil.h>
 
 #include <cctype>
 #include <cinttypes>
 #include <string>
 
+#include "driver/output.h"
+#include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_index.h"
 #include "viewers/other/shapefile/shp_lines.h"
 
@@ -133,14 +130,3 @@ int shp_view(const char* path) {
   }
   return 1;
 }
-
-#else
-
-// A build without shapelib (the Windows build: no Windows shapelib comes with
-// the system it is built on) opens no shapefile; the file goes on to the dump.
-int shp_view(const char* path) {
-  out_message("Unable to open:%s\n", path);
-  return 0;
-}
-
-#endif

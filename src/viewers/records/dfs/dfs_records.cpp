@@ -21,9 +21,9 @@ enum class Field { Lat32, Lon32, Lat48, Lon48, Lat24, Lon24 };
 
 struct PositionReader {
   int32_t type;
-  uint64_t lat_at;
+  uint32_t lat_at;  // offsets inside a record of a few hundred bytes
   Field lat;
-  uint64_t lon_at;
+  uint32_t lon_at;
   Field lon;
 };
 

@@ -1,0 +1,1 @@
+-cab cabinet/disk1.cab
