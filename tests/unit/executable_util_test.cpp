@@ -8,12 +8,14 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "driver/output.h"
 #include "driver/work.h"
+#include "frame_run.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_util.h"
@@ -57,39 +59,27 @@ std::vector<uint8_t> make_image(const std::vector<Sec>& secs, size_t tail) {
   return b;
 }
 
-// One run of the program's frame inside the test: a fresh work record, the
-// output collected in `out`.
+// The image dump inside the fuzz frame: a fresh work record and the image
+// options at their defaults for every dump; `setup` runs first, inside the
+// run. The output of every dump is collected in `out`.
 struct DumpRun {
   std::string out;
-  DumpRun() {
-    alloc_work();
-    set_work_defaults();
-    gpWork->ghStdOut = 1;
-    gpWork->gbStdOutReady = 1;
-    image_options_reset();
-    sink_ = {[](void* ctx, const char* d, size_t n) { static_cast<std::string*>(ctx)->append(d, n); }, &out};
-    out_set_sink(&sink_);
-  }
-  ~DumpRun() {
-    out_flush();
-    out_set_sink(nullptr);
-    free_work();
-    image_options_reset();
-  }
   // The image dump over a heap copy of exactly the file's size.
-  int dump(const std::vector<uint8_t>& bytes) {
+  int dump(const std::vector<uint8_t>& bytes, const std::function<void()>& setup = {}) {
     std::vector<uint8_t> copy(bytes);
-    FileView& fv = gpWork->fv;
-    fv = FileView{};
-    fv.pszName = "test.image";
-    fv.hFile = kNoHandle;
-    fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(copy.size());
-    fv.pData = fv.pView = copy.empty() ? nullptr : copy.data();
-    int r = image_dump(&fv);
-    out_flush();
+    int r = -1;
+    out += testing_support::printed([&] {
+      if (setup) setup();
+      FileView& fv = gpWork->fv;
+      fv = FileView{};
+      fv.pszName = "test.image";
+      fv.hFile = kNoHandle;
+      fv.dwSize = fv.dwLength = fv.dwSizeLow = static_cast<uint32_t>(copy.size());
+      fv.pData = fv.pView = copy.empty() ? nullptr : copy.data();
+      r = image_dump(&fv);
+    });
     return r;
   }
-  OutSink sink_;
 };
 
 TEST(ImageSections, LookupFindsTheFirstSectionInTableOrder) {
@@ -127,11 +117,12 @@ TEST(ImageStamps, CtimeFormAndOutOfRange) {
   std::string saved = old ? old : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  DumpRun run;
-  EXPECT_STREQ(stamp_text(0), "Thu Jan  1 00:00:00 1970\n");
-  EXPECT_STREQ(stamp_text(0x7FFFFFFF), "Tue Jan 19 03:14:07 2038\n");
-  EXPECT_STREQ(stamp_text(0x80000000u), "Out of range\r\n");
-  EXPECT_STREQ(stamp_text(0xFFFFFFFFu), "Out of range\r\n");
+  fuzz::run_with([] {  // the texts live in the work record's scratch ring
+    EXPECT_STREQ(stamp_text(0), "Thu Jan  1 00:00:00 1970\n");
+    EXPECT_STREQ(stamp_text(0x7FFFFFFF), "Tue Jan 19 03:14:07 2038\n");
+    EXPECT_STREQ(stamp_text(0x80000000u), "Out of range\r\n");
+    EXPECT_STREQ(stamp_text(0xFFFFFFFFu), "Out of range\r\n");
+  });
   if (old)
     setenv("TZ", saved.c_str(), 1);
   else
@@ -172,8 +163,7 @@ TEST(ImageDump, VerbosityNineTurnsOnTheDetailFlags) {
   std::vector<uint8_t> img = read_fixture("hello32.exe");
   ASSERT_FALSE(img.empty());
   DumpRun run;
-  gpWork->verbosity = 9;
-  EXPECT_EQ(run.dump(img), 1);
+  EXPECT_EQ(run.dump(img, [] { gpWork->verbosity = 9; }), 1);
   EXPECT_EQ(run.out.rfind("Current Korvex Options: BCDF-GHILMOPRST\r\n", 0), 0u) << run.out.substr(0, 80);
   EXPECT_NE(run.out.find("(Bound to: 000030E0)"), std::string::npos);  // I
   EXPECT_NE(run.out.find("base relocations:"), std::string::npos);     // B
@@ -184,8 +174,7 @@ TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
   std::vector<uint8_t> img = read_fixture("imports_bad_rva.exe");
   ASSERT_FALSE(img.empty());
   DumpRun run;
-  gbFollowImports = 1;
-  run.dump(img);
+  run.dump(img, [] { gbFollowImports = 1; });
   // The trail looks up every queued name once, in queue order, and names
   // them all in its closing report.
   std::vector<std::string> names;
@@ -250,9 +239,8 @@ TEST(ImageDump, TruncationSweepEndsEveryWalkAtTheEnd) {
     ASSERT_FALSE(img.empty()) << name;
     for (size_t cut = 1; cut <= img.size(); cut += (cut < 0x400 ? 3 : 17)) {
       DumpRun run;
-      kImageOptionTable[0].setter(1);
       std::vector<uint8_t> part(img.begin(), img.begin() + static_cast<long>(cut));
-      EXPECT_EQ(run.dump(part), cut >= 2 ? 1 : 0) << name << " cut at " << cut;
+      EXPECT_EQ(run.dump(part, [] { kImageOptionTable[0].setter(1); }), cut >= 2 ? 1 : 0) << name << " cut at " << cut;
     }
   }
 }
@@ -278,9 +266,8 @@ TEST(ImageDump, LargeImageWithEveryOptionIsBoundedByItsOutput) {
   put32(img, desc + 12, rva(name + 2));
   for (uint32_t k = 0; k < kEntries; ++k) put32(img, ilt + 4ull * k, rva(name));
   DumpRun run;
-  kImageOptionTable[0].setter(1);
   auto start = std::chrono::steady_clock::now();
-  run.dump(img);
+  run.dump(img, [] { kImageOptionTable[0].setter(1); });
   double secs_taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_NE(run.out.find("many.dll (Bound to: "), std::string::npos)
       << run.out.substr(run.out.size() > 3000 ? run.out.size() - 3000 : 0);
