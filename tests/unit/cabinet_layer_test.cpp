@@ -18,6 +18,7 @@
 #include "frame_run.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
+#include "time_zone.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
 #include "viewers/cabinet/cab_list.h"
@@ -330,27 +331,7 @@ TEST(CabinetLines, TheSizeColumnIsCommasFormatWhereThatHoldsTheValue) {
 }
 
 // Sets TZ for the scope of a test and puts the old value back.
-class Zone {
- public:
-  explicit Zone(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~Zone() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using testing_support::Zone;
 
 uint16_t dos_date(int y, int m, int d) { return static_cast<uint16_t>(((y - 1980) << 9) | (m << 5) | d); }
 uint16_t dos_time(int h, int mi) { return static_cast<uint16_t>((h << 11) | (mi << 5)); }

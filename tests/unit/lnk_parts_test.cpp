@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -35,27 +36,7 @@ std::vector<uint8_t> utf16(const std::u16string& s) {
 }
 
 // Sets TZ for the scope of a test and puts the old value back.
-class Zone {
- public:
-  explicit Zone(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~Zone() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using testing_support::Zone;
 
 TEST(LnkText, BinaryTextOfAValue) {
   const struct {

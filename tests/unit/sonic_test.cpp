@@ -16,6 +16,7 @@
 #include "driver/input.h"
 #include "frame_run.h"
 #include "run_zinth.h"
+#include "time_zone.h"
 #include "viewers/other/sonic/sonic_parts.h"
 
 namespace {
@@ -102,27 +103,7 @@ TEST_F(SonicTree, TheSecondTextsShowInTheirColumnAtVerbosity9) {
 }
 
 // Sets TZ for the scope of a test and puts the old value back.
-class Zone {
- public:
-  explicit Zone(const char* tz) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~Zone() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using testing_support::Zone;
 
 TEST_F(SonicTree, TheDateIsInLocalTime) {
   Zone zone("XYZ-2");  // two hours east of UTC

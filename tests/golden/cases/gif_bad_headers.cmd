@@ -1,1 +1,1 @@
--gif gif/bad/version_88a.gif gif/bad/short_header.gif gif/bad/aspect48.gif gif/made/aspect49.gif gif/bad/cut_in_table.gif
+-gif gif/bad/version_88a.gif gif/bad/short_header.gif gif/bad/pixel_ratio48.gif gif/made/pixel_ratio49.gif gif/bad/cut_in_table.gif
