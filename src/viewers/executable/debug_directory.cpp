@@ -56,6 +56,10 @@ void remember_record(ByteView file, const IMAGE_DEBUG_DIRECTORY& d) {
 
 }  // namespace
 
+uint64_t debug_section_bytes(uint32_t size) {
+  return size % IMAGE_DEBUG_DIRECTORY::kSize == 0 ? size : uint64_t{size} * IMAGE_DEBUG_DIRECTORY::kSize;
+}
+
 void print_debug_dir(ByteView file, uint64_t off, uint64_t size) {
   uint64_t count = size / IMAGE_DEBUG_DIRECTORY::kSize;
   if (count == 0 || off >= file.size) return;
@@ -82,10 +86,11 @@ void scan_debug_dir(const PeHeaders& h) {
   IMAGE_DATA_DIRECTORY dir = image_data_directory(h, 6);
   if (dir.VirtualAddress == 0) return;
   // Older linkers give the directory a ".debug" section of its own and count
-  // its Size in entries, not in bytes.
+  // its Size in entries; later ones (EFI images) keep the section but count
+  // bytes. A Size that is a whole number of entries is taken as bytes.
   IMAGE_SECTION_HEADER debug = image_find_section(".debug", h);
   if (debug.inside && debug.VirtualAddress == dir.VirtualAddress) {
-    print_debug_dir(h.file, debug.PointerToRawData, uint64_t{dir.Size} * IMAGE_DEBUG_DIRECTORY::kSize);
+    print_debug_dir(h.file, section_raw_offset(h, debug), debug_section_bytes(dir.Size));
     return;
   }
   uint64_t off = image_rva_to_ptr(dir.VirtualAddress, h);

@@ -13,6 +13,10 @@
 // Locates the debug directory of an image (data directory entry 6) and hands
 // it to print_debug_dir.
 void scan_debug_dir(const PeHeaders& h);
+// The bytes of a directory that has a ".debug" section of its own: a Size
+// that is a whole number of 28-byte entries counts bytes, any other Size
+// counts entries.
+uint64_t debug_section_bytes(uint32_t size);
 // The table of the directory at `off` of `size` bytes (with G) and the COFF,
 // CodeView and MISC records it names, remembered whatever G says.
 void print_debug_dir(ByteView file, uint64_t off, uint64_t size);

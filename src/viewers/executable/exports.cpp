@@ -43,7 +43,7 @@ struct ExportView {
   IMAGE_SECTION_HEADER section;
   uint64_t offset(uint32_t rva) const {
     IMAGE_SECTION_HEADER own = image_section_of_rva(rva, h);
-    return section_rva_to_offset(own.inside ? own : section, rva);
+    return section_rva_to_offset(h, own.inside ? own : section, rva);
   }
   FileText text(uint32_t rva) const {
     FileText t = file_text(file, offset(rva));

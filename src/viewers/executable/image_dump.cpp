@@ -53,7 +53,7 @@ void image_sequence(ByteView file, uint64_t nt) {
     out_text("\n");
   }
   print_image_debug_info(h);
-  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count);
+  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count, h.oh.FileAlignment);
   symbols.release();
   import_trail();
 }
@@ -66,7 +66,7 @@ void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   SymbolTableScope symbols;
   print_object_symbols(symbols, file, fh);
   if (gbShowLineNumbers) print_object_lines(file, fh);
-  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
+  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, 0);
   symbols.release();
 }
 

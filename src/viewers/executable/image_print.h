@@ -36,8 +36,9 @@ bool section_name_virtual_null(const IMAGE_SECTION_HEADER& s);
 void print_resources(const PeHeaders& h);
 
 // The hex dumps of the sections whose headers start at file offset `first`
-// (option H), and the lines of one run of raw data.
-void print_section_dumps(ByteView file, uint64_t first, uint32_t count);
+// (option H), each from where the loader reads it (`file_alignment` is the
+// image's FileAlignment, 0 for objects), and the lines of one run of raw data.
+void print_section_dumps(ByteView file, uint64_t first, uint32_t count, uint32_t file_alignment);
 void section_hex_lines(ByteView file, uint64_t at, uint32_t length);
 // The runtime function table of the exception directory (option P).
 void print_runtime_functions(const PeHeaders& h);

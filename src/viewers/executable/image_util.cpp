@@ -119,13 +119,22 @@ IMAGE_SECTION_HEADER image_section_of_rva(uint32_t rva, const PeHeaders& h) {
   return i < 0 ? IMAGE_SECTION_HEADER() : section_at(h, static_cast<uint64_t>(i));
 }
 
-uint64_t section_rva_to_offset(const IMAGE_SECTION_HEADER& s, uint32_t rva) {
+uint32_t loader_raw_offset(uint32_t pointer_to_raw_data, uint32_t file_alignment) {
+  constexpr uint32_t kSector = 512;
+  return file_alignment >= kSector ? pointer_to_raw_data & ~(kSector - 1) : pointer_to_raw_data;
+}
+
+uint32_t section_raw_offset(const PeHeaders& h, const IMAGE_SECTION_HEADER& s) {
+  return loader_raw_offset(s.PointerToRawData, h.oh.FileAlignment);
+}
+
+uint64_t section_rva_to_offset(const PeHeaders& h, const IMAGE_SECTION_HEADER& s, uint32_t rva) {
   if (!s.inside || rva < s.VirtualAddress) return kNoOffset;
-  return uint64_t{rva} - s.VirtualAddress + s.PointerToRawData;
+  return uint64_t{rva} - s.VirtualAddress + section_raw_offset(h, s);
 }
 
 uint64_t image_rva_to_ptr(uint32_t rva, const PeHeaders& h) {
-  return section_rva_to_offset(image_section_of_rva(rva, h), rva);
+  return section_rva_to_offset(h, image_section_of_rva(rva, h), rva);
 }
 
 const char* stamp_text(uint32_t stamp) {

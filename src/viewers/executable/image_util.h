@@ -74,7 +74,13 @@ IMAGE_SECTION_HEADER image_section_of_rva(uint32_t rva, const PeHeaders& h);
 uint64_t image_rva_to_ptr(uint32_t rva, const PeHeaders& h);
 // The file offset of an RVA through one given section's placement, or
 // kNoOffset when the RVA lies below it.
-uint64_t section_rva_to_offset(const IMAGE_SECTION_HEADER& s, uint32_t rva);
+uint64_t section_rva_to_offset(const PeHeaders& h, const IMAGE_SECTION_HEADER& s, uint32_t rva);
+// Where the loader reads a section's raw data from: PointerToRawData rounded
+// down to a multiple of 512 when the image's FileAlignment is 512 or more, as
+// stored otherwise (objects and ROM images have no FileAlignment: pass 0).
+// The section table still shows the stored value.
+uint32_t loader_raw_offset(uint32_t pointer_to_raw_data, uint32_t file_alignment);
+uint32_t section_raw_offset(const PeHeaders& h, const IMAGE_SECTION_HEADER& s);
 
 // The text of a 32-bit time stamp as local time in the ctime form, line end
 // included, or "Out of range\r\n" for a stamp that is negative as a signed

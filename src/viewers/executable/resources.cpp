@@ -204,10 +204,10 @@ void print_resources(const PeHeaders& h) {
   uint32_t rva = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_RESOURCE).VirtualAddress;
   if (rva == 0) return;
   IMAGE_SECTION_HEADER s = image_section_of_rva(rva, h);
-  uint64_t root = section_rva_to_offset(s, rva);
+  uint64_t root = section_rva_to_offset(h, s, rva);
   if (root == kNoOffset) return;
   // The tree ends where the section's data does in the file.
-  uint64_t end = uint64_t{s.PointerToRawData} + s.SizeOfRawData;
+  uint64_t end = uint64_t{section_raw_offset(h, s)} + s.SizeOfRawData;
   ResourceTree tree{h, root < end ? record_bytes(h.file, root, end - root) : ByteView(), {}, {}};
   out_message("Resources (RVA: %X)\n", rva);
   TreeWalk w{tree, {}};

@@ -56,7 +56,7 @@ void section_hex_lines(ByteView file, uint64_t at, uint32_t length) {
   }
 }
 
-void print_section_dumps(ByteView file, uint64_t first, uint32_t count) {
+void print_section_dumps(ByteView file, uint64_t first, uint32_t count, uint32_t file_alignment) {
   bool past_end = sections_past_end(file, first, count);
   out_message("Section Hex Dumps Sections - count = %d\n", static_cast<int>(count));
   ByteReader walk(file, first);
@@ -67,8 +67,9 @@ void print_section_dumps(ByteView file, uint64_t first, uint32_t count) {
       return;
     }
     if (s.PointerToRawData == 0) continue;
-    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData, s.PointerToRawData);
-    section_hex_lines(file, s.PointerToRawData, s.SizeOfRawData);
+    uint32_t at = loader_raw_offset(s.PointerToRawData, file_alignment);
+    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData, at);
+    section_hex_lines(file, at, s.SizeOfRawData);
     out_text("\n");
   }
 }
