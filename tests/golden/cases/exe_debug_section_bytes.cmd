@@ -1,0 +1,1 @@
+-exe executable/debug_section_bytes.exe executable/debug_section_cut.exe

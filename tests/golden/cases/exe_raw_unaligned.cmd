@@ -1,0 +1,1 @@
+-exe:A executable/rawptr1.exe
