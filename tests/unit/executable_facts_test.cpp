@@ -261,6 +261,81 @@ INSTANTIATE_TEST_SUITE_P(Images, ObjdumpFacts,
                            return n;
                          });
 
+// pefile's account of rawptr1.exe (facts/rawptr1.exe.pefile, one fact a
+// line: "section", "import", "export", "fixups", "debug", "resource",
+// "string"). pefile reads sections as the loader does, from PointerToRawData
+// rounded down to 512, where objdump and llvm-readobj refuse the image.
+struct PefileFacts {
+  Facts tables;
+  std::vector<std::string> debug, resources, strings;
+};
+
+PefileFacts pefile_facts(const std::string& text) {
+  PefileFacts f;
+  std::istringstream lines(text);
+  std::string line;
+  auto hex8 = [](const std::string& decimal) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%08X", static_cast<unsigned>(std::stoul(decimal)));
+    return std::string(t);
+  };
+  while (std::getline(lines, line)) {
+    std::vector<std::string> w = words(line);
+    if (w.size() == 5 && w[0] == "section") {
+      f.tables.sections.push_back(
+          section_fact(w[1], std::stoull(w[2]), std::stoull(w[3]), std::stoull(w[4])));
+    } else if (w.size() == 3 && w[0] == "import") {
+      f.tables.imports.push_back(w[1] + ":" + w[2]);
+    } else if (w.size() == 4 && w[0] == "import") {
+      f.tables.imports.push_back(w[1] + ":" + w[2] + " " + w[3]);
+    } else if (w.size() == 4 && w[0] == "export") {
+      f.tables.export_rvas[static_cast<uint32_t>(std::stoul(w[1]))] = w[2];
+      f.tables.export_names.push_back(w[1] + " " + w[3]);
+    } else if (w.size() == 2 && w[0] == "fixups") {
+      f.tables.fixups.push_back(static_cast<uint32_t>(std::stoul(w[1])));
+    } else if (w.size() == 6 && w[0] == "debug") {
+      // type, SizeOfData, AddressOfRawData, PointerToRawData as the table shows them
+      f.debug.push_back(w[1] + " " + hex8(w[2]) + " " + hex8(w[3]) + " " + hex8(w[4]));
+    } else if (w.size() == 6 && w[0] == "resource") {
+      f.resources.push_back(w[4] + " " + w[5]);  // DataRVA, DataSize
+    } else if (w.size() > 2 && w[0] == "string") {
+      f.strings.push_back(w[1] + " " + line.substr(8 + w[1].size()));  // "string ID text"
+    }
+  }
+  return f;
+}
+
+TEST(PefileFacts, AnImageReadFromItsRoundedPointerAgrees) {
+  PefileFacts want = pefile_facts(read_file(ZINTH_FIXTURES "/executable/facts/rawptr1.exe.pefile"));
+  std::string text = run_zinth("-exe:BR rawptr1.exe");
+  Facts got = zinth_facts(text);
+  EXPECT_EQ(got.sections, want.tables.sections);
+  EXPECT_EQ(want.tables.sections, std::vector<std::string>{".flat 4096 4096 1"});  // the stored pointer
+  EXPECT_EQ(got.imports, want.tables.imports);
+  EXPECT_EQ(want.tables.imports.size(), 4u);
+  EXPECT_EQ(got.export_rvas, want.tables.export_rvas);
+  EXPECT_EQ(got.export_names, want.tables.export_names);
+  EXPECT_EQ(got.fixups, want.tables.fixups);
+  EXPECT_EQ(want.tables.fixups, std::vector<uint32_t>{2});
+  // The debug table ("  CODEVIEW        SIZE ADDRESS FILEPTR ..."), the
+  // resource leaf ("DataRVA: X  DataSize: Y") and the string table ("ID   : text").
+  std::vector<std::string> debug, resources, strings;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.size() == 7 && w[0] == "CODEVIEW") debug.push_back("2 " + w[1] + " " + w[2] + " " + w[3]);
+    if (w.size() == 6 && w[0] == "DataRVA:")
+      resources.push_back(std::to_string(hex(w[1])) + " " + std::to_string(hex(w[3])));
+    if (w.size() > 2 && w[1] == ":" && all_digits(w[0])) strings.push_back(w[0] + " " + line.substr(7));
+  }
+  EXPECT_EQ(debug, want.debug);
+  EXPECT_EQ(want.debug.size(), 1u);
+  EXPECT_EQ(resources, want.resources);
+  EXPECT_EQ(want.resources.size(), 1u);
+  EXPECT_EQ(strings, want.strings);
+  EXPECT_EQ(want.strings, std::vector<std::string>{"1 raw data from offset 0"});
+}
+
 // The sections of an object, in table order: "size file-offset alignment
 // relocations". objdump names long section names where zinth shows the raw
 // "/n" of the header, so the sections are matched by position.

@@ -261,7 +261,7 @@ std::vector<std::string> zinth_debug_entries(const std::string& text) {
 }
 
 TEST(ReadobjDebugDirectory, AgreesWithTheTable) {
-  for (const char* file : {"rsds32.exe", "coffsyms32.exe", "symtab64.exe"}) {
+  for (const char* file : {"rsds32.exe", "coffsyms32.exe", "symtab64.exe", "debug_section_bytes.exe"}) {
     std::vector<std::string> want = readobj_debug_entries(facts(std::string(file) + ".readobj"));
     EXPECT_FALSE(want.empty()) << file;
     EXPECT_EQ(zinth_debug_entries(run_zinth(std::string("-exe:C-D-O-T-M- ") + file)), want) << file;

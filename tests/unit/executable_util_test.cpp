@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -242,6 +243,85 @@ TEST(ImageDump, TruncationSweepEndsEveryWalkAtTheEnd) {
       std::vector<uint8_t> part(img.begin(), img.begin() + static_cast<long>(cut));
       EXPECT_EQ(run.dump(part, [] { kImageOptionTable[0].setter(1); }), cut >= 2 ? 1 : 0) << name << " cut at " << cut;
     }
+  }
+}
+
+size_t fixture_nt(const std::vector<uint8_t>& img) {
+  return static_cast<size_t>(img[0x3C] | img[0x3D] << 8 | img[0x3E] << 16 | uint32_t{img[0x3F]} << 24);
+}
+
+// rawptr1.exe keeps every table in its one section, whose PointerToRawData
+// is 1: with FileAlignment 512 or more the loader reads the section from
+// the pointer rounded down to 512, below that from the pointer as stored.
+// Every table read through the section moves with it; the section table
+// keeps showing the stored pointer.
+TEST(ImageDump, SectionDataIsReadWhereTheLoaderReadsIt) {
+  struct Case {
+    uint32_t file_alignment, pointer, reads_from;
+  } cases[] = {
+      {0x200, 1, 0}, {0x1000, 1, 0}, {0x200, 0x1FF, 0}, {0x100, 1, 1}, {0x1FF, 1, 1}, {0x200, 0x200, 0x200},
+  };
+  const char* tables[] = {
+      "  KERNEL32.DLL\r\n",                                      // imports
+      "  USER32.DLL\r\n",                                        //
+      "  000012A0     1  Entry\r\n",                             // exports
+      "  000012A4 HIGHLOW\r\n",                                  // base relocations
+      "1    : raw data from offset 0\r\n",                       // resources
+      "  CODEVIEW        00000024 0000132C 0000032C 00000000 ",  // debug directory
+  };
+  std::vector<uint8_t> img = read_fixture("rawptr1.exe");
+  ASSERT_EQ(img.size(), 0x400u);
+  size_t nt = fixture_nt(img), section = nt + 4 + 20 + 224;
+  for (const Case& c : cases) {
+    put32(img, nt + 4 + 20 + 36, c.file_alignment);
+    put32(img, section + 20, c.pointer);
+    DumpRun run;
+    run.dump(img, [] { kImageOptionTable[0].setter(1); });
+    char stored[64], dumped[64];
+    std::snprintf(stored, sizeof stored, "    raw data offs:   %08X  raw data size: 00000400\r\n", c.pointer);
+    std::snprintf(dumped, sizeof dumped, "section 01 (.flat)  size: 00000400  file offs: %08X\r\n", c.reads_from);
+    SCOPED_TRACE(testing::Message() << std::hex << "alignment " << c.file_alignment << " pointer " << c.pointer);
+    EXPECT_NE(run.out.find(stored), std::string::npos);
+    EXPECT_NE(run.out.find(dumped), std::string::npos);
+    for (const char* t : tables) EXPECT_EQ(run.out.find(t) != std::string::npos, c.reads_from == 0) << t;
+  }
+}
+
+// The directory of a ".debug" section (debug_section_bytes.exe: one CodeView
+// entry, Size 28): a Size that is a whole number of 28-byte entries counts
+// bytes, any other counts entries. The section is placed as the loader
+// places it.
+TEST(ImageDump, DebugSectionSizeInBytesOrEntries) {
+  struct Case {
+    uint32_t size, pointer;
+    int rows;
+  } cases[] = {
+      {28, 0x800, 1}, {56, 0x800, 2}, {1, 0x800, 1}, {2, 0x800, 2}, {29, 0x800, 29}, {0, 0x800, -1}, {28, 0x801, 1},
+  };
+  std::vector<uint8_t> img = read_fixture("debug_section_bytes.exe");
+  ASSERT_FALSE(img.empty());
+  size_t nt = fixture_nt(img), size_at = nt + 4 + 20 + 96 + 8 * 6 + 4;
+  size_t debug = std::string(img.begin(), img.end()).find(std::string(".debug\0\0", 8));
+  ASSERT_NE(debug, std::string::npos);
+  const std::string rule = "  --------------- -------- -------- -------- -------- -------- --------\r\n";
+  for (const Case& c : cases) {
+    put32(img, size_at, c.size);
+    put32(img, debug + 20, c.pointer);
+    DumpRun run;
+    run.dump(img);
+    SCOPED_TRACE(testing::Message() << "Size " << c.size << " pointer " << std::hex << c.pointer);
+    size_t at = run.out.find(rule);
+    if (c.rows < 0) {
+      EXPECT_EQ(at, std::string::npos);
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos);
+    std::string table = run.out.substr(at + rule.size(), run.out.find("\r\n\r\n", at) + 2 - at - rule.size());
+    int rows = 0;
+    for (size_t p = 0; (p = table.find("\r\n", p)) != std::string::npos; p += 2) ++rows;
+    EXPECT_EQ(rows, c.rows) << table;
+    EXPECT_EQ(table.rfind("  CODEVIEW        00000019 0000301C 0000081C ", 0), 0u) << table;
+    EXPECT_EQ(table.find("WARNING"), std::string::npos) << table;
   }
 }
 
