@@ -282,8 +282,7 @@ PefileFacts pefile_facts(const std::string& text) {
   while (std::getline(lines, line)) {
     std::vector<std::string> w = words(line);
     if (w.size() == 5 && w[0] == "section") {
-      f.tables.sections.push_back(
-          section_fact(w[1], std::stoull(w[2]), std::stoull(w[3]), std::stoull(w[4])));
+      f.tables.sections.push_back(section_fact(w[1], std::stoull(w[2]), std::stoull(w[3]), std::stoull(w[4])));
     } else if (w.size() == 3 && w[0] == "import") {
       f.tables.imports.push_back(w[1] + ":" + w[2]);
     } else if (w.size() == 4 && w[0] == "import") {
