@@ -235,7 +235,8 @@ TEST(ImageDump, SectionLineOfAFullName) {
 // Every prefix of every real fixture, with every option on: the walks end at
 // the end of the file (the sanitizer build catches any read past it).
 TEST(ImageDump, TruncationSweepEndsEveryWalkAtTheEnd) {
-  for (const char* name : {"hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll", "obj32.o", "bound32.exe"}) {
+  for (const char* name : {"hello32.exe", "hello64.exe", "tiny32.dll", "tiny64.dll", "obj32.o", "bound32.exe",
+                           "rawptr1.exe", "debug_section_bytes.exe"}) {
     std::vector<uint8_t> img = read_fixture(name);
     ASSERT_FALSE(img.empty()) << name;
     for (size_t cut = 1; cut <= img.size(); cut += (cut < 0x400 ? 3 : 17)) {
