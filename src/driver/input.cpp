@@ -196,7 +196,7 @@ void process_file(const char* name, Handle file) {
   uint64_t size = 0;
   if (mapped)
     plat::file_size(file, &size);
-  else if (!read_stream_input(name, file, kStreamLimit, &stream))
+  else if (!read_stream_input(name, file, stream_limit(), &stream))
     return;
   else
     size = stream.size();

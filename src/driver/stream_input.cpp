@@ -13,6 +13,11 @@ constexpr uint64_t kFirstBlock = uint64_t{1} << 16;
 constexpr size_t kMostPerRead = size_t{1} << 20;
 }  // namespace
 
+uint64_t stream_limit() {
+  const uint64_t half = plat::physical_memory() / 2;
+  return half != 0 && half < kStreamLimit ? half : kStreamLimit;
+}
+
 StreamBlock::~StreamBlock() { release(); }
 
 void StreamBlock::release() {

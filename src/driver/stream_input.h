@@ -8,6 +8,9 @@
 
 // The most a stream may deliver: past it the stream is refused, not cut.
 constexpr uint64_t kStreamLimit = uint64_t{1} << 32;
+// The limit of this machine: kStreamLimit, or half its physical memory when
+// that is less, so that an endless device is refused before it fills memory.
+uint64_t stream_limit();
 
 enum class StreamRead { Done, TooLong, NoMemory, Failed };
 

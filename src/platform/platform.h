@@ -60,6 +60,8 @@ bool is_mappable(int fd);
 // `count`; 0 at the end of the stream (a FIFO without a writer ends at once),
 // -1 when the read fails.
 long read_part(int fd, void* buf, size_t count);
+// The machine's physical memory in bytes; 0 when the system does not tell.
+uint64_t physical_memory();
 // Writes all bytes unless the system refuses; returns the count written. A
 // non-blocking descriptor that is full is waited on, not given up.
 size_t write_all(int fd, const void* buf, size_t count);

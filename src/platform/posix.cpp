@@ -100,6 +100,12 @@ long read_part(int fd, void* buf, size_t count) {
   }
 }
 
+uint64_t physical_memory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && page > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page) : 0;
+}
+
 size_t write_all(int fd, const void* buf, size_t count) {
   size_t done = 0;
   const auto* p = static_cast<const char*>(buf);

@@ -220,6 +220,12 @@ long read_part(int fd, void* buf, size_t count) {
   return static_cast<long>(n);
 }
 
+uint64_t physical_memory() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  return ::GlobalMemoryStatusEx(&status) ? static_cast<uint64_t>(status.ullTotalPhys) : 0;
+}
+
 size_t write_all(int fd, const void* buf, size_t count) {
   HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return 0;

@@ -128,6 +128,7 @@ void files() {
     say("null device can be mapped", plat::is_mappable(dev));
     std::printf("null device reads: %ld\n", plat::read_part(dev, part, sizeof part));
   }
+  say("physical memory is known", plat::physical_memory() >= (uint64_t{1} << 24));
   say("missing name opens", plat::open_existing("missing.bin", false) != plat::kNoHandle);
   say("missing name is locked", plat::last_open_locked());
   say("directory opens", plat::open_existing(".", false) != plat::kNoHandle);
