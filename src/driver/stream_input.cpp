@@ -85,9 +85,7 @@ bool read_stream_input(const char* name, Handle file, uint64_t limit, StreamBloc
       out_message("ERROR: Not enough memory to read stream [%s] whole (%" PRIu64 " bytes read)!\r\n", name,
                   block->got());
       break;
-    default:
-      out_message("ERROR: Unable to READ stream [%s] (%" PRIu64 " bytes read)!\r\n", name, block->got());
-      break;
+    default: out_message("ERROR: Unable to READ stream [%s] (%" PRIu64 " bytes read)!\r\n", name, block->got()); break;
   }
   return false;
 }
