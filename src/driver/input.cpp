@@ -9,6 +9,7 @@
 #include "driver/formatters.h"
 #include "driver/output.h"
 #include "driver/run_inputs.h"
+#include "driver/stream_input.h"
 #include "driver/viewers.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
@@ -40,9 +41,21 @@ bool named_ends(Ends ends, int result) {
 // themselves; otherwise it is opened again into *h for the dispatch (left
 // kNoHandle when that fails).
 bool hand_to_named_viewers(const char* name, Handle* h) {
+  // A pipe or a device cannot be opened a second time for the same bytes and
+  // has no files beside it: it goes to these viewers as a file they cannot
+  // open (their result 0), and keeps its handle for the dispatch.
+  const bool stream = !plat::is_mappable(*h);
   bool closed = false;
   for (const NamedViewer& v : kNamedViewers) {
     if (gpWork->*v.flag == 0) continue;
+    if (stream) {
+      if (gpWork->verbosity >= 1)
+        out_message("WARNING: [%s] is a pipe or device: %s reads named files only!\r\n", name, v.switches);
+      if (!named_ends(v.ends, 0)) continue;
+      plat::close_file(*h);
+      *h = kNoHandle;
+      return true;
+    }
     if (!closed) {
       // It is an input of the run like any mapped file, whichever viewer reads it.
       FileView seen{};
@@ -176,8 +189,17 @@ void process_file(const char* name, Handle file) {
   }
   fv.hFile = file;
   note_run_input(&fv);  // whatever takes it, no file the run writes may replace it
+  // A pipe or a device cannot be mapped: its bytes are read whole and then
+  // viewed exactly as a file that holds them.
+  const bool mapped = plat::is_mappable(file);
+  StreamBlock stream;
   uint64_t size = 0;
-  plat::file_size(file, &size);
+  if (mapped)
+    plat::file_size(file, &size);
+  else if (!read_stream_input(name, file, stream_limit(), &stream))
+    return;
+  else
+    size = stream.size();
   fv.qwSize = size;
   fv.dwSizeLow = static_cast<uint32_t>(size);
   fv.dwSizeHigh = static_cast<uint32_t>(size >> 32);
@@ -187,7 +209,7 @@ void process_file(const char* name, Handle file) {
     if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", name);
     return;
   }
-  const uint8_t* view = plat::map_whole(file, size);
+  const uint8_t* view = mapped ? plat::map_whole(file, size) : stream.data();
   if (view == nullptr) {
     if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", name);
     return;
@@ -206,7 +228,7 @@ void process_file(const char* name, Handle file) {
     else
       out_message("Completed [%s] = %u Bytes.\r\n", name, fv.dwSizeLow);
   }
-  plat::unmap_whole(view, size);
+  if (mapped) plat::unmap_whole(view, size);  // the stream's block goes with it
   fv.pData = fv.pView = nullptr;
   fv.hMapping = 0;
 }

@@ -52,6 +52,16 @@ class FileGuard {
 bool file_size(int fd, uint64_t* size);
 // Reads up to `count` bytes; returns the count read, or -1.
 long read_file(int fd, void* buf, size_t count);
+// True when the open file can be mapped: a regular file. A pipe, a FIFO, a
+// socket, a terminal or another device cannot; such a stream is read instead.
+bool is_mappable(int fd);
+// One read from a stream: waits until some bytes are there (even on a
+// descriptor opened without blocking) and returns how many were read, at most
+// `count`; 0 at the end of the stream (a FIFO without a writer ends at once),
+// -1 when the read fails.
+long read_part(int fd, void* buf, size_t count);
+// The machine's physical memory in bytes; 0 when the system does not tell.
+uint64_t physical_memory();
 // Writes all bytes unless the system refuses; returns the count written. A
 // non-blocking descriptor that is full is waited on, not given up.
 size_t write_all(int fd, const void* buf, size_t count);

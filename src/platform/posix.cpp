@@ -81,6 +81,31 @@ long read_file(int fd, void* buf, size_t count) {
   return static_cast<long>(done);
 }
 
+bool is_mappable(int fd) {
+  struct stat st;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long read_part(int fd, void* buf, size_t count) {
+  if (fd < 0 || buf == nullptr || count == 0) return -1;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, count);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    // A FIFO or device opened without blocking: its writer has sent nothing
+    // yet. A writer that closes wakes the wait too, and the read then ends.
+    struct pollfd pfd = {fd, POLLIN, 0};
+    if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) return -1;
+  }
+}
+
+uint64_t physical_memory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && page > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page) : 0;
+}
+
 size_t write_all(int fd, const void* buf, size_t count) {
   size_t done = 0;
   const auto* p = static_cast<const char*>(buf);

@@ -203,6 +203,29 @@ long read_file(int fd, void* buf, size_t count) {
   return static_cast<long>(done);
 }
 
+bool is_mappable(int fd) {
+  HANDLE h = handle_of(fd);
+  return h != INVALID_HANDLE_VALUE && is_disk_file(h);
+}
+
+long read_part(int fd, void* buf, size_t count) {
+  HANDLE h = handle_of(fd);
+  if (h == INVALID_HANDLE_VALUE || buf == nullptr || count == 0) return -1;
+  const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+  DWORD n = 0;
+  if (!::ReadFile(h, buf, chunk, &n, nullptr)) {
+    // The writing end of a pipe closed: that is its end of file.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<long>(n);
+}
+
+uint64_t physical_memory() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  return ::GlobalMemoryStatusEx(&status) ? static_cast<uint64_t>(status.ullTotalPhys) : 0;
+}
+
 size_t write_all(int fd, const void* buf, size_t count) {
   HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return 0;

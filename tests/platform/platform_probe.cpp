@@ -100,6 +100,13 @@ void files() {
   plat::release_mapped(map, size);
   say("map after release", map != nullptr && map[9] == '9');
   plat::unmap_whole(map, size);
+  say("a.bin can be mapped", plat::is_mappable(fd));
+  {
+    char part[16];
+    const long first = plat::read_part(fd, part, 4);
+    const long rest = plat::read_part(fd, part, sizeof part);
+    std::printf("a.bin read in parts: %ld %ld %ld\n", first, rest, plat::read_part(fd, part, sizeof part));
+  }
   plat::FileIdentity by_handle = plat::file_identity(fd);
   plat::FileIdentity by_name;
   say("identity by handle and by name agree",
@@ -109,6 +116,19 @@ void files() {
   plat::close_file(fd);
 
   say("empty file maps", plat::map_whole(plat::kNoHandle, 0) != nullptr);
+  {
+    // The null device is a stream: it cannot be mapped and ends at once.
+#ifdef _WIN32
+    const int dev = plat::open_existing("NUL", false);
+#else
+    const int dev = plat::open_existing("/dev/null", false);
+#endif
+    plat::FileGuard g(dev);
+    char part[4];
+    say("null device can be mapped", plat::is_mappable(dev));
+    std::printf("null device reads: %ld\n", plat::read_part(dev, part, sizeof part));
+  }
+  say("physical memory is known", plat::physical_memory() >= (uint64_t{1} << 24));
   say("missing name opens", plat::open_existing("missing.bin", false) != plat::kNoHandle);
   say("missing name is locked", plat::last_open_locked());
   say("directory opens", plat::open_existing(".", false) != plat::kNoHandle);
