@@ -86,8 +86,7 @@ class Walk {
     const uint64_t type = q + 8;
     if (id_is(type, "strl")) return stream_list(q);
     if (id_is(type, "movi")) return movie_list(q);
-    const uint64_t size = rb_.size_at(q);
-    const uint64_t after = type + size + (size & 1);
+    const uint64_t after = rb_.next_chunk(q);
     chunk(after);
     return {Step::Tail, after};
   }
