@@ -47,8 +47,7 @@ std::string bitmap_format() {
 
 // A small AVI: a header list with the given stream lists, the chunks given
 // to go between it and the movie list, a movie list, an index.
-std::string avi(const std::string& streams, uint32_t count, const std::string& movie,
-                const std::string& between = "") {
+std::string avi(const std::string& streams, uint32_t count, const std::string& movie, const std::string& between = "") {
   const std::string hdrl = list("LIST", "hdrl", avih(count) + streams);
   const std::string movi = list("LIST", "movi", movie);
   const std::string idx = chunk("idx1", "00dc" + u32(0x10) + u32(4) + u32(0));

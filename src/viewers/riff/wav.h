@@ -42,7 +42,9 @@ inline uint64_t wav_after_format(ByteView file) {
 }
 
 // The next chunk after the one at pos.
-inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) { return wav_past_chunk(file, pos + 8, le32(file, pos + 4)); }
+inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) {
+  return wav_past_chunk(file, pos + 8, le32(file, pos + 4));
+}
 
 // 1 when the file is a WAVE file with a format chunk and a data chunk.
 int wav_check(ByteView file);
