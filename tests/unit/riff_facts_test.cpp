@@ -6,7 +6,9 @@
 // chunks must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -174,7 +176,8 @@ TEST_P(AviFacts, StreamsAgreeWithFfprobe) {
 
 INSTANTIATE_TEST_SUITE_P(Real, AviFacts,
                          ::testing::Values("mjpeg_pcm.avi", "mpeg4.avi", "bgr24.avi", "pal8.avi", "audio_mix.avi",
-                                           "odml.avi", "no_idx1.avi"),
+                                           "odml.avi", "no_idx1.avi", "odd_title.avi", "odd_info.avi", "odd_junk.avi",
+                                           "odd_info_at_end.avi"),
                          [](const auto& info) {
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));
@@ -231,10 +234,70 @@ INSTANTIATE_TEST_SUITE_P(
                       WavCase{"sox_ima.wav", "IMA ADPCM"}, WavCase{"sox_msadpcm.wav", "Microsoft ADPCM"},
                       WavCase{"sox_gsm.wav", "GSM 6.10"}, WavCase{"sox_quad.wav", "Undefined 65534"},
                       WavCase{"ffmpeg_info.wav", "PCM/uncompressed"}, WavCase{"ffmpeg_bext.wav", "PCM/uncompressed"},
-                      WavCase{"ffmpeg_s24_stereo.wav", "Undefined 65534"}),
+                      WavCase{"ffmpeg_s24_stereo.wav", "Undefined 65534"},
+                      WavCase{"ffmpeg_odd_title.wav", "PCM/uncompressed"}, WavCase{"odd_list.wav", "PCM/uncompressed"},
+                      WavCase{"odd_data_no_pad.wav", "PCM/uncompressed"},
+                      WavCase{"freq_one_value.wav", "PCM/uncompressed"},
+                      WavCase{"freq_two_counts.wav", "PCM/uncompressed"}),
     [](const auto& info) {
       std::string n = info.param.file;
       return n.substr(0, n.find('.'));
     });
+
+// The byte-value table of 8-bit files against the samples sox decodes from
+// them: every count, and the four values of the frequency line.
+class WavByteCounts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WavByteCounts, AgreeWithTheSamplesSoxReads) {
+  const std::string name = GetParam();
+  const std::string raw = command_output("sox '" ZINTH_FIXTURES "/wav/" + name + "' -t u8 -");
+  ASSERT_FALSE(raw.empty());
+  std::vector<unsigned> counts(256, 0);
+  for (unsigned char c : raw) ++counts[c];
+  std::string table;
+  for (int b = 0; b < 256; ++b) {
+    char item[16];
+    std::snprintf(item, sizeof item, "%02X: %06u ", b, counts[b]);
+    table += item;
+    if (b % 8 == 7) table += "\n";
+  }
+  const unsigned most = *std::max_element(counts.begin(), counts.end());
+  const unsigned least = *std::min_element(counts.begin(), counts.end());
+  unsigned below = 0, above = 4294967295u;
+  for (unsigned c : counts)
+    if (c > least && c < most) below = std::max(below, c), above = std::min(above, c);
+  std::string ours, line;
+  bool in_table = false;
+  for (const std::string& l : lines_of(zinth("-wav -v9 wav/" + name))) {
+    if (starts(l, "Max frequency = ")) line = l, in_table = false;
+    if (in_table) ours += l + "\n";
+    if (l == "Byte value frequency table ... all") in_table = true;
+  }
+  EXPECT_EQ(ours, table);
+  EXPECT_EQ(line, "Max frequency = " + std::to_string(most) + ", " + std::to_string(below) +
+                      ", min = " + std::to_string(above) + ", " + std::to_string(least));
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, WavByteCounts,
+                         ::testing::Values("freq_one_value.wav", "freq_two_counts.wav", "sox_u8.wav"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// An odd chunk whose pad byte is missing puts the data header one byte early:
+// soxi and ffprobe find no data chunk, and the check fails as they do.
+TEST(WavPadFacts, AMissingPadByteBeforeTheDataIsRefusedAsTheReadersRefuseIt) {
+  const std::string path = std::string(ZINTH_FIXTURES "/wav/odd_list_no_pad.wav");
+  EXPECT_NE(std::system(("soxi '" + path + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(std::system(("ffprobe -v quiet '" + path + "' >/dev/null 2>&1").c_str()), 0);
+  const std::string out = zinth("-wav wav/odd_list_no_pad.wav");
+  EXPECT_NE(out.find("Reverting to simple HEX output ..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("Followed by "), std::string::npos) << out;
+  // With the pad byte in place all three read the same data.
+  const std::string padded = std::string(ZINTH_FIXTURES "/wav/odd_list.wav");
+  EXPECT_EQ(std::system(("soxi '" + padded + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_NE(zinth("-wav wav/odd_list.wav").find("Followed by 320 bytes of data."), std::string::npos);
+}
 
 }  // namespace

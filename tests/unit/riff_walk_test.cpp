@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,12 +45,13 @@ std::string bitmap_format() {
   return chunk("strf", u32(40) + u32(16) + u32(8) + u16(1) + u16(24) + u32(0) + u32(384) + std::string(16, '\0'));
 }
 
-// A small AVI: a header list with the given stream lists, a movie list, an index.
-std::string avi(const std::string& streams, uint32_t count, const std::string& movie) {
+// A small AVI: a header list with the given stream lists, the chunks given
+// to go between it and the movie list, a movie list, an index.
+std::string avi(const std::string& streams, uint32_t count, const std::string& movie, const std::string& between = "") {
   const std::string hdrl = list("LIST", "hdrl", avih(count) + streams);
   const std::string movi = list("LIST", "movi", movie);
   const std::string idx = chunk("idx1", "00dc" + u32(0x10) + u32(4) + u32(0));
-  const std::string body = "AVI " + hdrl + movi + idx;
+  const std::string body = "AVI " + hdrl + between + movi + idx;
   return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
 
@@ -154,6 +156,30 @@ TEST(AviWalk, IndexCountsBeyondTheFileStopAtItsEnd) {
   EXPECT_TRUE(has(out, "Index reaches BEYOND end of file! remaining 268435454\r\n")) << out;
 }
 
+// A chunk of odd size is followed by a pad byte, in both passes: between the
+// header list and the movie list, and at the very end of the file, where the
+// pad byte may be missing.
+TEST(AviWalk, APadByteFollowsAChunkOfOddSize) {
+  const std::string odd_info = list("LIST", "INFO", "INAM" + u32(3) + std::string("ab\0", 3)) + '\0';
+  const std::string odd_junk = chunk("JUNK", std::string(5, '\0'));
+  for (const std::string& between : {odd_info, odd_junk, odd_junk + odd_info}) {
+    const std::string out = view("avi", avi(video_stream(), 1, chunk("00dc", "abcd"), between));
+    EXPECT_FALSE(has(out, "NOT AVI")) << out;
+    EXPECT_FALSE(has(out, "ERROR")) << out;
+    EXPECT_TRUE(has(out, " movi: Number 00: Compressed video frame\r\n")) << out;
+    EXPECT_TRUE(has(out, ":INDEX: Done len 16, count 1 of 1\r\n")) << out;
+  }
+  // An odd list that ends the file without its pad byte: the walk ends at
+  // the end of the file, not one byte past it.
+  std::string file = avi(video_stream(), 1, chunk("00dc", "abcd")) + odd_info.substr(0, odd_info.size() - 1);
+  std::memcpy(&file[4], u32(static_cast<uint32_t>(file.size() - 8)).data(), 4);
+  const std::string out = view("avi", file);
+  EXPECT_TRUE(has(out, " : LIST 15 INFO\r\n")) << out;
+  char end_line[64];
+  std::snprintf(end_line, sizeof end_line, "0000:%04X : <BEYOND EOF> 0\r\n", static_cast<unsigned>(file.size()));
+  EXPECT_TRUE(has(out, end_line)) << out;
+}
+
 TEST(AviWalk, AWaveFileIsNoAvi) {
   const std::string wav = "RIFF" + u32(36) + "WAVE" + chunk("fmt ", std::string(16, '\1')) + chunk("data", "");
   const std::string out = view("avi", wav);
@@ -219,6 +245,57 @@ TEST(WavView, FrequencyTableOfEveryByteValueOnce) {
   EXPECT_TRUE(has(out, "Byte value frequency table ... all\r\n"));
   EXPECT_TRUE(has(out, "F8: 000001 F9: 000001 FA: 000001 FB: 000001 FC: 000001 FD: 000001 FE: 000001 FF: 000001 \r\n"));
   EXPECT_TRUE(has(out, "Max frequency = 1, 0, min = 4294967295, 1\r\n")) << out;
+}
+
+// The second and third values of the frequency line come from the counts
+// that lie strictly between the smallest and the largest.
+TEST(WavView, FrequencyLineMiddleValuesLieStrictlyBetween) {
+  std::string low_and_high;
+  for (int b = 0; b < 256; ++b) low_and_high += std::string(b < 128 ? 5 : 2, static_cast<char>(b));
+  std::string every_once;
+  for (int b = 0; b < 256; ++b) every_once += static_cast<char>(b);
+  const struct Case {
+    std::string samples;
+    const char* line;
+  } cases[] = {
+      {std::string(5, '\x07'), "Max frequency = 5, 0, min = 4294967295, 0\r\n"},
+      {low_and_high, "Max frequency = 5, 0, min = 4294967295, 2\r\n"},
+      {std::string("\0\0\0\0\1\1\1\2\2\3\3\3", 12), "Max frequency = 4, 3, min = 2, 0\r\n"},
+      {every_once + std::string("\0\0\1", 3), "Max frequency = 3, 2, min = 2, 1\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = view("wav", wave(pcm_format(16) + chunk("data", c.samples)), 8);
+    EXPECT_TRUE(has(out, c.line)) << out;
+  }
+}
+
+// A chunk of odd size before the data is followed by a pad byte; the file
+// may end right after odd data without one.
+TEST(WavView, APadByteFollowsAChunkOfOddSize) {
+  const std::string odd = chunk("bext", std::string(9, 'b'));  // and its pad byte
+  const struct Case {
+    std::string file;
+    const char* line;
+  } cases[] = {
+      {wave(pcm_format(16) + odd + chunk("data", "abcd")), "Got 'chunk', of length 17 ...\r\n"},
+      {wave(pcm_format(16) + odd + odd + chunk("data", "abcd")), "Got 'data' block, of length 4 ...\r\n"},
+      {wave(pcm_format(17) + chunk("data", "abcd")), "Additional fmt  : 1.\r\n"},
+      {wave(pcm_format(16) + "data" + u32(5) + "abcde"), "Followed by 5 bytes of data. \r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = view("wav", c.file, 2);
+    EXPECT_TRUE(has(out, c.line)) << out;
+    EXPECT_TRUE(has(out, "Estimates Time  : ")) << out;
+    EXPECT_FALSE(has(out, "Failed")) << out;
+    EXPECT_FALSE(has(out, "Hex of remainder")) << out;
+  }
+  // Without its pad byte the chunk after it is one byte early: no chunk.
+  const std::string early = wave(pcm_format(16) + odd.substr(0, odd.size() - 1) + chunk("data", "abcd"));
+  EXPECT_TRUE(has(view("wav", early), "Reverting to simple HEX output ...\r\n"));
+  // An odd chunk that ends the file: the walk ends at the end of the file.
+  const std::string last = wave(pcm_format(16) + odd.substr(0, odd.size() - 1));
+  EXPECT_TRUE(has(view("wav", last), "no chunk header fits at " + std::to_string(last.size()) + ", the file ends at " +
+                                         std::to_string(last.size()) + "!\r\n"));
 }
 
 TEST(WavView, AnUnknownChunkWithATextIdIsSteppedOver) {

@@ -20,6 +20,7 @@ struct Prescan {
   bool chatty = gpWork->verbosity > 8;
   bool have_riff = false, have_hdrl = false, have_movi = false;
   uint32_t last_size = 0;  // the last size field read
+  bool repaired = false;   // the step of the current chunk was set by a repair
 
   bool fits_header(uint64_t pos, uint64_t len) const { return pos + len < rb.end(); }
 
@@ -36,6 +37,7 @@ struct Prescan {
       out_message("Ajusting clen from %d (%#X), to %d (%#X) - (%d)\n", static_cast<int>(n), static_cast<unsigned>(n),
                   static_cast<int>(to), static_cast<unsigned>(to), static_cast<int>(size));
     n = to;
+    repaired = true;
   }
 
   // A header list whose size covers the whole header: the walk goes on at
@@ -57,7 +59,8 @@ struct Prescan {
     inner_line(format);
     if (!rb.id_is(format, "strf")) return;
     const uint64_t g = format + rb.size_at(format);
-    const uint64_t candidate = is_plausible_chunk(rb, g + 8) ? g + 8 : is_plausible_chunk(rb, g) ? g : g + 2;
+    const uint64_t after = rb.next_chunk(format);
+    const uint64_t candidate = is_plausible_chunk(rb, after) ? after : is_plausible_chunk(rb, g) ? g : g + 2;
     inner_line(candidate);
     const int64_t to = static_cast<int64_t>(candidate - (pos + 8));
     if ((rb.id_is(candidate, "LIST") || rb.id_is(candidate, "JUNK")) && to != n) adjust(n, to, last_size);
@@ -76,6 +79,7 @@ struct Prescan {
   bool chunk(uint64_t pos, int64_t& n) {
     last_size = rb.size_at(pos);
     n = last_size;
+    repaired = false;
     if (!rb.id_is(pos, "LIST")) {
       if (chatty)
         out_message("%s: Chunk [%s], size %u bytes\n", riff_offset_text(pos), fourcc_text(rb, pos), last_size);
@@ -121,8 +125,9 @@ struct Prescan {
       int64_t n = 0;
       if (!chunk(pos, n)) return 0;
       // Every step moves on by at least four bytes, so the walk ends at the
-      // end of the file whatever the sizes say.
-      const uint64_t step = static_cast<uint64_t>(8 + n);
+      // end of the file whatever the sizes say. A chunk of odd size is
+      // followed by a pad byte; a repaired step lands where the repair says.
+      const uint64_t step = static_cast<uint64_t>(8 + n) + (!repaired && (n & 1) != 0 ? 1 : 0);
       remaining -= static_cast<uint32_t>(step);
       pos += step;
       if (remaining < 8) break;

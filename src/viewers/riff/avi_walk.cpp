@@ -86,8 +86,7 @@ class Walk {
     const uint64_t type = q + 8;
     if (id_is(type, "strl")) return stream_list(q);
     if (id_is(type, "movi")) return movie_list(q);
-    const uint64_t size = rb_.size_at(q);
-    const uint64_t after = type + size + (size & 1);
+    const uint64_t after = rb_.next_chunk(q);
     chunk(after);
     return {Step::Tail, after};
   }
@@ -119,8 +118,8 @@ class Walk {
     stream_type_ = print_strh(rb_, s);
     uint64_t f = s + kFixedHeader;
     if (!plausible(f)) {
-      if (plausible(s + 8 + rb_.size_at(s))) {
-        f = s + 8 + rb_.size_at(s);
+      if (plausible(rb_.next_chunk(s))) {
+        f = rb_.next_chunk(s);
       } else {
         out_text("Warning: Have NOT found NEXT CHUNK!\n");
       }
@@ -137,7 +136,7 @@ class Walk {
         break;
       case kStreamAudio: {
         const uint64_t consumed = data + print_strf_audio(rb_, data);
-        const uint64_t candidates[] = {consumed, data + rb_.size_at(f), data + kWaveFormatLength};
+        const uint64_t candidates[] = {consumed, rb_.next_chunk(f), data + kWaveFormatLength};
         x = 0;
         for (uint64_t c : candidates)
           if (x == 0 && plausible(c)) x = c;
@@ -197,7 +196,7 @@ class Walk {
   Next tail(uint64_t x) {
     do {
       while (id_is(x, "JUNK")) {
-        x = x + 8 + rb_.size_at(x);
+        x = rb_.next_chunk(x);
         chunk(x);
       }
     } while (stream_list_chunk(x));

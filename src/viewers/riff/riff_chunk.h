@@ -22,11 +22,13 @@ struct RiffBytes {
   uint64_t u64(uint64_t pos) const { return u32(pos) | static_cast<uint64_t>(u32(pos + 4)) << 32; }
   // The size field of the chunk at pos.
   uint32_t size_at(uint64_t pos) const { return u32(pos + 4); }
-  // The position of the chunk after the one at pos: its data, then its size
-  // rounded up to even.
+  // The position of the chunk after the one at pos: past its data and the pad
+  // byte that follows data of odd size. A file that ends right after such
+  // data ends there, without the pad.
   uint64_t next_chunk(uint64_t pos) const {
-    const uint64_t n = size_at(pos);
-    return pos + 8 + n + (n & 1);
+    const uint32_t n = size_at(pos);
+    const uint64_t after = pos + 8 + n;
+    return (n & 1) != 0 && after < end() ? after + 1 : after;
   }
   // True when the four bytes at pos are those of the four-letter id.
   bool id_is(uint64_t pos, const char* four) const;

@@ -27,14 +27,24 @@ inline bool wav_id_is(ByteView file, uint64_t pos, const char* four) {
   return p != nullptr && std::memcmp(p, four, 4) == 0;
 }
 
+// The position after a chunk whose data of the given size starts at data: a
+// chunk of odd size is followed by one pad byte, unless the file ends right
+// after its data.
+inline uint64_t wav_past_chunk(ByteView file, uint64_t data, uint32_t size) {
+  const uint64_t after = data + size;
+  return (size & 1u) != 0 && after < file.size ? after + 1 : after;
+}
+
 // The position of the first chunk after the format.
 inline uint64_t wav_after_format(ByteView file) {
   const uint32_t length = le32(file, kWavFormatLength);
-  return length > kWavPlainFormat ? 20 + uint64_t{length} : 36;
+  return length > kWavPlainFormat ? wav_past_chunk(file, 20, length) : 36;
 }
 
-// The next chunk after the one at pos (sizes are not rounded up to even).
-inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) { return pos + 8 + uint64_t{le32(file, pos + 4)}; }
+// The next chunk after the one at pos.
+inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) {
+  return wav_past_chunk(file, pos + 8, le32(file, pos + 4));
+}
 
 // 1 when the file is a WAVE file with a format chunk and a data chunk.
 int wav_check(ByteView file);

@@ -150,11 +150,14 @@ void frequency_table(bool all) {
     if (counts[b] > max) max = counts[b];
     if (counts[b] < min) min = counts[b];
   }
-  // The largest count below the largest and the smallest above the smallest.
+  // The largest and the smallest of the counts that lie strictly between the
+  // smallest and the largest; 0 and 4294967295 when none does.
   uint32_t below = 0, above = UINT32_MAX;
   for (int b = 0; b < 256; ++b) {
-    if (counts[b] < max && counts[b] > below) below = counts[b];
-    if (counts[b] > min && counts[b] < above) above = counts[b];
+    const uint32_t c = counts[b];
+    if (c <= min || c >= max) continue;
+    if (c > below) below = c;
+    if (c < above) above = c;
   }
   out_message("Max frequency = %u, %u, min = %u, %u\n", max, below, above, min);
 }

@@ -1,0 +1,1 @@
+-avi -v9 avi/odd_info.avi

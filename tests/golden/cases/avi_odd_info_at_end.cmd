@@ -1,0 +1,1 @@
+-avi avi/odd_info_at_end.avi

@@ -1,0 +1,1 @@
+-avi avi/odd_junk.avi

@@ -1,0 +1,1 @@
+-wav -v8 -Xo wav/freq_one_value.wav

@@ -1,0 +1,1 @@
+-wav -v2 -Xo wav/odd_data_no_pad.wav

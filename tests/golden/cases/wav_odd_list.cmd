@@ -1,0 +1,1 @@
+-wav -Xo wav/odd_list.wav

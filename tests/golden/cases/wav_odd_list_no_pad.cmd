@@ -1,0 +1,1 @@
+-wav -Xo wav/odd_list_no_pad.wav -E48
