@@ -40,11 +40,12 @@ struct ShapefileGuard {
 double at_or_zero(const double* values, int j) { return values != nullptr ? values[j] : 0.0; }
 
 void print_shape(int index, const SHPObject& s) {
-  out_message(
-      "\nShape:%d (%s)  nVertices=%d, nParts=%d\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\n"
-      "      to (%3.5f,%3.5f, %lg, %lg)\n",
-      index, SHPTypeName(s.nSHPType), s.nVertices, s.nParts, s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin, s.dfXMax, s.dfYMax,
-      s.dfZMax, s.dfMMax);
+  shp_print_shape({index,
+                   SHPTypeName(s.nSHPType),
+                   s.nVertices,
+                   s.nParts,
+                   {s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin},
+                   {s.dfXMax, s.dfYMax, s.dfZMax, s.dfMMax}});
   int part = 1;
   for (int j = 0; j < s.nVertices; ++j) {
     const char* part_text = "";
