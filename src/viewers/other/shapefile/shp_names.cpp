@@ -1,5 +1,14 @@
 // The names of the shapes and the index that the library opens for a name.
+#include <shapefil.h>
+
 #include "viewers/other/shapefile/shapefile.h"
+
+#ifdef SHAPELIB_STAND_IN
+
+// A build without the library opens no file by any name.
+std::vector<std::string> shp_pair_names(const char*) { return {}; }
+
+#else
 
 std::vector<std::string> shp_pair_names(const char* name) {
   std::string base(name != nullptr ? name : "");
@@ -11,3 +20,5 @@ std::vector<std::string> shp_pair_names(const char* name) {
   for (const char* ext : {".shp", ".SHP", ".shx", ".SHX"}) names.push_back(base + ext);
   return names;
 }
+
+#endif
