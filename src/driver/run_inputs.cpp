@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "viewers/other/shapefile/shapefile.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ bool same_as_name(const plat::FileIdentity& id, const char* name) {
   return false;
 }
 
+// A name still to come, and under -shp the shapes and the index the
+// shapefile viewer opens beside it.
+bool reached_by_name(const plat::FileIdentity& id, const char* name) {
+  if (same_as_name(id, name)) return true;
+  if (name == nullptr || gpWork->gbShapefile == 0) return false;
+  for (const std::string& pair : shp_pair_names(name))
+    if (same_as_name(id, pair.c_str())) return true;
+  return false;
+}
+
 }  // namespace
 
 void note_run_input(const FileView* fv) {
@@ -53,7 +64,7 @@ bool is_run_input(const char* name, const FileView* current) {
   if (gpWork == nullptr) return false;
   // The names still to come (those done are released by the run as it goes).
   for (int i = 0; i < gpWork->giInputCount && i < kMaxInputNames; ++i)
-    if (same_as_name(id, gpWork->gpInputNames[i])) return true;
+    if (reached_by_name(id, gpWork->gpInputNames[i])) return true;
   return false;
 }
 

@@ -50,6 +50,8 @@ class FileGuard {
 };
 // Size of an open file; false when it cannot be read.
 bool file_size(int fd, uint64_t* size);
+// True when the open file is a regular file (not a FIFO, a device or a socket).
+bool is_regular_file(int fd);
 // Reads up to `count` bytes; returns the count read, or -1.
 long read_file(int fd, void* buf, size_t count);
 // True when the open file can be mapped: a regular file. A pipe, a FIFO, a

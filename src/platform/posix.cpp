@@ -68,6 +68,11 @@ bool file_size(int fd, uint64_t* size) {
   return true;
 }
 
+bool is_regular_file(int fd) {
+  struct stat st;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 long read_file(int fd, void* buf, size_t count) {
   size_t done = 0;
   auto* p = static_cast<char*>(buf);
@@ -252,20 +257,35 @@ std::string full_path(const char* name) {
 }
 
 namespace {
-// The mapping of the file at hand; only its pages may be released.
-const uint8_t* g_map_base = nullptr;
-uint64_t g_map_size = 0;
+// The mappings made by map_whole and still held: the file at hand, and the
+// few files a viewer maps beside it (a shapefile's index). Only their pages
+// may be released.
+struct Mapping {
+  const uint8_t* base = nullptr;
+  uint64_t size = 0;
+};
+constexpr int kMappingSlots = 4;
+Mapping g_maps[kMappingSlots];
+
+const Mapping* mapping_holding(uintptr_t at) {
+  for (const Mapping& m : g_maps) {
+    const auto base = reinterpret_cast<uintptr_t>(m.base);
+    if (m.base != nullptr && at >= base && at - base < m.size) return &m;
+  }
+  return nullptr;
+}
 
 // A file that another process shrinks while it is mapped makes the pages past
-// its new end fault. From the faulting page on, the mapping at hand is replaced
-// by zeros and the read goes on; any other fault keeps its usual end.
+// its new end fault. From the faulting page on, the mapping that holds the
+// page is replaced by zeros and the read goes on; any other fault keeps its
+// usual end.
 void on_bus_error(int sig, siginfo_t* info, void*) {
   const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
-  const auto base = reinterpret_cast<uintptr_t>(g_map_base);
-  if (g_map_base != nullptr && at >= base && at - base < g_map_size) {
+  if (const Mapping* m = mapping_holding(at)) {
+    const auto base = reinterpret_cast<uintptr_t>(m->base);
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const uintptr_t start = at & ~(page - 1);
-    const size_t len = static_cast<size_t>(base + g_map_size - start);
+    const size_t len = static_cast<size_t>(base + m->size - start);
     // The page address comes from the fault itself, inside our own mapping.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     void* const at_page = reinterpret_cast<void*>(start);
@@ -293,28 +313,34 @@ const uint8_t* map_whole(int fd, uint64_t size) {
   void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
   if (p == MAP_FAILED) return nullptr;
   ::madvise(p, static_cast<size_t>(size), MADV_SEQUENTIAL);
-  g_map_base = static_cast<const uint8_t*>(p);
-  g_map_size = size;
-  return g_map_base;
+  // With every slot taken the newest mapping replaces the oldest one's.
+  Mapping* slot = &g_maps[0];
+  for (Mapping& m : g_maps)
+    if (m.base == nullptr) {
+      slot = &m;
+      break;
+    }
+  slot->size = size;
+  slot->base = static_cast<const uint8_t*>(p);
+  return slot->base;
 }
 
 void unmap_whole(const uint8_t* base, uint64_t size) {
   if (base == nullptr) return;
+  for (Mapping& m : g_maps)
+    if (m.base == base) m = Mapping{};
   ::munmap(const_cast<uint8_t*>(base), static_cast<size_t>(size));
-  if (base == g_map_base) {
-    g_map_base = nullptr;
-    g_map_size = 0;
-  }
 }
 
 void release_mapped(const uint8_t* p, uint64_t len) {
-  if (g_map_base == nullptr || p < g_map_base) return;
-  uint64_t from = static_cast<uint64_t>(p - g_map_base);
-  if (from > g_map_size || len > g_map_size - from) return;
+  const Mapping* m = mapping_holding(reinterpret_cast<uintptr_t>(p));
+  if (m == nullptr) return;
+  const uint64_t from = static_cast<uint64_t>(p - m->base);
+  if (len > m->size - from) return;
   const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
   uint64_t start = (from + page - 1) / page * page;
   uint64_t end = (from + len) / page * page;
-  if (start < end) ::madvise(const_cast<uint8_t*>(g_map_base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
+  if (start < end) ::madvise(const_cast<uint8_t*>(m->base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }

@@ -170,6 +170,11 @@ void close_file(int fd) {
   if (fd == g_std_output) g_std_output = kNoHandle;
 }
 
+bool is_regular_file(int fd) {
+  HANDLE h = handle_of(fd);
+  return h != INVALID_HANDLE_VALUE && is_disk_file(h);
+}
+
 bool file_size(int fd, uint64_t* size) {
   HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return false;

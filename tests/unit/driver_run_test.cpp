@@ -119,6 +119,32 @@ TEST(FileMapping, FileShrunkWhileMappedReadsAsZerosPastItsNewEnd) {
   plat::close_file(fd);
 }
 
+// A viewer may map files beside the one at hand (a shapefile's shapes and
+// index): each of them reads as zeros past its new end, the first mapped too.
+TEST(FileMapping, EveryFileHeldMappedReadsAsZerosWhenShrunk) {
+  TempDir dir;
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const char* names[] = {"first", "second", "third"};
+  int fds[3];
+  const uint8_t* maps[3];
+  for (int i = 0; i < 3; ++i) {
+    write_file(dir.file(names[i]), std::string(2 * page, static_cast<char>('a' + i)));
+    fds[i] = plat::open_existing(dir.file(names[i]).c_str(), false);
+    ASSERT_GE(fds[i], 0);
+    maps[i] = plat::map_whole(fds[i], 2 * page);
+    ASSERT_NE(maps[i], nullptr);
+  }
+  for (const char* name : names) ASSERT_EQ(::truncate(dir.file(name).c_str(), 10), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(maps[i][5], 'a' + i) << names[i];
+    EXPECT_EQ(maps[i][page + 1], 0) << names[i];
+  }
+  for (int i = 0; i < 3; ++i) {
+    plat::unmap_whole(maps[i], 2 * page);
+    plat::close_file(fds[i]);
+  }
+}
+
 TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
   TempDir dir;
   write_file(dir.file("a"), "x");

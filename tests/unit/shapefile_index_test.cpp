@@ -93,8 +93,8 @@ TEST(ShapefileView, ResultSaysWhetherTheFileWasListed) {
   EXPECT_NE(out.find("Unable to open:" + fixture("bad/no_index.shp") + "\r\n"), std::string::npos);
 }
 
-// The vertex line is the text that printf makes of its format, byte for byte.
-TEST(ShapefileView, TheVertexLineIsThePrintfText) {
+// Doubles of every kind, the edges of the formats among them.
+std::vector<double> printf_test_values() {
   std::vector<double> values = {0.0,
                                 -0.0,
                                 1.0,
@@ -129,6 +129,12 @@ TEST(ShapefileView, TheVertexLineIsThePrintfText) {
     values.push_back(v);
     values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) / 1000.0);
   }
+  return values;
+}
+
+// The vertex line is the text that printf makes of its format, byte for byte.
+TEST(ShapefileView, TheVertexLineIsThePrintfText) {
+  const std::vector<double> values = printf_test_values();
   static char want[4096], got[4096];
   for (size_t i = 0; i + 3 < values.size(); ++i) {
     const double x = values[i], y = values[i + 1], z = values[i + 2], m = values[i + 3];
@@ -136,6 +142,24 @@ TEST(ShapefileView, TheVertexLineIsThePrintfText) {
     const char* marker = i % 3 ? " " : "+";
     std::snprintf(want, sizeof want, "   %s (%3.5f,%3.5f, %lg, %lg) %s \r\n", marker, x, y, z, m, part);
     *shp_vertex_line(got, marker, x, y, z, m, part) = '\0';
+    ASSERT_STREQ(got, want) << i;
+  }
+}
+
+// So are the lines that head a shape.
+TEST(ShapefileView, TheShapeHeadIsThePrintfText) {
+  const std::vector<double> values = printf_test_values();
+  const int counts[] = {0, 1, -1, 7, 123456789, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+  static char want[8192], got[8192];
+  for (size_t i = 0; i + 8 < values.size(); ++i) {
+    const double* v = &values[i];
+    const ShapeHead h{counts[i % 7],       i % 2 ? "PolygonZ" : "Point", counts[(i + 3) % 7],
+                      counts[(i + 5) % 7], {v[0], v[1], v[2], v[3]},     {v[4], v[5], v[6], v[7]}};
+    std::snprintf(want, sizeof want,
+                  "\r\nShape:%d (%s)  nVertices=%d, nParts=%d\r\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\r\n"
+                  "      to (%3.5f,%3.5f, %lg, %lg)\r\n",
+                  h.index, h.type, h.vertices, h.parts, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    *shp_shape_lines(got, h) = '\0';
     ASSERT_STREQ(got, want) << i;
   }
 }

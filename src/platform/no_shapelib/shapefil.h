@@ -4,6 +4,9 @@
 // so -shp leaves each file to the hex dump.
 #pragma once
 
+// Tells the viewer that no shapefile, and so no file beside one, is opened.
+#define SHAPELIB_STAND_IN 1
+
 typedef int* SAFile;
 typedef unsigned long SAOffset;
 

@@ -11,6 +11,11 @@ MappedFile::~MappedFile() {
 bool MappedFile::open(const char* name) {
   fd_ = plat::open_existing(name, false);
   if (fd_ == plat::kNoHandle) return false;
+  if (!plat::is_regular_file(fd_)) {
+    plat::close_file(fd_);
+    fd_ = plat::kNoHandle;
+    return false;
+  }
   if (!plat::file_size(fd_, &size_)) size_ = 0;
   if (size_ == 0) return true;
   base_ = plat::map_whole(fd_, size_);
@@ -18,30 +23,38 @@ bool MappedFile::open(const char* name) {
   return base_ != nullptr;
 }
 
-bool shx_claim_fits(const char* name) {
-  MappedFile shx;
-  if (!shx.open(name)) return false;
-  const ByteView v = shx.bytes();
+bool shx_claim_fits(ByteView v) {
   // The file length at 24, in 16-bit words, covers the header and the entries.
   const uint64_t claimed = uint64_t{be32(v, 24)} * 2;
   return v.has(0, kShpHeaderSize) && claimed <= v.size;
 }
 
+bool shx_claim_fits(const char* name) {
+  MappedFile shx;
+  return shx.open(name) && shx_claim_fits(shx.bytes());
+}
+
 bool ShapeIndex::open(const std::string& shp_name, const std::string& shx_name) {
-  if (!shp_.open(shp_name.c_str()) || !shx_.open(shx_name.c_str())) return false;
+  if (!own_shp_.open(shp_name.c_str()) || !own_shx_.open(shx_name.c_str())) return false;
+  return open(own_shp_.bytes(), own_shx_.bytes());
+}
+
+bool ShapeIndex::open(ByteView shp, ByteView shx) {
+  shp_ = shp;
+  shx_ = shx;
   // The library takes any file with a readable index; a file without the
   // code is no shapefile.
-  return be32(shp_.bytes(), 0) == kShpFileCode && be32(shx_.bytes(), 0) == kShpFileCode;
+  return be32(shp_, 0) == kShpFileCode && be32(shx_, 0) == kShpFileCode;
 }
 
 uint64_t ShapeIndex::entries() const {
-  const uint64_t size = shx_.bytes().size;
+  const uint64_t size = shx_.size;
   return size > kShpHeaderSize ? (size - kShpHeaderSize) / kShxEntrySize : 0;
 }
 
 bool ShapeIndex::entry(uint64_t i, ShapeRecord* rec) const {
   if (i >= entries()) return false;
-  const ByteView shx = shx_.bytes();
+  const ByteView shx = shx_;
   const uint64_t at = kShpHeaderSize + i * kShxEntrySize;
   rec->offset = uint64_t{be32(shx, at)} * 2;
   rec->length = uint64_t{be32(shx, at + 4)} * 2;
@@ -51,5 +64,5 @@ bool ShapeIndex::entry(uint64_t i, ShapeRecord* rec) const {
 bool ShapeIndex::inside_shp(const ShapeRecord& rec) const {
   if (rec.offset < kShpHeaderSize) return false;
   // Both are at most 2 * 0xFFFFFFFF, so the sum cannot overflow.
-  return shp_.bytes().has(rec.offset, kShpRecordHeaderSize + rec.length);
+  return shp_.has(rec.offset, kShpRecordHeaderSize + rec.length);
 }

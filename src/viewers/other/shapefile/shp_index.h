@@ -16,9 +16,12 @@ class MappedFile {
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  // False when the file does not open; an empty file maps as an empty view.
+  // False when the file does not open or is no regular file (a FIFO, a
+  // device: opened without waiting for a writer, then refused); an empty
+  // file maps as an empty view.
   bool open(const char* name);
   ByteView bytes() const { return ByteView(base_, size_); }
+  int handle() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -33,6 +36,7 @@ constexpr uint64_t kShpRecordHeaderSize = 8;  // record number and length
 
 // True when the index file's header claims no more bytes than the file
 // holds: the library sizes its tables by that claim before it reads them.
+bool shx_claim_fits(ByteView shx);
 bool shx_claim_fits(const char* name);
 
 // Where an index entry says a shape's record lies.
@@ -46,6 +50,8 @@ class ShapeIndex {
   // Maps the two files; false when either does not open or does not begin
   // with the file code of a shapefile.
   bool open(const std::string& shp_name, const std::string& shx_name);
+  // The same over two files mapped elsewhere, which outlive the index.
+  bool open(ByteView shp, ByteView shx);
   // Index entries the .shx holds whole.
   uint64_t entries() const;
   // The entry of shape i; false when the index holds no such entry.
@@ -54,5 +60,6 @@ class ShapeIndex {
   bool inside_shp(const ShapeRecord& rec) const;
 
  private:
-  MappedFile shp_, shx_;
+  MappedFile own_shp_, own_shx_;
+  ByteView shp_, shx_;
 };

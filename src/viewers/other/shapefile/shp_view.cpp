@@ -1,41 +1,21 @@
 // The shapefile listing: the file's type, count and bounds, then every shape
 // with its bounds and vertices, part starts marked. shapelib reads the
-// shapes; each index entry is checked against the files before the library
-// is asked for its shape.
+// shapes from the mappings of its files; each index entry is checked against
+// those same bytes before the library is asked for its shape.
 #include <shapefil.h>
 
-#include <cctype>
 #include <cinttypes>
-#include <string>
 
 #include "driver/output.h"
 #include "viewers/other/shapefile/shapefile.h"
+#include "viewers/other/shapefile/shp_hooks.h"
 #include "viewers/other/shapefile/shp_index.h"
 #include "viewers/other/shapefile/shp_lines.h"
 
 namespace {
 
-// The library's own services, and the names of the two files it opened.
+// The library's default services, for its error report.
 SAHooks g_library_hooks;
-std::string g_opened_shp, g_opened_shx;
-
-bool has_extension(const char* name, const char* ext) {
-  const std::string s(name);
-  if (s.size() < 4) return false;
-  for (size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - 4 + i])) != ext[i]) return false;
-  return true;
-}
-
-// An index whose header claims more than the file holds is not handed to
-// the library, which would size its tables by the claim.
-SAFile open_noting_name(const char* filename, const char* access) {
-  if (has_extension(filename, ".shx") && !shx_claim_fits(filename)) return nullptr;
-  SAFile f = g_library_hooks.FOpen(filename, access);
-  if (f != nullptr && has_extension(filename, ".shp")) g_opened_shp = filename;
-  if (f != nullptr && has_extension(filename, ".shx")) g_opened_shx = filename;
-  return f;
-}
 
 // The library reports damage on standard error: what the listing printed so
 // far goes out first, so the two streams keep their order.
@@ -46,11 +26,8 @@ void library_error(const char* message) {
 
 SHPHandle open_shapefile(const char* path) {
   SASetupDefaultHooks(&g_library_hooks);
-  SAHooks hooks = g_library_hooks;
-  hooks.FOpen = open_noting_name;
-  hooks.Error = library_error;
-  g_opened_shp.clear();
-  g_opened_shx.clear();
+  SAHooks hooks;
+  shp_mapped_hooks(&hooks, library_error);
   return SHPOpenLL(path, "rb", &hooks);
 }
 
@@ -63,11 +40,12 @@ struct ShapefileGuard {
 double at_or_zero(const double* values, int j) { return values != nullptr ? values[j] : 0.0; }
 
 void print_shape(int index, const SHPObject& s) {
-  out_message(
-      "\nShape:%d (%s)  nVertices=%d, nParts=%d\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\n"
-      "      to (%3.5f,%3.5f, %lg, %lg)\n",
-      index, SHPTypeName(s.nSHPType), s.nVertices, s.nParts, s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin, s.dfXMax, s.dfYMax,
-      s.dfZMax, s.dfMMax);
+  shp_print_shape({index,
+                   SHPTypeName(s.nSHPType),
+                   s.nVertices,
+                   s.nParts,
+                   {s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin},
+                   {s.dfXMax, s.dfYMax, s.dfZMax, s.dfMMax}});
   int part = 1;
   for (int j = 0; j < s.nVertices; ++j) {
     const char* part_text = "";
@@ -101,6 +79,7 @@ void list_shape(SHPHandle h, const ShapeIndex& index, int i, const ShapeRecord& 
 }  // namespace
 
 int shp_view(const char* path) {
+  const ShpFilesScope files;  // outlives the handle
   SHPHandle h = open_shapefile(path);
   if (h == nullptr) {
     out_message("Unable to open:%s\n", path);
@@ -108,7 +87,7 @@ int shp_view(const char* path) {
   }
   ShapefileGuard guard{h};
   ShapeIndex index;
-  if (!index.open(g_opened_shp, g_opened_shx)) {
+  if (!index.open(files.shapes(), files.index())) {
     out_message("Unable to open:%s\n", path);
     return 0;
   }
