@@ -64,11 +64,15 @@ TEST(ShapefileFiles, AFifoOrADeviceNeverHoldsTheRun) {
     const char* fifo;    // made a FIFO (nullptr: none)
     const char* device;  // made a link to /dev/zero (nullptr: none)
     const char* input;
+    const char* said;  // the line that tells why the pair is not read
   } cases[] = {
-      {"a FIFO as the input", "pts.shp", nullptr, "pts.shp"},
-      {"a FIFO as the index beside the input", "pts.shx", nullptr, "pts.shp"},
-      {"a FIFO as the shapes beside an index named as the input", "pts.shp", nullptr, "pts.shx"},
-      {"a device as the index", nullptr, "pts.shx", "pts.shp"},
+      // A stream given as the input is read by the dispatch, never by name.
+      {"a FIFO as the input", "pts.shp", nullptr, "pts.shp",
+       "WARNING: [pts.shp] is a pipe or device: -shp reads named files only!\r\n"},
+      {"a FIFO as the index beside the input", "pts.shx", nullptr, "pts.shp", "Unable to open:pts.shp\r\n"},
+      {"a FIFO as the shapes beside an index named as the input", "pts.shp", nullptr, "pts.shx",
+       "Unable to open:pts.shx\r\n"},
+      {"a device as the index", nullptr, "pts.shx", "pts.shp", "Unable to open:pts.shp\r\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -84,7 +88,7 @@ TEST(ShapefileFiles, AFifoOrADeviceNeverHoldsTheRun) {
     const testing_support::RunResult r = run_briefly(dir.path(), std::string("-shp ") + c.input);
     EXPECT_EQ(r.code, 0) << c.what;
     // The pair does not open, and the input goes on to the usual dispatch.
-    EXPECT_NE(r.out.find(std::string("Unable to open:") + c.input + "\r\n"), std::string::npos) << c.what << r.out;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << c.what << r.out;
     EXPECT_EQ(r.out.find("Shapefile Type:"), std::string::npos) << c.what;
   }
 }
