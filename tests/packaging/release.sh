@@ -53,7 +53,7 @@ posix=$work/deb/usr/bin/zinth
 [ -x "$posix" ] || fail "the .deb holds no usr/bin/zinth"
 
 # The source archive: the commit's files under zinth-VERSION/, at its time.
-want=$(git ls-tree -r --name-only HEAD | sed "s|^|zinth-$version/|" | sort)
+want=$(git -c core.quotePath=false ls-tree -r --name-only HEAD | sed "s|^|zinth-$version/|" | sort)
 have=$(tar -tzf "$out/zinth-$version.tar.gz" | grep -v '/$' | sort)
 [ "$want" = "$have" ] || fail "the source archive does not hold the commit's files: $(diff <(echo "$want") <(echo "$have") | head -5)"
 times=$(TZ=UTC tar -tvzf "$out/zinth-$version.tar.gz" --full-time | awk '{print $4 " " $5}' | sort -u)
@@ -87,7 +87,7 @@ for arch in win32 win64; do
     cmp -s <(tr -d '\r' <"$text") "${pair%:*}" || fail "$name/${pair#*:} is not ${pair%:*}"
   done
   grep -q '<title>ZINTH(1)</title>' "$dir/zinth.html" && grep -q "Zinth $version" "$dir/zinth.html" \
-    && grep -q 'ON WINDOWS' "$dir/zinth.html" || fail "$name/zinth.html is not the manual page of version $version"
+    && grep -q 'id="ON_WINDOWS"' "$dir/zinth.html" || fail "$name/zinth.html is not the manual page of version $version"
   cmp -s "$dir/sample.bin" examples/sample.bin || fail "$name/sample.bin is not examples/sample.bin"
 
   exe=$dir/zinth.exe
