@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The release files: scripts/release runs twice on the commit checked out,
-# each time in a place of its own, and must give the same files byte for
+# each time in a place of its own (the second in another time zone, locale
+# and umask), and must give the same files byte for
 # byte. Then each file is checked: SHA256SUMS holds the others; each zip
 # holds its program, README.txt and LICENSE.txt as the source's text with
 # CR LF, the manual page and the sample, all at the commit's time; its
 # zinth.exe is an image of its architecture with no link time stamp and,
 # run under Wine in a fresh prefix, prints for the sample and for itself what
 # the Debian package's zinth prints; the .deb and the source archive carry the
-# commit's time and version.
+# commit's time and version, and lintian finds no error in the .deb.
 # Usage: tests/packaging/release.sh   (needs the Windows tools and Wine:
 # scripts/windows-tools run)
 set -euo pipefail
@@ -28,7 +29,9 @@ epoch=$(git log -1 --format=%ct HEAD)
 unset SOURCE_DATE_EPOCH
 echo "== scripts/release, twice"
 scripts/release "$work/one" >"$work/one.log" 2>&1 || { cat "$work/one.log"; exit 1; }
-scripts/release "$work/two" >"$work/two.log" 2>&1 || { cat "$work/two.log"; exit 1; }
+# The second run in another time zone, locale and umask: none may show.
+(umask 077 && TZ=Pacific/Auckland LANG=C.UTF-8 scripts/release "$work/two") >"$work/two.log" 2>&1 \
+  || { cat "$work/two.log"; exit 1; }
 
 deb=zinth_${version}_$(dpkg --print-architecture).deb
 files=("$deb" "zinth-$version-win32.zip" "zinth-$version-win64.zip" "zinth-$version.tar.gz" SHA256SUMS)
@@ -47,6 +50,8 @@ info=$(dpkg-deb --info "$out/$deb")
 grep -q "^ Version: $version$" <<<"$info" || fail "the .deb is not of version $version"
 times=$(dpkg-deb --fsys-tarfile "$out/$deb" | tar -tv --full-time | awk '{print $4 " " $5}' | sort -u)
 [ "$times" = "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ] || fail "the .deb's files are not of the commit's time: $times"
+report=$(lintian --no-tag-display-limit "$out/$deb" 2>/dev/null || true)
+if grep -q '^E:' <<<"$report"; then fail "lintian: $report"; fi
 mkdir "$work/deb"
 dpkg-deb -x "$out/$deb" "$work/deb"
 posix=$work/deb/usr/bin/zinth
