@@ -17,7 +17,7 @@ cd "$root"
 start=$SECONDS
 work=$(mktemp -d)
 cleanup() {
-  for p in "$work"/prefix-*; do [ -d "$p" ] && WINEPREFIX=$p wineserver -k 2>/dev/null; done
+  for p in "$work"/prefix-*; do [ -d "$p" ] && { WINEPREFIX=$p wineserver -k 2>/dev/null || true; }; done
   rm -rf "$work"
 }
 trap cleanup EXIT
