@@ -80,8 +80,8 @@ for arch in win32 win64; do
   members=$(unzip -Z1 "$zip")
   want=$(printf '%s\n' "$name/" "$name/zinth.exe" "$name/README.txt" "$name/LICENSE.txt" "$name/zinth.html" "$name/sample.bin")
   [ "$members" = "$want" ] || fail "$name.zip holds $(echo $members), not $(echo $want)"
-  # DOS times hold even seconds: the commit's time, to the second below.
-  dos=$(date -u -d "@$((epoch / 2 * 2))" '+%Y%m%d.%H%M%S')
+  # DOS times hold even seconds: the commit's time, an odd second rounded up.
+  dos=$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
   times=$(zipinfo -T "$zip" | awk '/^[-d]/ {print $7}' | sort -u)
   [ "$times" = "$dos" ] || fail "$name.zip's members are not of the commit's time ($dos): $times"
   unzip -q "$zip" -d "$work/$arch"
