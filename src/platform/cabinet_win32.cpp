@@ -13,9 +13,16 @@
 // stand, so they must have the system's own layout (that of <fdi.h>).
 static_assert(sizeof(ERF) == 12);
 static_assert(sizeof(FDICABINETINFO) == 24 && offsetof(FDICABINETINFO, fReserve) == 12);
+#ifdef _WIN64
 static_assert(sizeof(FDINOTIFICATION) == 64 && offsetof(FDINOTIFICATION, psz1) == 8 &&
               offsetof(FDINOTIFICATION, hf) == 40 && offsetof(FDINOTIFICATION, date) == 48 &&
               offsetof(FDINOTIFICATION, iFolder) == 58 && offsetof(FDINOTIFICATION, fdie) == 60);
+#else
+// 32-bit Windows: pointers and handles of four bytes, the same order.
+static_assert(sizeof(FDINOTIFICATION) == 40 && offsetof(FDINOTIFICATION, psz1) == 4 &&
+              offsetof(FDINOTIFICATION, hf) == 20 && offsetof(FDINOTIFICATION, date) == 24 &&
+              offsetof(FDINOTIFICATION, iFolder) == 34 && offsetof(FDINOTIFICATION, fdie) == 36);
+#endif
 static_assert(fdintENUMERATE == 5 && FDIERROR_USER_ABORT == 11);
 
 namespace {

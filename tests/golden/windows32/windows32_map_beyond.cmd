@@ -1,0 +1,1 @@
+-v1 windows32-3gib.tmp windows32-5gib.tmp

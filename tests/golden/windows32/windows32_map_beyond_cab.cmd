@@ -1,0 +1,1 @@
+-cab windows32-3gib.tmp windows32-5gib.tmp
