@@ -104,6 +104,9 @@ void release_mapped(const uint8_t* p, uint64_t len);
 // Standard output, or kNoHandle when the process has none.
 int std_output();
 void ignore_broken_pipes();
+// A write past the file-size limit fails (EFBIG) instead of ending the process,
+// so that a derived file's temporary is removed and the failure reported.
+void ignore_file_size_signal();
 
 struct DirEntry {
   std::string name;

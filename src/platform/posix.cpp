@@ -296,6 +296,8 @@ int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : ST
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 
 static bool stat_entry(const std::string& path, DirEntry* e) {

@@ -438,6 +438,9 @@ int std_output() {
 // fails with ERROR_NO_DATA, and reader_gone() tells the caller so.
 void ignore_broken_pipes() {}
 
+// No file-size signal: a write past a quota simply fails.
+void ignore_file_size_signal() {}
+
 bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 
 namespace {
