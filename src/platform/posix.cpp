@@ -45,6 +45,16 @@ int open_existing(const char* name, bool write) {
   return fd;
 }
 
+int open_regular(const char* name) {
+  const int fd = open_existing(name, false);  // without blocking: a FIFO never waits for a writer
+  struct stat st;
+  if (fd != kNoHandle && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
 // No share modes: nothing ever holds a file against this process.
 bool last_open_locked() { return false; }
 

@@ -136,7 +136,9 @@ void trail_lookup(const char* name) {
 
 // Maps one found file and dumps it through the kind recognition.
 void trail_dump_file(const char* path) {
-  Handle file = open_read(path, nullptr, 0);
+  // Found by name beside the image: a regular file only (a FIFO or a device
+  // of that name would stall the trail or read as nothing).
+  Handle file = plat::open_regular(path);
   if (file == kNoHandle) return;
   plat::FileGuard guard(file);
   // A file the trail reads is an input of the run like any named one.
