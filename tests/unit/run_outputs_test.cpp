@@ -1,6 +1,7 @@
 // Whole runs of the program: the files a run writes (the -O file, the derived
 // files of the converters and the telephone list) never replace or grow a file
-// it reads, and a write that fails leaves the old file whole and nothing else.
+// it reads, and a write that fails leaves the old file whole and nothing else;
+// the files a viewer opens by name beside its input are regular files only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -190,6 +191,32 @@ TEST(DerivedFilesOfTheRun, AreRefusedWhereNoFreshFileCanBeMade) {
       << r.out;
   EXPECT_NE(r.out.find("FAILED to write file [out.bmp].\r\n"), std::string::npos) << r.out;
   EXPECT_EQ(read_file(locked + "/out.bmp"), "old bitmap");
+}
+
+// A FIFO lying beside an input under the name of a file a viewer opens (the
+// next cabinet of a set, a DLL of the import trail) is refused as no regular
+// file, without waiting for a writer, and the run ends normally.
+TEST(FilesBesideAnInput, AreRegularFilesOnly) {
+  TempDir dir;
+  for (const char* cab : {"disk1.cab", "disk2.cab"})
+    write_file(dir.file(cab), read_file(kFixtures + "/cabinet/" + cab));
+  write_file(dir.file("ring_main.exe"), read_file(kFixtures + "/executable/ring_main.exe"));
+  write_file(dir.file("ring_a.dll"), read_file(kFixtures + "/executable/ring_a.dll"));
+  ASSERT_EQ(::mkfifo(dir.file("disk3.cab").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(dir.file("ring_b.dll").c_str(), 0644), 0);
+  struct Case {
+    const char* args;
+    std::string refusal;
+  } cases[] = {
+      {"-cab disk2.cab -v5", "ERROR: Unable to open [disk3.cab]!\r\n"},
+      {"-exe:FC-D-O-T-M- ring_main.exe",
+       "WARNING: File [" + dir.file("ring_b.dll") + "] is not a regular file: NOT read!\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = run_zinth(dir.path(), c.args, "", "timeout 20 ");
+    EXPECT_EQ(r.code, 0) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.args << "\n" << r.out;
+  }
 }
 
 // The names a shell makes of a pattern are all taken, however many.

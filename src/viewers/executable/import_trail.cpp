@@ -139,7 +139,10 @@ void trail_dump_file(const char* path) {
   // Found by name beside the image: a regular file only (a FIFO or a device
   // of that name would stall the trail or read as nothing).
   Handle file = plat::open_regular(path);
-  if (file == kNoHandle) return;
+  if (file == kNoHandle) {
+    if (gpWork->verbosity >= 1) out_message("WARNING: File [%s] is not a regular file: NOT read!\r\n", path);
+    return;
+  }
   plat::FileGuard guard(file);
   // A file the trail reads is an input of the run like any named one.
   FileView seen{};
