@@ -62,17 +62,17 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
     const char* args;
     const char* refused;
   } cases[] = {
-      {"in.txt -Oin.txt", "in.txt"},
-      {"in.txt -O+in.txt", "in.txt"},
-      {"in.txt -O./in.txt", "./in.txt"},
-      {"in.txt -Ohard.log", "hard.log"},
-      {"in.txt -Osoft.log", "soft.log"},
-      {"-Oin.txt in.txt", "in.txt"},
-      {"-O+in.txt in.txt", "in.txt"},
-      {"-Ohard.log -iin.txt", "hard.log"},
-      {"-Oin.txt 'i*.txt'", "in.txt"},
-      {"@args.rsp -Oargs.rsp", "args.rsp"},
-      {"-Oargs.rsp @args.rsp", "args.rsp"},
+      {"in.txt -Oin.txt", "in.txt"},         // the input itself
+      {"in.txt -O+in.txt", "in.txt"},        // appended to
+      {"in.txt -O./in.txt", "./in.txt"},     // by another path
+      {"in.txt -Ohard.log", "hard.log"},     // a hard link to it
+      {"in.txt -Osoft.log", "soft.log"},     // a symbolic link to it
+      {"-Oin.txt in.txt", "in.txt"},         // an input still to come
+      {"-O+in.txt in.txt", "in.txt"},        // appended to, still to come
+      {"-Ohard.log -iin.txt", "hard.log"},   // named by -i, through a link
+      {"-Oin.txt 'i*.txt'", "in.txt"},       // a match of a later wildcard
+      {"@args.rsp -Oargs.rsp", "args.rsp"},  // a response file read before
+      {"-Oargs.rsp @args.rsp", "args.rsp"},  // a response file still to come
   };
   for (const Case& c : cases) {
     write_file(dir.file("in.txt"), text);  // in place: the hard link stays
@@ -87,7 +87,8 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
   }
   // A name that is no input is written as before.
   auto r = run_zinth(dir.path(), "-v0 in.txt -Onew.log");
-  EXPECT_EQ(read_file(dir.file("new.log")), "0000:000a 69 6E 70 75 74 20 74 65  78 74                   input text\r\n");
+  EXPECT_EQ(read_file(dir.file("new.log")),
+            "0000:000a 69 6E 70 75 74 20 74 65  78 74                   input text\r\n");
 }
 
 // An input that turns out to be the open -O file (a wildcard's match made by
@@ -129,9 +130,8 @@ TEST(DerivedFilesOfTheRun, NeverReplaceAResponseFile) {
     write_file(dir.file("args.rsp"), rsp);
     auto r = run_zinth(dir.path(), std::string(c.option) + "args.rsp @args.rsp");
     // The SGI converter names the file made absolute.
-    EXPECT_NE(r.out.find("args.rsp] is an input of this run: NOT written!\r\n"), std::string::npos)
-        << c.option << "\n"
-        << r.out;
+    EXPECT_NE(r.out.find("args.rsp] is an input of this run: NOT written!\r\n"), std::string::npos) << c.option << "\n"
+                                                                                                    << r.out;
     EXPECT_EQ(read_file(dir.file("args.rsp")), rsp) << c.option;
   }
 }
@@ -145,7 +145,8 @@ TEST(DerivedFilesOfTheRun, AWritePastTheFileSizeLimitFailsCleanly) {
   write_file(dir.file("big.ppm"), pixmap(64, 64));  // a bitmap of 12,342 bytes
   write_file(dir.file("out.bmp"), "old bitmap");
   write_file(dir.file("big.bin"), std::string(4000, 'z'));  // a dump of some 20 KB
-  const std::string cmd = "cd '" + dir.path() + "' && (ulimit -f 8; '" ZINTH_BINARY
+  const std::string cmd = "cd '" + dir.path() +
+                          "' && (ulimit -f 8; '" ZINTH_BINARY
                           "' -ppm:out.bmp big.ppm -Olog.txt big.bin; echo $? >rc.txt) | tail -c 60 >tail.txt";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(read_file(dir.file("rc.txt")), "0\n");
@@ -156,8 +157,8 @@ TEST(DerivedFilesOfTheRun, AWritePastTheFileSizeLimitFailsCleanly) {
   EXPECT_EQ(names_in(dir.path()),
             (std::vector<std::string>{"big.bin", "big.ppm", "log.txt", "out.bmp", "rc.txt", "tail.txt"}));
 
-  const std::string failed = "cd '" + dir.path() + "' && (ulimit -f 8; '" ZINTH_BINARY
-                             "' -ppm:out.bmp big.ppm) >stdout.txt; echo $? >rc.txt";
+  const std::string failed =
+      "cd '" + dir.path() + "' && (ulimit -f 8; '" ZINTH_BINARY "' -ppm:out.bmp big.ppm) >stdout.txt; echo $? >rc.txt";
   ASSERT_EQ(std::system(failed.c_str()), 0);
   EXPECT_EQ(read_file(dir.file("rc.txt")), "0\n");
   EXPECT_NE(read_file(dir.file("stdout.txt")).find("FAILED to write file [out.bmp].\r\n"), std::string::npos);
