@@ -49,6 +49,11 @@ void note_run_input_file(Handle file) {
   if (id.device != 0 || id.inode != 0) g_inputs.insert(id);
 }
 
+void note_run_input_name(const char* name) {
+  plat::FileIdentity id;
+  if (g_inputs.size() < kMaxNotedInputs && plat::name_identity(name, &id)) g_inputs.insert(id);
+}
+
 bool is_run_input(const char* name, const FileView* current) {
   plat::FileIdentity id;
   if (!plat::name_identity(name, &id)) return false;  // a new file replaces nothing

@@ -9,6 +9,9 @@
 // reader every response file.
 void note_run_input(const FileView* fv);
 void note_run_input_file(Handle file);
+// Notes the file a name reaches (a file a viewer names without reading it,
+// such as a source of a DVD project list).
+void note_run_input_name(const char* name);
 // True when `name` reaches the same file (device and inode) as an input.
 bool is_run_input(const char* name, const FileView* current);
 // True when the input name (every match of a wildcard in it) reaches the file
