@@ -92,23 +92,34 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
 }
 
 // An input that turns out to be the open -O file (a wildcard's match made by
-// the -O file itself, a name in a response file read later) is skipped with a
-// message: the run never reads back what it writes.
+// the -O file itself, a name in a response file read later, a DLL the import
+// trail finds) is skipped with a message: the run never reads back what it
+// writes.
 TEST(OutputFileOfTheRun, IsSkippedAsALaterInput) {
   TempDir dir;
   write_file(dir.file("a.txt"), "A");
   write_file(dir.file("later.rsp"), "out.txt\n");
+  write_file(dir.file("ring_main.exe"), read_file(kFixtures + "/executable/ring_main.exe"));
+  write_file(dir.file("ring_a.dll"), read_file(kFixtures + "/executable/ring_a.dll"));
   struct Case {
     const char* args;
-  } cases[] = {{"-Oout.txt '*.txt'"}, {"-Oout.txt @later.rsp"}, {"-Oout.txt -v0 -iout.txt"}};
+    const char* out;
+    std::string skipped;
+  } cases[] = {
+      {"-Oout.txt '*.txt'", "out.txt", "out.txt"},
+      {"-Oout.txt @later.rsp", "out.txt", "out.txt"},
+      {"-Oout.txt -v0 -iout.txt", "out.txt", "out.txt"},
+      {"-Oring_b.dll -exe:FC-D-O-T-M- ring_main.exe", "ring_b.dll", dir.file("ring_b.dll")},
+  };
   for (const Case& c : cases) {
-    std::filesystem::remove(dir.file("out.txt"));
+    std::filesystem::remove(dir.file(c.out));
     auto r = run_zinth(dir.path(), c.args);
     EXPECT_EQ(r.code, 0) << c.args;
-    const std::string skipped = "ERROR: Input file [out.txt] is the output file of this run: NOT read!\r\n";
+    const std::string skipped = "ERROR: Input file [" + c.skipped + "] is the output file of this run: NOT read!\r\n";
     EXPECT_NE(r.out.find(skipped), std::string::npos) << c.args << "\n" << r.out;
-    EXPECT_EQ(r.out.find("File [out.txt]"), std::string::npos) << c.args;
-    EXPECT_NE(read_file(dir.file("out.txt")).find(skipped), std::string::npos) << c.args;
+    EXPECT_EQ(r.out.find("File [" + c.skipped + "], "), std::string::npos) << c.args;
+    EXPECT_NE(read_file(dir.file(c.out)).find(skipped), std::string::npos) << c.args;
+    std::filesystem::remove(dir.file(c.out));
   }
 }
 

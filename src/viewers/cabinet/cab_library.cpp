@@ -85,6 +85,10 @@ intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
   // is an input of the run that no file it writes may replace.
   const int fd = plat::open_regular(name);
   if (fd == plat::kNoHandle) return -1;
+  if (is_output_file(fd)) {  // the file this run is writing is never read back
+    plat::close_file(fd);
+    return -1;
+  }
   note_run_input_file(fd);
   uint64_t size = 0;
   if (!plat::file_size(fd, &size)) size = 0;

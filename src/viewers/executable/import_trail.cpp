@@ -144,6 +144,10 @@ void trail_dump_file(const char* path) {
     return;
   }
   plat::FileGuard guard(file);
+  if (is_output_file(file)) {
+    out_message("ERROR: Input file [%s] is the output file of this run: NOT read!\r\n", path);
+    return;
+  }
   // A file the trail reads is an input of the run like any named one.
   FileView seen{};
   seen.hFile = file;
