@@ -23,7 +23,7 @@ void body(const uint8_t* data, size_t size) {
   if (std::strlen(gpWork->gcCmdEcho) + 3 >= sizeof gpWork->gcCmdEcho) std::abort();
   for (int i = 0; i < gpWork->giInputCount; ++i)
     if (gpWork->gpInputNames[i] == nullptr || std::strlen(gpWork->gpInputNames[i]) > kMaxInputName) std::abort();
-  if (gpWork->giInputCount >= kMaxInputNames) std::abort();
+  if (gpWork->giInputCount > gpWork->giInputRoom) std::abort();
 }
 
 }  // namespace

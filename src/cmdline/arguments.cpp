@@ -2,14 +2,17 @@
 #include "cmdline/arguments.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cmdline/help.h"
 #include "cmdline/response_file.h"
 #include "cmdline/switch_table.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/text_scan.h"
 #include "driver/work.h"
 #include "platform/platform.h"
@@ -43,6 +46,36 @@ bool is_switch(const char* arg) {
   return !plat::find_entries(arg, found);
 }
 
+// The arguments of each level of the walk (the command line, then each
+// response file being read) and the place reached in each, so that an output
+// file opened on the way can be checked against the inputs still to come.
+struct ArgLevel {
+  int count;
+  char** args;
+  int at;
+};
+std::vector<ArgLevel> g_levels;
+
+class LevelLink {
+ public:
+  LevelLink(int count, char** args) { g_levels.push_back({count, args, 0}); }
+  ~LevelLink() { g_levels.pop_back(); }
+  LevelLink(const LevelLink&) = delete;
+  LevelLink& operator=(const LevelLink&) = delete;
+};
+
+// The input named by an argument still to come: a plain name, the name of -i,
+// or the response file of '@'; null for any other switch.
+const char* input_of(const char* arg) {
+  if (arg == nullptr || *arg == '\0') return nullptr;
+  if (is_switch(arg)) {
+    const char* p = arg + 1;
+    if (*p == '-') ++p;
+    return (*p == 'i' || *p == 'I') && p[1] != '\0' ? p + 1 : nullptr;
+  }
+  return arg[0] == '@' ? arg + 1 : arg;
+}
+
 void read_switch(const char* arg) {
   const char* p = arg + 1;
   if (*p == '-') ++p;  // --v2 is -v2
@@ -56,6 +89,19 @@ void read_switch(const char* arg) {
   a.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   a.rest = *p ? p + 1 : p;
   handle_switch(a);
+}
+
+// Doubles the room of the name table; false when memory (or the count's
+// range) runs out.
+bool grow_name_table(WorkRec* w) {
+  constexpr int kFirstRoom = 256;
+  if (w->giInputRoom > INT_MAX / 2) return false;
+  const int room = w->giInputRoom == 0 ? kFirstRoom : w->giInputRoom * 2;
+  void* table = std::realloc(static_cast<void*>(w->gpInputNames), sizeof(char*) * static_cast<size_t>(room));
+  if (table == nullptr) return false;
+  w->gpInputNames = static_cast<char**>(table);
+  w->giInputRoom = room;
+  return true;
 }
 
 }  // namespace
@@ -110,20 +156,31 @@ void add_input_name(const char* name) {
     out_message("ERROR: Input file name is too long (%zu characters at most)!\r\n", kMaxInputName);
     exit_program(1);
   }
+  if (w->giInputCount == w->giInputRoom && !grow_name_table(w)) {
+    out_text("ERROR: Too many INPUT file names!\r\n");
+    usage_exit_error();
+  }
   char* copy = strdup(name);
   if (copy == nullptr) {
     out_text("ERROR: Memory allocation FAILED!\r\n");
     usage_exit_error();
   }
   w->gpInputNames[w->giInputCount++] = copy;
-  if (w->giInputCount >= kMaxInputNames) {
-    out_text("ERROR: Too many INPUT file names!\r\n");
-    usage_exit_error();
-  }
+}
+
+bool later_argument_reaches(const char* name) {
+  for (const ArgLevel& level : g_levels)
+    for (int i = level.at + 1; i < level.count; ++i) {
+      const char* input = input_of(level.args[i]);
+      if (input != nullptr && input_name_reaches(input, name)) return true;
+    }
+  return false;
 }
 
 int read_arguments(int count, char** args, char* echo) {
+  LevelLink link(count, args);
   for (int i = 1; i < count; ++i) {
+    g_levels.back().at = i;
     const char* arg = args[i];
     if (arg == nullptr) continue;
     size_t len = std::strlen(arg);

@@ -23,8 +23,13 @@ int digits_only(const char* text);
 uint32_t read_ulong(const char* text);
 int echo_width(const char* text);
 
-// Adds one input name (a copy); the run ends when the table is full.
+// Adds one input name (a copy); the table grows as memory allows, and the run
+// ends when it cannot.
 void add_input_name(const char* name);
+// True when an argument not yet read (at any level of the walk: the command
+// line and the response files being read) names an input, or a response file,
+// that reaches the file `name` reaches; a wildcard's matches count.
+bool later_argument_reaches(const char* name);
 
 // Copies len characters of text into a name field of the work record; a name
 // that does not fit ends the run (code 1) rather than being cut.

@@ -4,6 +4,7 @@
 // that names itself, directly or through others, ends the run.
 #include "cmdline/response_file.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,14 @@
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kMaxArgs = 256;
+// A response file holds arguments, not data: anything past this size is a
+// file named by mistake.
+constexpr uint64_t kMaxResponseBytes = uint64_t{16} << 20;
 constexpr int kMaxDepth = 16;
 constexpr size_t kPadding = 16;
 
@@ -36,17 +40,48 @@ bool is_space_or_control(unsigned char c) { return c <= 0x20 || c >= 0x80; }
 bool ends_line(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x80; }
 bool ends_plain(unsigned char c) { return c < 0x20 || c >= 0x80 || c == ';'; }
 
-// Splits the bytes in place into arguments; slot 0 stays empty.
-int split_arguments(char* b, size_t n, char** table, const char* name) {
-  int count = 1;
-  table[0] = nullptr;
+// The arguments found, in a table that grows as they come; slot 0 stays empty.
+class ArgTable {
+ public:
+  ArgTable() = default;
+  ~ArgTable() { std::free(static_cast<void*>(slots_)); }
+  ArgTable(const ArgTable&) = delete;
+  ArgTable& operator=(const ArgTable&) = delete;
+
+  // False when the table cannot grow.
+  bool add(char* arg) {
+    if (count_ == room_ && !grow()) return false;
+    slots_[count_++] = arg;
+    return true;
+  }
+  int count() const { return count_; }
+  char** slots() { return slots_; }
+
+ private:
+  bool grow() {
+    if (room_ > INT_MAX / 2) return false;
+    const int room = room_ == 0 ? 256 : room_ * 2;
+    void* table = std::realloc(static_cast<void*>(slots_), sizeof(char*) * static_cast<size_t>(room));
+    if (table == nullptr) return false;
+    slots_ = static_cast<char**>(table);
+    room_ = room;
+    return true;
+  }
+
+  char** slots_ = nullptr;
+  int count_ = 0;
+  int room_ = 0;
+};
+
+// Splits the bytes in place into arguments.
+void split_arguments(char* b, size_t n, ArgTable& table, const char* name) {
   auto add = [&](char* arg) {
-    table[count++] = arg;
-    if (count >= kMaxArgs) {
+    if (!table.add(arg)) {
       out_message("ERROR: WOW! Too many arguments in file [%s]!\nSplit into multiple files!\r\n", name);
       exit_program(1);
     }
   };
+  add(nullptr);
   size_t i = 0;
   while (i < n) {
     auto c = static_cast<unsigned char>(b[i]);
@@ -72,7 +107,6 @@ int split_arguments(char* b, size_t n, char** table, const char* name) {
       i = j + 1;
     }
   }
-  return count;
 }
 
 void refuse_nesting(const char* fmt, const char* name) {
@@ -95,9 +129,9 @@ Block zeroed_block(uint64_t size) {
 }
 
 void handle_block(const char* name, char* bytes, size_t size, char* echo) {
-  char* table[kMaxArgs];
-  int count = split_arguments(bytes, size, table, name);
-  if (count > 1) read_arguments(count, table, echo);
+  ArgTable table;
+  split_arguments(bytes, size, table, name);
+  if (table.count() > 1) read_arguments(table.count(), table.slots(), echo);
 }
 
 }  // namespace
@@ -114,6 +148,12 @@ void read_response_file(const char* name, char* echo) {
     out_text("ERROR: Unable to get file size!\r\n");
     usage_exit_error();
   }
+  if (size > kMaxResponseBytes) {
+    out_message("ERROR: Response file [%s] is larger than 16 MiB!\r\n", name);
+    exit_program(1);
+  }
+  // No file the run writes may replace it.
+  note_run_input_file(fd);
   plat::FileIdentity id = plat::file_identity(fd);
   for (const plat::FileIdentity& open : g_open)
     if (open == id) refuse_nesting("ERROR: Response file [%s] names itself, directly or through others!\r\n", name);

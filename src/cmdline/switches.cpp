@@ -9,6 +9,7 @@
 #include "cmdline/switch_table.h"
 #include "cmdline/text_match.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "driver/work.h"
 
 namespace {
@@ -183,6 +184,13 @@ void set_out_file(const SwitchArg& a) {
     ++name;
   }
   copy_name(W().gcOutFile, sizeof W().gcOutFile, name, std::strlen(name), "Output file");
+  // Like any derived file it never replaces (or grows) an input of the run:
+  // one read before, named before or still to come on the line.
+  if (is_run_input(W().gcOutFile, nullptr) || later_argument_reaches(W().gcOutFile)) {
+    out_message("ERROR: Output file [%s] is an input of this run: NOT written!\r\n", W().gcOutFile);
+    close_handle(&W().ghOutFile);
+    return;
+  }
   // The earlier output file (if any) hears the failure; it is closed only once
   // the new one is open.
   Handle fresh = kNoHandle;

@@ -126,6 +126,12 @@ void expand_input_at(const char* name, int depth) {
   }
   Handle h = kNoHandle;
   if (open_read(name, &h, 0) != kNoHandle) {
+    if (is_output_file(h)) {
+      // Reading the file the run is writing would feed the output back into itself.
+      out_message("ERROR: Input file [%s] is the output file of this run: NOT read!\r\n", name);
+      plat::close_file(h);
+      return;
+    }
     // The wildcard flag belongs to each name: set for a wildcard's match,
     // clear for a name given directly.
     w->gbWildcard = depth > 0 ? 1 : 0;

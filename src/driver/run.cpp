@@ -100,6 +100,7 @@ int zinth_main(int argc, char** argv) {
     return -1;
   }
   plat::ignore_broken_pipes();
+  plat::ignore_file_size_signal();
   init_std_output();
   out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();

@@ -51,9 +51,18 @@ bool reached_by_name(const plat::FileIdentity& id, const char* name) {
 }  // namespace
 
 void note_run_input(const FileView* fv) {
-  if (fv == nullptr || fv->hFile == kNoHandle || g_inputs.size() >= kMaxNotedInputs) return;
-  const plat::FileIdentity id = plat::file_identity(fv->hFile);
+  if (fv != nullptr) note_run_input_file(fv->hFile);
+}
+
+void note_run_input_file(Handle file) {
+  if (file == kNoHandle || g_inputs.size() >= kMaxNotedInputs) return;
+  const plat::FileIdentity id = plat::file_identity(file);
   if (id.device != 0 || id.inode != 0) g_inputs.insert(id);
+}
+
+void note_run_input_name(const char* name) {
+  plat::FileIdentity id;
+  if (g_inputs.size() < kMaxNotedInputs && plat::name_identity(name, &id)) g_inputs.insert(id);
 }
 
 bool is_run_input(const char* name, const FileView* current) {
@@ -63,9 +72,20 @@ bool is_run_input(const char* name, const FileView* current) {
   if (current != nullptr && current->hFile != kNoHandle && plat::file_identity(current->hFile) == id) return true;
   if (gpWork == nullptr) return false;
   // The names still to come (those done are released by the run as it goes).
-  for (int i = 0; i < gpWork->giInputCount && i < kMaxInputNames; ++i)
+  for (int i = 0; i < gpWork->giInputCount; ++i)
     if (reached_by_name(id, gpWork->gpInputNames[i])) return true;
   return false;
+}
+
+bool input_name_reaches(const char* input, const char* name) {
+  plat::FileIdentity id;
+  return plat::name_identity(name, &id) && reached_by_name(id, input);
+}
+
+bool is_output_file(Handle file) {
+  if (gpWork == nullptr || gpWork->ghOutFile == kNoHandle || file == kNoHandle) return false;
+  const plat::FileIdentity out = plat::file_identity(gpWork->ghOutFile);
+  return (out.device != 0 || out.inode != 0) && plat::file_identity(file) == out;
 }
 
 void run_inputs_reset() { g_inputs.clear(); }

@@ -40,6 +40,9 @@ void free_work() {
     std::free(gpWork->gpInputNames[i]);
     gpWork->gpInputNames[i] = nullptr;
   }
+  std::free(static_cast<void*>(gpWork->gpInputNames));
+  gpWork->gpInputNames = nullptr;
+  gpWork->giInputCount = gpWork->giInputRoom = 0;
   std::free(gpWork);
   gpWork = nullptr;
 }

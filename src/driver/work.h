@@ -6,7 +6,6 @@
 
 #include "driver/byteview.h"
 
-constexpr int kMaxInputNames = 200;
 constexpr int kNameField = 264;
 constexpr int kPathField = 4096;  // a whole path: POSIX paths may pass 260 characters
 constexpr int kScratchCount = 256;
@@ -47,7 +46,10 @@ struct FileView {
 struct WorkRec {
   int verbosity;
   int giInputCount;
-  char* gpInputNames[kMaxInputNames];
+  // The input names in command-line order: a heap table of giInputRoom slots
+  // that grows as names come (a shell hands over every match of a pattern).
+  char** gpInputNames;
+  int giInputRoom;
 
   // columns and ranges of the dump
   int gbShowOffset, gbShowHex, gbShowAscii, gbUnicode;
@@ -126,5 +128,5 @@ extern WorkRec* gpWork;
 bool alloc_work();
 // Sets the start values of every field that does not start at zero.
 void set_work_defaults();
-// Releases the block list, then the record, and clears gpWork.
+// Releases the block list, the input names, then the record, and clears gpWork.
 void free_work();

@@ -30,6 +30,10 @@ void program_arguments(int* argc, char*** argv);
 // directory is refused, as the system's own open refuses it; a FIFO or a device
 // opens without blocking and then sizes as 0.
 int open_existing(const char* name, bool write);
+// Opens an existing regular file for reading, for the files a viewer opens by
+// name beside its input (the other cabinets of a set, the DLLs of the import
+// trail): a FIFO, a device or a directory is refused without ever waiting.
+int open_regular(const char* name);
 // True when the last open_existing failed because another process holds the
 // file in a way that excludes this one (a sharing violation on Windows; never
 // on POSIX, which has no share modes).
@@ -116,6 +120,9 @@ void release_mapped(const uint8_t* p, uint64_t len);
 // Standard output, or kNoHandle when the process has none.
 int std_output();
 void ignore_broken_pipes();
+// A write past the file-size limit fails (EFBIG) instead of ending the process,
+// so that a derived file's temporary is removed and the failure reported.
+void ignore_file_size_signal();
 
 struct DirEntry {
   std::string name;

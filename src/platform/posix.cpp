@@ -45,6 +45,16 @@ int open_existing(const char* name, bool write) {
   return fd;
 }
 
+int open_regular(const char* name) {
+  const int fd = open_existing(name, false);  // without blocking: a FIFO never waits for a writer
+  struct stat st;
+  if (fd != kNoHandle && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
 // No share modes: nothing ever holds a file against this process.
 bool last_open_locked() { return false; }
 
@@ -346,6 +356,8 @@ void release_mapped(const uint8_t* p, uint64_t len) {
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 

@@ -153,6 +153,16 @@ int open_existing(const char* name, bool write) {
   return keep_handle(h);
 }
 
+int open_regular(const char* name) {
+  const int fd = open_existing(name, false);
+  const HANDLE h = handle_of(fd);
+  if (h != INVALID_HANDLE_VALUE && !is_disk_file(h)) {  // a device or a pipe
+    close_file(fd);
+    return kNoHandle;
+  }
+  return fd;
+}
+
 bool last_open_locked() { return g_last_open_locked; }
 
 int create_file(const char* name) {
@@ -465,6 +475,9 @@ int std_output() {
 // Windows has no signal for a write to a pipe without a reader: the write
 // fails with ERROR_NO_DATA, and reader_gone() tells the caller so.
 void ignore_broken_pipes() {}
+
+// No file-size signal: a write past a quota simply fails.
+void ignore_file_size_signal() {}
 
 bool has_wildcard(const char* name) { return name != nullptr && std::strpbrk(name, "*?") != nullptr; }
 

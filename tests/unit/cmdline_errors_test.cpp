@@ -210,23 +210,22 @@ TEST(SwitchErrors, NamesLongerThanTheirFields) {
   EXPECT_EQ(longest.out.rfind("ERROR: [-qqq", 0), 0u);  // quoted whole, with its usage text
 }
 
-TEST(SwitchErrors, InputNameTable) {
+// A shell hands over every match of a pattern: the table grows past the 199
+// names of a fixed table, keeping their order.
+TEST(SwitchErrors, InputNameTableGrows) {
   std::vector<std::string> names;
-  for (int i = 0; i < 199; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "n%d", i);
     names.push_back(name);
   }
-  auto full = run_args(names, [](const WorkRec& w) {
-    EXPECT_EQ(w.giInputCount, 199);
-    EXPECT_STREQ(w.gpInputNames[198], "n198");
+  auto all = run_args(names, [](const WorkRec& w) {
+    ASSERT_EQ(w.giInputCount, 5000);
+    EXPECT_STREQ(w.gpInputNames[0], "n0");
+    EXPECT_STREQ(w.gpInputNames[199], "n199");
+    EXPECT_STREQ(w.gpInputNames[4999], "n4999");
   });
-  EXPECT_FALSE(full.exited);
-  names.push_back("n199");
-  auto over = run_args(names);
-  EXPECT_TRUE(over.exited);
-  EXPECT_EQ(over.code, 1);
-  EXPECT_EQ(over.out, "ERROR: Too many INPUT file names!\r\n" + usage_text());
+  EXPECT_FALSE(all.exited) << all.out.substr(0, 200);
 }
 
 TEST(SwitchErrors, OutputFileHearsLaterErrors) {

@@ -1,7 +1,9 @@
 // Response files: how their bytes split into arguments, and every way a
-// response file can be wrong (missing, empty, a directory or a device, too
-// many arguments, a huge line, a file that names itself, nesting too deep).
+// response file can be wrong (missing, empty, a directory or a device, a huge
+// line, a file too large to be one, a file that names itself, nesting too
+// deep); thousands of arguments are no fault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "cmdline/response_file.h"
 #include "cmdline_run.h"
@@ -74,18 +76,42 @@ TEST(ResponseFile, SwitchesInsideTakeEffectAndJoinTheEcho) {
   EXPECT_EQ(o.echo, "Command:[@" + file + " -v3 -xoha name.bin \n\tother.bin ");
 }
 
-TEST(ResponseFile, ArgumentCountLimit) {
-  std::string ok, over;
-  for (int i = 0; i < 254; ++i) ok += "-v1\n";
-  over = ok + "-v2\n";
+// The arguments of a file are not held to a fixed table: the last of
+// thousands still takes effect.
+TEST(ResponseFile, ManyArguments) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "-v1\nname" + std::to_string(i) + "\n";
+  many += "-v2\n";
   TempDir dir;
-  std::string ok_file = dir.file("ok.txt", ok);
-  std::string over_file = dir.file("over.txt", over);
-  auto a = run_args({"@" + ok_file}, [](const WorkRec& w) { EXPECT_EQ(w.verbosity, 1); });
-  EXPECT_FALSE(a.exited);
-  auto b = run_args({"@" + over_file});
-  EXPECT_EQ(b.code, 1);
-  EXPECT_EQ(b.out, "ERROR: WOW! Too many arguments in file [" + over_file + "]!\r\nSplit into multiple files!\r\n");
+  std::string file = dir.file("many.txt", many);
+  auto a = run_args({"@" + file}, [](const WorkRec& w) {
+    EXPECT_EQ(w.verbosity, 2);
+    ASSERT_EQ(w.giInputCount, 3000);
+    EXPECT_STREQ(w.gpInputNames[2999], "name2999");
+  });
+  EXPECT_FALSE(a.exited) << a.out.substr(0, 200);
+}
+
+// A response file holds arguments: one past 16 MiB (a file named by mistake)
+// is refused before anything of it is read into memory.
+TEST(ResponseFile, SizeIsCapped) {
+  TempDir dir;
+  struct Case {
+    uint64_t size;
+    bool refused;
+  } cases[] = {{16u << 20, false}, {(16u << 20) + 1, true}, {uint64_t{2} << 30, true}};
+  for (const Case& c : cases) {
+    const std::string file = dir.file("big.txt", "");
+    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(c.size)), 0);  // sparse: zero bytes, no arguments
+    auto o = run_args({"@" + file});
+    EXPECT_EQ(o.exited, c.refused) << c.size;
+    if (c.refused) {
+      EXPECT_EQ(o.code, 1) << c.size;
+      EXPECT_EQ(o.out, "ERROR: Response file [" + file + "] is larger than 16 MiB!\r\n") << c.size;
+    } else {
+      EXPECT_EQ(o.out, "") << c.size;
+    }
+  }
 }
 
 TEST(ResponseFile, FilesThatCannotBeRead) {
@@ -152,12 +178,12 @@ TEST(ResponseFile, NestingIsBoundedAtSixteen) {
 
 TEST(ResponseFile, AHugeLineIsOneArgument) {
   TempDir dir;
-  std::string line(100u << 20, 'a');
+  std::string line(10u << 20, 'a');
   std::string file = dir.file("huge.txt", "-v2\n" + line + "\n");
   line.clear();
   auto o = run_args({"@" + file});
   EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.out, "ERROR: Argument of 104857600 characters is too long (8191 at most)!\r\n");
+  EXPECT_EQ(o.out, "ERROR: Argument of 10485760 characters is too long (8191 at most)!\r\n");
 
   // as a comment it is passed over
   std::string comment(10u << 20, ';');

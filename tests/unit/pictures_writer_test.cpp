@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdline/arguments.h"
 #include "harness.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
@@ -106,8 +107,7 @@ TEST(BitmapWriter, InputsStillToComeAndInputsSeenBeforeAreKept) {
     note_run_input(&seen);
     plat::close_file(seen.hFile);
     // b.bmp comes later, named through a wildcard.
-    gpWork->gpInputNames[0] = strdup((dir.path() + "/b.*").c_str());
-    gpWork->giInputCount = 1;
+    add_input_name((dir.path() + "/b.*").c_str());
     FileView fv{};
     fv.hFile = plat::open_existing(dir.file("a.ppm").c_str(), false);
     DerivedFile f;

@@ -1,7 +1,7 @@
 // The DVD project list viewer against files and directories that the test
 // makes itself, with fixed times: the existence, size and date columns, the
-// exact-name lookup, the date in local time, and the column widths that
-// last for the whole run.
+// exact-name lookup, the date in local time, the column widths that last for
+// the whole run, and the sources kept as inputs of the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,6 +100,17 @@ TEST_F(SonicTree, TheSecondTextsShowInTheirColumnAtVerbosity9) {
                        "menus    Menu folder [DIR]                  03/02/11 04:05\r\n"),
             std::string::npos)
       << r.out;
+}
+
+// A source the list names is an input of the run: a derived file of the same
+// run (a bitmap converted after the list) does not replace it.
+TEST_F(SonicTree, ASourceOfTheListIsNeverReplaced) {
+  testing_support::write_file(dir.file("p.son"), project({{"cxd", "Video"}}));
+  testing_support::write_file(dir.file("in.ppm"), "P6\n1 1\n255\nabc");
+  const auto r = testing_support::run_zinth(dir.path(), "-sonic -ppm:cxd p.son in.ppm");
+  EXPECT_NE(r.out.find("ERROR: Output file [cxd] is an input of this run: NOT written!\r\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(testing_support::read_file(dir.file("cxd")), std::string(7, '\0'));
 }
 
 // Sets TZ for the scope of a test and puts the old value back.

@@ -8,6 +8,7 @@
 
 #include "driver/byteview.h"
 #include "driver/formatters.h"
+#include "driver/run_inputs.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
 
@@ -79,8 +80,16 @@ intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
       break;
     }
   if (slot == nullptr) return -1;
-  const int fd = plat::open_existing(name, false);
+  // The cabinet and the others of its set, opened by name: regular files only,
+  // so that a FIFO or a device named like one never stalls the listing; each
+  // is an input of the run that no file it writes may replace.
+  const int fd = plat::open_regular(name);
   if (fd == plat::kNoHandle) return -1;
+  if (is_output_file(fd)) {  // the file this run is writing is never read back
+    plat::close_file(fd);
+    return -1;
+  }
+  note_run_input_file(fd);
   uint64_t size = 0;
   if (!plat::file_size(fd, &size)) size = 0;
   const uint8_t* base = size > 0 ? plat::map_whole(fd, size) : nullptr;

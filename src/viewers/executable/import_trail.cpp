@@ -136,9 +136,18 @@ void trail_lookup(const char* name) {
 
 // Maps one found file and dumps it through the kind recognition.
 void trail_dump_file(const char* path) {
-  Handle file = open_read(path, nullptr, 0);
-  if (file == kNoHandle) return;
+  // Found by name beside the image: a regular file only (a FIFO or a device
+  // of that name would stall the trail or read as nothing).
+  Handle file = plat::open_regular(path);
+  if (file == kNoHandle) {
+    if (gpWork->verbosity >= 1) out_message("WARNING: File [%s] is not a regular file: NOT read!\r\n", path);
+    return;
+  }
   plat::FileGuard guard(file);
+  if (is_output_file(file)) {
+    out_message("ERROR: Input file [%s] is the output file of this run: NOT read!\r\n", path);
+    return;
+  }
   // A file the trail reads is an input of the run like any named one.
   FileView seen{};
   seen.hFile = file;

@@ -100,10 +100,13 @@ bool DerivedFile::open(const char* name, const FileView* input) {
   } else {
     fd_ = plat::create_temp_beside(final_.c_str(), &temp_);
     if (fd_ == kNoHandle) {
-      // No room for a fresh file beside it (a directory that may not be
-      // written, say): the file itself is the only way left.
-      in_place_ = true;
-      fd_ = plat::create_file(final_.c_str());
+      // No fresh file beside an old one (a directory that may not be written,
+      // say): writing over it would leave half of it if the write failed.
+      if (plat::name_kind(final_.c_str()) != plat::NameKind::Missing) {
+        refused_ = true;
+        out_message("ERROR: No new file can be made beside [%s]: NOT written!\r\n", name);
+      }
+      return false;
     }
   }
   return fd_ != kNoHandle;

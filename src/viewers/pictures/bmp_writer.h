@@ -42,7 +42,9 @@ std::string absolute_name(const char* name);
 // the bytes in large pieces; commit() closes the file and renames it into
 // place. A file that is not committed (a failed write, an early return) is
 // removed, so the final name holds either its old content or the whole new
-// file. A name that reaches a device or a FIFO is written in place.
+// file. A name that reaches a device or a FIFO is written in place. When no
+// fresh file can be made beside an old file of the final name, open() refuses
+// it too ("ERROR: No new file can be made beside [...]: NOT written!").
 class DerivedFile {
  public:
   DerivedFile() = default;
@@ -54,7 +56,7 @@ class DerivedFile {
   // False once any write has failed (the file is then closed at once).
   bool write(const void* data, size_t len);
   bool commit();
-  // True when open() refused the name as an input of the run.
+  // True when open() refused the name (with its message).
   bool refused() const { return refused_; }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/run_inputs.h"
 #include "platform/entry_lookup.h"
 #include "viewers/other/sonic/sonic_parts.h"
 
@@ -29,6 +30,9 @@ void found_text(const char* path) {
     out_text(" NOT FOUND!");
     return;
   }
+  // A source of the project is an input of the run: no file it writes may
+  // replace one.
+  if (!info.is_dir) note_run_input_name(path);
   char text[96];
   if (info.is_dir) {
     std::snprintf(text, sizeof text, " [DIR]                ");

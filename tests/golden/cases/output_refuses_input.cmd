@@ -1,0 +1,1 @@
+dump/three.bin -Odump/three.bin

@@ -1,0 +1,1 @@
+-O+dump/three.bin 'dump/thr*.bin'

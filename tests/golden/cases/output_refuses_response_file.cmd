@@ -1,0 +1,1 @@
+-Ocmdline/args_basic.txt @cmdline/args_basic.txt
