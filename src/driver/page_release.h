@@ -17,19 +17,20 @@ void release_pages(ByteView view, uint64_t from, uint64_t to);
 
 // Walks [at, end of the view) piece by piece: scan(from, to) looks at the
 // bytes [from, to) and returns where it stopped, or `to` to go on into the
-// next piece. The pages of every piece left behind go back. Returns where the
-// scan stopped (the view's size when it ran to the end).
+// next piece. The pages left behind go back, those of the piece where the
+// scan stopped too, up to the stop. Returns where the scan stopped: the view's
+// size when it ran to the end, `at` itself when that lies past the end.
 template <class Scan>
 uint64_t scan_releasing(ByteView view, uint64_t at, Scan scan) {
   while (at < view.size) {
     const uint64_t piece_end = (at / kReleasePiece + 1) * kReleasePiece;
     const uint64_t to = piece_end < view.size ? piece_end : view.size;
     const uint64_t stop = scan(at, to);
+    release_pages(view, at, stop < to ? stop : to);
     if (stop < to) return stop;
-    release_pages(view, at, to);
     at = to;
   }
-  return at < view.size ? at : view.size;
+  return at;
 }
 
 // For walks that move forward by steps of their own (blocks, items): each
