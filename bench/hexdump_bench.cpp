@@ -64,13 +64,14 @@ void BM_WordLines(benchmark::State& s) {
       s, [](WorkRec&) {}, true);
 }
 
-// The same lines past 4 GiB, where the offset column carries the high part:
-// 16 MiB of random bytes at the end of a view of 4 GiB + 16 MiB that costs
-// only the pages it touches.
-void BM_LinesPast4GiB(benchmark::State& state) {
+// The same lines on both sides of 4 GiB, where the offset column gains the
+// high part: 16 MiB of random bytes just below or just past 4 GiB in a view of
+// 4 GiB + 16 MiB that costs only the pages it touches.
+void lines_of_large_view(benchmark::State& state, bool past) {
   static Setup setup;
   set_work_defaults();
-  const uint64_t from = uint64_t{1} << 32, size = from + (16 << 20);
+  const uint64_t size = (uint64_t{1} << 32) + (16 << 20);
+  const uint64_t from = past ? uint64_t{1} << 32 : (uint64_t{1} << 32) - (16 << 20);
   void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (map == MAP_FAILED) {
     state.SkipWithError("no room for a view of 4 GiB");
@@ -80,14 +81,18 @@ void BM_LinesPast4GiB(benchmark::State& state) {
   std::memcpy(static_cast<uint8_t*>(map) + from, data.data(), data.size());
   ByteView v(static_cast<const uint8_t*>(map), size);
   for (auto _ : state) {
-    hex_lines(v, from, size);
+    hex_lines(v, from, from + data.size());
     out_flush();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
   ::munmap(map, size);
 }
 
+void BM_LinesBelow4GiB(benchmark::State& s) { lines_of_large_view(s, false); }
+void BM_LinesPast4GiB(benchmark::State& s) { lines_of_large_view(s, true); }
+
 BENCHMARK(BM_DefaultLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesBelow4GiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinesPast4GiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParityLines)->Unit(benchmark::kMillisecond);

@@ -39,10 +39,25 @@ inline char* put_group(char* d, uint64_t group) {
 }
 
 // Past 4 GB the offset shows its higher groups in front, as
-// hex_offset_text does: "0001:" below 2^48, "0001:0000:" from there on.
+// hex_offset_text does: "0001:" below 2^48, "0001:0000:" from there on. They
+// change only every 4 GB, so the text of the last one is kept.
+struct HighGroups {
+  uint64_t high = 0;
+  char text[16] = {};
+  size_t len = 0;
+};
+
 inline char* put_high_groups(char* d, uint64_t high) {
-  if (high >> 16) d = put_group(d, high >> 16);
-  return put_group(d, high);
+  static HighGroups last;
+  if (high != last.high || last.len == 0) {
+    char* e = last.text;
+    if (high >> 16) e = put_group(e, high >> 16);
+    e = put_group(e, high);
+    last.high = high;
+    last.len = static_cast<size_t>(e - last.text);
+  }
+  std::memcpy(d, last.text, 16);
+  return d + last.len;
 }
 
 inline char* put_hex_offset(char* d, uint64_t off) {
