@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "driver/formatters.h"
-#include "driver/page_release.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 namespace {
