@@ -131,6 +131,50 @@ TEST(LargeFiles, TextRunsPastFourGiBAreFound) {
             "Output 3 ASCII strings, 21 characters, 0 shorter than 5 skipped.\r\n");
 }
 
+// Replaces every "N bytes" and "N Bytes" of the small size with the big one.
+std::string with_size(std::string text, uint64_t small, uint64_t big) {
+  for (const char* unit : {" bytes", " Bytes"}) {
+    const std::string from = std::to_string(small) + unit, to = std::to_string(big) + unit;
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(LargeFiles, FormatsThatCannotPass4GiBReadTheirOwnRange) {
+  if (!kSeesLargeFiles) GTEST_SKIP() << "a 32-bit build sees the first 4 GiB only";
+  // The same file, then the same bytes followed by zeros to past 4 GiB: the
+  // viewer tells the same, only the file's size differs. The low half of the
+  // big size is shorter than the fixtures: a size cut to 32 bits would show.
+  const off_t big = k4GiB + 1024;
+  const struct {
+    const char* args;
+    const char* fixture;
+  } cases[] = {
+      {"-exe", "executable/bound32.exe"},
+      {"-gif", "gif/anim_loop.gif"},
+  };
+  for (const auto& c : cases) {
+    TempDir small_dir, big_dir;
+    const std::string bytes = testing_support::read_file(std::string(ZINTH_FIXTURES "/") + c.fixture);
+    ASSERT_FALSE(bytes.empty()) << c.fixture;
+    testing_support::write_file(small_dir.file("f"), bytes);
+    sparse_file(big_dir.file("f"), big, {{0, bytes}});
+    const std::string args = std::string(c.args) + " f";
+    const auto small_run = run_zinth(small_dir.path(), args);
+    const auto big_run = run_zinth(big_dir.path(), args);
+    EXPECT_EQ(big_run.code, small_run.code) << c.fixture;
+    EXPECT_EQ(big_run.out, with_size(small_run.out, bytes.size(), static_cast<uint64_t>(big))) << c.fixture;
+  }
+  // A fixed table is read in 32 bits: a larger file is more than it reads.
+  TempDir dir;
+  sparse_file(dir.file("table"), big, {{big - 2, "\r\n"}});
+  auto r = run_zinth(dir.path(), "-ddo table -v1");
+  EXPECT_NE(r.out.find("NOTE: A full file READ must be done for this -DD option!\r\n"
+                       "      Read = 4294967295 vs Size = 4294968320 bytes.\r\n"),
+            std::string::npos);
+}
+
 TEST(LargeFiles, LongScansKeepMemoryFlat) {
   if (!kSeesLargeFiles) GTEST_SKIP() << "a 32-bit build sees the first 4 GiB only";
   TempDir dir;

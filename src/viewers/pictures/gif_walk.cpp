@@ -1,5 +1,6 @@
 // The GIF file: the 6-byte header, the logical screen descriptor with the
 // global colour table, and the walk over extensions, images and the trailer.
+#include <cinttypes>
 #include <cstring>
 
 #include "driver/output.h"
@@ -66,8 +67,9 @@ int gif_decode(ByteView file, const FileView* input) {
   for (; g.pos < file.size; behind.passed(g.pos)) {
     const uint8_t introducer = file.ptr[g.pos++];
     if (introducer == ';') {
-      out_message("Reached normal GIF terminator at %u of %u bytes.\r\n", static_cast<unsigned>(g.pos),
-                  static_cast<unsigned>(file.size));
+      // The file's whole size, though only its first 4 GB are read.
+      const uint64_t size = g.input != nullptr && g.input->pData == file.ptr ? uint64_t{g.input->dwSize} : file.size;
+      out_message("Reached normal GIF terminator at %u of %" PRIu64 " bytes.\r\n", static_cast<unsigned>(g.pos), size);
       return g.images;
     }
     if (introducer == '!') {
