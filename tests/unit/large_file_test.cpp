@@ -129,6 +129,12 @@ TEST(LargeFiles, TextRunsPastFourGiBAreFound) {
   EXPECT_EQ(after_start_line(r.out),
             "early text across late!\r\n"
             "Output 3 ASCII strings, 21 characters, 0 shorter than 5 skipped.\r\n");
+  // The flowing text from a begin past 4 GiB: lines break after 61 characters.
+  const std::string flow = "late!" + std::string(4096 - 2000 - 5, '.');
+  std::string lines;
+  for (size_t at = 0; at < flow.size(); at += 61) lines += flow.substr(at, 61) + "\r\n";
+  r = run_zinth(dir.path(), "text -xoh -B4294969296 -v0");
+  EXPECT_EQ(after_start_line(r.out), lines);
 }
 
 // Replaces every "N bytes" and "N Bytes" of the small size with the big one.
