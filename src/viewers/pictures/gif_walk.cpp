@@ -1,8 +1,10 @@
 // The GIF file: the 6-byte header, the logical screen descriptor with the
 // global colour table, and the walk over extensions, images and the trailer.
+#include <cinttypes>
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/gif_state.h"
@@ -59,11 +61,15 @@ int gif_decode(ByteView file, const FileView* input) {
   g.input = input;
   g.full = gpWork->giGifMode == 1;
   if (!read_screen(g)) return 0;
-  while (g.pos < file.size) {
+  // Bytes between the blocks are passed over one by one: the pages behind
+  // the walk are given back.
+  ReleaseBehind behind(file);
+  for (; g.pos < file.size; behind.passed(g.pos)) {
     const uint8_t introducer = file.ptr[g.pos++];
     if (introducer == ';') {
-      out_message("Reached normal GIF terminator at %u of %u bytes.\r\n", static_cast<unsigned>(g.pos),
-                  static_cast<unsigned>(file.size));
+      // The file's whole size, though only its first 4 GB are read.
+      const uint64_t size = g.input != nullptr && g.input->pData == file.ptr ? uint64_t{g.input->dwSize} : file.size;
+      out_message("Reached normal GIF terminator at %u of %" PRIu64 " bytes.\r\n", static_cast<unsigned>(g.pos), size);
       return g.images;
     }
     if (introducer == '!') {
@@ -79,7 +85,8 @@ int gif_decode(ByteView file, const FileView* input) {
 }
 
 int gif_view(FileView* fv) {
-  ByteView file = fv->bytes();
+  // A GIF is read in 32 bits: a larger file as far as its first 0xFFFFFFFF bytes.
+  ByteView file = fv->bytes().sub(0, fv->size32());
   if (!file.has(0, 3) || std::memcmp(file.ptr, "GIF", 3) != 0) {
     out_text("Warning01: Does NOT appear to be in known GIF format!\r\n");
     return 0;
