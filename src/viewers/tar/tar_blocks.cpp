@@ -1,8 +1,10 @@
 // The block cursor: the archive seen as 512-byte blocks, consumed in order,
 // with a line for every block the first time the cursor passes it.
+#include <cinttypes>
 #include <cstring>
 
 #include "driver/output.h"
+#include "platform/platform.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
 
@@ -11,6 +13,7 @@ uint64_t blk_open(ByteView file) {
   c.file = file;
   c.count = (file.size + kTarBlock - 1) / kTarBlock;
   c.next = 0;
+  c.released = 0;
   return c.count;
 }
 
@@ -30,8 +33,17 @@ ByteView blk_next() { return blk_at(gTar.blocks.next); }
 void blk_consume(uint64_t index) {
   BlockCursor& c = gTar.blocks;
   while (index >= c.next && c.next < c.count) {
-    out_message("Done block %d ...\n", static_cast<int>(c.next + 1));
+    out_message("Done block %" PRIu64 " ...\n", c.next + 1);
     ++c.next;
+  }
+  tar_release_behind(c.file, c.released, c.next * kTarBlock);
+}
+
+void tar_release_behind(ByteView file, uint64_t& released, uint64_t upto) {
+  if (upto > file.size) upto = file.size;
+  while (upto > released && upto - released >= kTarReleasePiece) {
+    plat::release_mapped(file.ptr + released, kTarReleasePiece);
+    released += kTarReleasePiece;
   }
 }
 
