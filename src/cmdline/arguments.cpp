@@ -81,6 +81,16 @@ uint32_t read_ulong(const char* text) {
   return negative ? 0u - v : v;
 }
 
+uint64_t read_offset(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '+') ++p;
+  if (!is_decimal_digit(*p)) return 0;
+  const DecimalRun run = scan_decimal(p);
+  return run.over ? UINT64_MAX : run.value;
+}
+
 int echo_width(const char* text) {
   int w = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {

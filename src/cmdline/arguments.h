@@ -21,6 +21,9 @@ int digits_only(const char* text);
 // The first unsigned decimal number of the text, 0 when there is none; a
 // number past the 32-bit range gives 0xFFFFFFFF.
 uint32_t read_ulong(const char* text);
+// The same for a file offset (-B, -E), which may pass 4 GB: the whole 64-bit
+// range, past it the top value.
+uint64_t read_offset(const char* text);
 int echo_width(const char* text);
 
 // Adds one input name (a copy); the run ends when the table is full.

@@ -60,7 +60,7 @@ void set_ascii_length(const SwitchArg& a) { set_min_length(a.rest); }
 
 // -B, -bmp, -blocks:
 bool begin_number(const SwitchArg& a) { return digits_only(a.rest); }
-void set_begin(const SwitchArg& a) { W().gdwBegin = read_ulong(a.rest); }
+void set_begin(const SwitchArg& a) { W().gdwBegin = read_offset(a.rest); }
 bool bitmap(const SwitchArg& a) { return starts_nocase(a.rest, "mp"); }
 void set_bitmap(const SwitchArg& a) {
   W().gbBitmap = 1;
@@ -119,7 +119,7 @@ void set_exe(const SwitchArg& a) {
   parse_image_options(a.rest + 2, a.sw);
 }
 bool end_number(const SwitchArg& a) { return digits_only(a.rest); }
-void set_end(const SwitchArg& a) { W().gdwEnd = read_ulong(a.rest); }
+void set_end(const SwitchArg& a) { W().gdwEnd = read_offset(a.rest); }
 void bad_e(const SwitchArg& a) {
   out_message("ERROR: Only decimal numbers can follow -E! %s\r\n", a.sw);
   usage_exit_error();

@@ -114,7 +114,8 @@ void reset_viewer_state() {
 
 void dispatch_file(FileView* fv) {
   WorkRec* w = gpWork;
-  if (fv->dwSize == 0xFFFFFFFFu) out_line("Code is NOT yet fixed for such a LARGE file!!!");
+  // Only a 32-bit build cuts a file: it cannot map more than 4 GB.
+  if (!kSeesLargeFiles && fv->dwSize == 0xFFFFFFFFu) out_line("Code is NOT yet fixed for such a LARGE file!!!");
   for (const ViewerRow& row : kViewerRows) {
     if (row.view == nullptr || w->*row.flag == 0) continue;
     if (ends_dispatch(row.ends, row.view(fv))) return;

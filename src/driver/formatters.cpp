@@ -33,9 +33,9 @@ size_t bounded_length(const char* dest, size_t size) {
 }
 
 // One line of hex_block_text: at most 10 + 49 + 1 + 16 characters.
-size_t block_line(char* line, const uint8_t* p, unsigned n, uint32_t offset, int pad) {
+size_t block_line(char* line, const uint8_t* p, unsigned n, uint64_t offset, int pad) {
   static const char kHex[] = "0123456789ABCDEF";
-  size_t len = static_cast<size_t>(std::snprintf(line, 16, "%4.4X:%4.4X ", offset >> 16, offset & 0xFFFFu));
+  size_t len = static_cast<size_t>(put_offset_groups(line, offset, kHex) - line);
   for (unsigned i = 0; i < 16; ++i) {
     if (i == 8) line[len++] = ' ';
     if (i < n) {
@@ -105,9 +105,20 @@ int wait_any_key() {
   return plat::read_key();
 }
 
-const char* hex_offset_text(uint32_t offset) {
+char* put_offset_groups(char* dest, uint64_t offset, const char* digits) {
+  int groups = offset >> 48 ? 4 : offset >> 32 ? 3 : 2;
+  for (int g = groups - 1; g >= 0; --g) {
+    const auto part = static_cast<unsigned>((offset >> (16 * g)) & 0xFFFFu);
+    for (int k = 0; k < 4; ++k) *dest++ = digits[(part >> (12 - 4 * k)) & 15];
+    *dest++ = g != 0 ? ':' : ' ';
+  }
+  *dest = '\0';
+  return dest;
+}
+
+const char* hex_offset_text(uint64_t offset) {
   char* t = scratch_text();
-  std::snprintf(t, kScratchSize, "%4.4X:%4.4X ", offset >> 16, offset & 0xFFFFu);
+  put_offset_groups(t, offset, "0123456789ABCDEF");
   return t;
 }
 
@@ -121,7 +132,7 @@ size_t hex_block_text(char* dest, size_t dest_size, ByteView data, uint64_t from
   for (uint64_t done = 0; done < left; done += 16) {
     if (done != 0) len = append_cut(dest, dest_size, len, "\r\n", 2);
     unsigned n = left - done < 16 ? static_cast<unsigned>(left - done) : 16;
-    size_t line_len = block_line(line, bytes.ptr + done, n, static_cast<uint32_t>(from + done), pad);
+    size_t line_len = block_line(line, bytes.ptr + done, n, from + done, pad);
     len = append_cut(dest, dest_size, len, line, line_len);
     if (len + 1 >= dest_size) break;
   }

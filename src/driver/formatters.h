@@ -17,11 +17,16 @@ char* copy_text(char* scratch, const char* text);
 // "Any key to continue ...", one key without echo; returns its code.
 int wait_any_key();
 
-// Scratch text "HHHH:LLLL " (upper-case hex, four digits per half).
-const char* hex_offset_text(uint32_t offset);
+// Scratch text "HHHH:LLLL " (upper-case hex, four digits per half) of an
+// offset below 4 GB; a larger one shows its higher groups of four digits in
+// front: "0001:0000:0010 " for 0x100000010, four groups from 2^48 on.
+const char* hex_offset_text(uint64_t offset);
+// Writes the offset's groups as hex_offset_text does, with the given sixteen
+// digits, and the trailing blank; returns the end. At most 20 characters.
+char* put_offset_groups(char* dest, uint64_t offset, const char* digits);
 
 // Appends dump lines of `count` bytes of `data` from `from` to dest, whose
-// capacity is dest_size: each line the offset ("HHHH:LLLL "), sixteen hex
+// capacity is dest_size: each line the offset (as hex_offset_text), sixteen hex
 // positions (a blank before the 9th) and the text; lines are joined by CR LF,
 // the last has no line end. With `pad` a short last line is filled with
 // blanks. The count is cut to the bytes the view holds; the text is cut to

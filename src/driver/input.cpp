@@ -181,7 +181,10 @@ void process_file(const char* name, Handle file) {
   fv.qwSize = size;
   fv.dwSizeLow = static_cast<uint32_t>(size);
   fv.dwSizeHigh = static_cast<uint32_t>(size >> 32);
-  fv.dwSize = fv.dwSizeHigh == 0 ? fv.dwSizeLow : 0xFFFFFFFFu;
+  if constexpr (kSeesLargeFiles)
+    fv.dwSize = static_cast<FileSize>(size);
+  else
+    fv.dwSize = fv.dwSizeHigh == 0 ? fv.dwSizeLow : 0xFFFFFFFFu;
   fv.dwLength = fv.dwSize;
   if (size == 0) {
     if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", name);
@@ -201,10 +204,12 @@ void process_file(const char* name, Handle file) {
                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
   dispatch_file(&fv);
   if (w->verbosity >= 1) {
-    if (w->gdwEnd != 0 && w->gdwEnd < fv.dwSizeLow)
-      out_message("Done [%s] Ended after %s byte offset.\r\n", name, commas_u32(w->gdwEnd));
+    // A 64-bit build reports the whole size; a 32-bit one its low half.
+    const uint64_t seen = kSeesLargeFiles ? size : fv.dwSizeLow;
+    if (w->gdwEnd != 0 && w->gdwEnd < seen)
+      out_message("Done [%s] Ended after %s byte offset.\r\n", name, commas_i64(static_cast<int64_t>(w->gdwEnd)));
     else
-      out_message("Completed [%s] = %u Bytes.\r\n", name, fv.dwSizeLow);
+      out_message("Completed [%s] = %" PRIu64 " Bytes.\r\n", name, seen);
   }
   plat::unmap_whole(view, size);
   fv.pData = fv.pView = nullptr;

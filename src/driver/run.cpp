@@ -1,6 +1,7 @@
 // Start-up, the loop over the input names and the end of the run.
 #include "driver/run.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +29,10 @@ __attribute__((format(printf, 1, 2))) void mode_append(const char* fmt, ...) {
 }
 
 void append_end_at() {
-  if (gpWork->gdwEnd == 0xFFFFFFFFu)
+  if (gpWork->gdwEnd == kEndOfFile)
     mode_append("End at END ");
   else
-    mode_append("End at %u ", gpWork->gdwEnd);
+    mode_append("End at %" PRIu64 " ", gpWork->gdwEnd);
 }
 
 void display_line() {
@@ -56,7 +57,7 @@ void display_line() {
   }
   if (w.gbShowAscii) column("Ascii");
   if (pending) mode_append(", ");
-  mode_append("Begin at %u", w.gdwBegin);
+  mode_append("Begin at %" PRIu64, w.gdwBegin);
   mode_append(", ");
   append_end_at();
   if (w.gpBlockList != nullptr) mode_append("in Blocks");
@@ -70,7 +71,7 @@ void print_mode_line() {
   gpWork->gcMsgBuf[0] = '\0';
   if (w.gbAsciiOnly) {
     mode_append("Extract %s only (Min. length %d).\r\n", w.gbAlphaNum ? "alphanumeric" : "ASCII", w.giMinLength);
-    mode_append("Begin at %u ", w.gdwBegin);
+    mode_append("Begin at %" PRIu64 " ", w.gdwBegin);
     append_end_at();
     mode_append("\r\n");
   } else if (w.gbBitmap) {

@@ -22,7 +22,7 @@ void set_work_defaults() {
   w->verbosity = 1;
   w->gbShowOffset = w->gbShowHex = w->gbShowAscii = 1;
   w->gdwBegin = 0;
-  w->gdwEnd = 0xFFFFFFFFu;
+  w->gdwEnd = kEndOfFile;
   w->giMinLength = 5;
   w->gbDoExtra = w->gbChkPWD = w->gbIgnoreMNU = 1;
   w->gbUseSee = 0;

@@ -18,6 +18,20 @@ constexpr int kWorkBufSize = 16384;
 using Handle = int;
 constexpr Handle kNoHandle = -1;
 
+// The size type of the file view. A 64-bit build maps a file of any size and
+// sees it whole; a 32-bit build cannot map more than 4 GB, so it sees at most
+// the first 0xFFFFFFFF bytes of a bigger file (and says so).
+#if UINTPTR_MAX > 0xFFFFFFFFu
+using FileSize = uint64_t;
+constexpr bool kSeesLargeFiles = true;
+#else
+using FileSize = uint32_t;
+constexpr bool kSeesLargeFiles = false;
+#endif
+
+// The end offset that stands for "the end of the file" (-E not given).
+constexpr uint64_t kEndOfFile = UINT64_MAX;
+
 struct BlockEntry {
   uint32_t size;
   uint32_t count;
@@ -29,8 +43,10 @@ struct FileView {
   uint32_t dwSizeLow;
   uint32_t dwSizeHigh;
   const uint8_t* pData;
-  uint32_t dwSize;    // the size when it fits in 32 bits, else 0xFFFFFFFF
-  uint32_t dwLength;  // bytes the dump engine covers
+  // The size the viewers see: the whole size on a 64-bit build; on a 32-bit
+  // build the size when it fits in 32 bits, else 0xFFFFFFFF.
+  FileSize dwSize;
+  FileSize dwLength;  // bytes the dump engine covers
   char* pText;        // gcLineBuf, for the viewer's messages
   int hMapping;       // nonzero while the mapping is held
   const uint8_t* pView;
@@ -40,7 +56,8 @@ struct FileView {
   uint32_t dwImgDataOffset;
   uint64_t qwSize;  // the whole 64-bit size, for unmapping
 
-  // The mapped bytes that the viewers may read: the first dwSize bytes.
+  // The mapped bytes that the viewers may read: the first dwSize bytes (the
+  // whole file on a 64-bit build).
   ByteView bytes() const { return ByteView(pData, pData ? dwSize : 0); }
 };
 
@@ -52,7 +69,7 @@ struct WorkRec {
   // columns and ranges of the dump
   int gbShowOffset, gbShowHex, gbShowAscii, gbUnicode;
   int gbOffsetNumber, gbRemoveParity, gbDwords, gbSwapDwords;
-  uint32_t gdwBegin, gdwEnd;
+  uint64_t gdwBegin, gdwEnd;  // -B and -E; gdwEnd 0 or kEndOfFile: the end
   BlockEntry* gpBlockList;
 
   // text extraction

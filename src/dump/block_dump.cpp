@@ -6,15 +6,15 @@
 
 namespace {
 
-using LinePrinter = void (*)(ByteView, uint32_t, uint32_t);
+using LinePrinter = void (*)(ByteView, uint64_t, uint64_t);
 
 // Pieces of a long range are printed one after the other, and the mapped pages
 // behind them are given back, so that memory stays flat whatever the file's
 // size. A piece is a multiple of 16 bytes from the range's start, so the lines
 // are those of one run.
-constexpr uint32_t kPiece = 32u << 20;
+constexpr uint64_t kPiece = 32u << 20;
 
-void print_range(LinePrinter print, ByteView data, uint32_t from, uint32_t to) {
+void print_range(LinePrinter print, ByteView data, uint64_t from, uint64_t to) {
   while (from < to && to - from > kPiece) {
     print(data, from, from + kPiece);
     if (data.has(from, kPiece)) plat::release_mapped(data.ptr + from, kPiece);
@@ -24,19 +24,19 @@ void print_range(LinePrinter print, ByteView data, uint32_t from, uint32_t to) {
 }
 
 // pos + size, but at most end; the sum is never formed, so a block near the
-// top of the 32-bit range cannot wrap back to the start of the file.
-uint32_t block_stop(uint32_t pos, uint32_t size, uint32_t end) {
+// top of the range cannot wrap back to the start of the file.
+uint64_t block_stop(uint64_t pos, uint64_t size, uint64_t end) {
   if (pos >= end) return end;
   return size >= end - pos ? end : pos + size;
 }
 
 }  // namespace
 
-void block_dump(Handle, const char*, ByteView data, uint32_t length, uint32_t) {
+void block_dump(Handle, const char*, ByteView data, FileSize length, uint32_t) {
   const WorkRec* w = gpWork;
   LinePrinter print = w->gbDwords ? dword_lines : hex_lines;
-  uint32_t pos = w->gdwBegin;
-  uint32_t end = (w->gdwEnd != 0 && w->gdwEnd < length) ? w->gdwEnd : length;
+  uint64_t pos = w->gdwBegin;
+  uint64_t end = (w->gdwEnd != 0 && w->gdwEnd < length) ? w->gdwEnd : length;
   if (w->gpBlockList == nullptr) {
     print_range(print, data, pos, end);
     return;
@@ -49,7 +49,7 @@ void block_dump(Handle, const char*, ByteView data, uint32_t length, uint32_t) {
     for (uint32_t i = 0; i < e->count; ++i) {
       if (pos >= end && w->verbosity <= 1) return;
       ++block;
-      uint32_t stop = block_stop(pos, e->size, end);
+      uint64_t stop = block_stop(pos, e->size, end);
       if (w->verbosity > 1) out_message("Block %u ...\r\n", block);
       print_range(print, data, pos, stop);
       pos = stop;

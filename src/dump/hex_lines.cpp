@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "driver/formatters.h"
 #include "driver/output.h"
 #include "dump/dump_tables.h"
 #include "dump/hexdump.h"
@@ -31,7 +32,12 @@ struct LineStyle {
   bool nothing() const { return !offset && !hex && !ascii; }
 };
 
-inline char* put_hex_offset(char* d, uint32_t off) {
+// Past 4 GB the offset shows its higher groups in front (a rare branch).
+char* put_long_hex_offset(char* d, uint64_t off) { return put_offset_groups(d, off, "0123456789abcdef"); }
+
+inline char* put_hex_offset(char* d, uint64_t off) {
+  if (off >> 32) [[unlikely]]
+    return put_long_hex_offset(d, off);
   std::memcpy(d, kTables.hex_lower[off >> 24], 2);
   std::memcpy(d + 2, kTables.hex_lower[(off >> 16) & 0xFF], 2);
   d[4] = ':';
@@ -41,14 +47,17 @@ inline char* put_hex_offset(char* d, uint32_t off) {
   return d + 10;
 }
 
-inline char* put_number_offset(char* d, uint32_t off) {
-  for (int i = 9; i >= 0; --i) {
+// Ten decimal digits with leading zeros, more when the offset needs them.
+inline char* put_number_offset(char* d, uint64_t off) {
+  int digits = 10;
+  for (uint64_t v = off / 10000000000u; v != 0; v /= 10) ++digits;
+  for (int i = digits - 1; i >= 0; --i) {
     d[i] = static_cast<char>('0' + off % 10);
     off /= 10;
   }
-  d[10] = ':';
-  d[11] = ' ';
-  return d + 12;
+  d[digits] = ':';
+  d[digits + 1] = ' ';
+  return d + digits + 2;
 }
 
 inline char* put_byte_hex(char* d, const uint8_t* p, unsigned n, uint8_t mask) {
@@ -89,7 +98,7 @@ inline char* put_text(char* d, const uint8_t* p, unsigned n, uint8_t mask, bool 
   return d;
 }
 
-char* put_line(char* d, const LineStyle& s, uint32_t off, const uint8_t* p, unsigned n, bool words) {
+char* put_line(char* d, const LineStyle& s, uint64_t off, const uint8_t* p, unsigned n, bool words) {
   char* start = d;
   if (s.offset) d = s.number ? put_number_offset(d, off) : put_hex_offset(d, off);
   if (s.hex) d = words ? put_word_hex(d, p, n, s.mask, gpWork->gbSwapDwords != 0) : put_byte_hex(d, p, n, s.mask);
@@ -121,7 +130,7 @@ inline void put_text16(char* d, const uint8_t* p) {
 // The default line: offset, sixteen bytes, text. Each hex entry is copied as
 // four bytes; its trailing blank is overwritten by the next entry, except after
 // the 8th byte, where it is the column's extra blank.
-inline char* put_default_line(char* d, const uint8_t* p, uint32_t off) {
+inline char* put_default_line(char* d, const uint8_t* p, uint64_t off) {
   d = put_hex_offset(d, off);
   for (size_t i = 0; i < 8; ++i) std::memcpy(d + 3 * i, kTables.hex_upper[p[i]], 4);
   d += 25;
@@ -146,7 +155,7 @@ __attribute__((target("ssse3"))) inline void put_hex_half(char* d, __m128i digit
   _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_or_si128(_mm_shuffle_epi8(digits, hi_idx), hi_blank));
 }
 
-__attribute__((target("ssse3"))) char* put_default_line_ssse3(char* d, const uint8_t* p, uint32_t off) {
+__attribute__((target("ssse3"))) char* put_default_line_ssse3(char* d, const uint8_t* p, uint64_t off) {
   d = put_hex_offset(d, off);
   const __m128i hex = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F');
   const __m128i nibble = _mm_set1_epi8(0x0F);
@@ -164,7 +173,7 @@ __attribute__((target("ssse3"))) char* put_default_line_ssse3(char* d, const uin
 
 __attribute__((target("ssse3"))) uint64_t default_lines_ssse3(char*& d, const uint8_t* base, uint64_t pos,
                                                               uint64_t count) {
-  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line_ssse3(d, base + pos, static_cast<uint32_t>(pos));
+  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line_ssse3(d, base + pos, pos);
   return pos;
 }
 
@@ -177,13 +186,13 @@ uint64_t default_lines(char*& d, const uint8_t* base, uint64_t pos, uint64_t cou
 #if defined(__x86_64__)
   if (kHaveSsse3) return default_lines_ssse3(d, base, pos, count);
 #endif
-  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line(d, base + pos, static_cast<uint32_t>(pos));
+  for (uint64_t i = 0; i < count; ++i, pos += 16) d = put_default_line(d, base + pos, pos);
   return pos;
 }
 
 // Lines over [from, to), clamped to the view. Every run starts its own lines; a
 // last, partial line shows the offset just past its last byte.
-void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool parity_applies, bool memory_offsets) {
+void dump_range(ByteView data, uint64_t from, uint64_t to, bool words, bool parity_applies, bool memory_offsets) {
   uint64_t end = std::min<uint64_t>(to, data.size);
   if (from >= end) return;
   LineStyle s = LineStyle::current(parity_applies);
@@ -194,7 +203,8 @@ void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool pari
   const uint8_t* base = data.ptr;
   uint64_t pos = from;
   auto line_offset = [&](uint64_t at) {
-    return memory_offsets ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + at)) : static_cast<uint32_t>(at);
+    // A memory address shows its low 32 bits.
+    return memory_offsets ? static_cast<uint64_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base + at))) : at;
   };
   while (end - pos >= 16) {
     if (out_discarded()) return;  // nobody can read the lines any more
@@ -209,7 +219,7 @@ void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool pari
   }
   if (pos < end) {
     auto n = static_cast<unsigned>(end - pos);
-    uint32_t off = memory_offsets ? line_offset(pos) : static_cast<uint32_t>(pos + n);
+    uint64_t off = memory_offsets ? line_offset(pos) : pos + n;
     char* d = out_reserve(kMaxLine);
     out_commit(put_line(d, s, off, base + pos, n, words));
   }
@@ -217,13 +227,13 @@ void dump_range(ByteView data, uint32_t from, uint32_t to, bool words, bool pari
 
 }  // namespace
 
-void hex_lines(ByteView data, uint32_t from, uint32_t to) { dump_range(data, from, to, false, true, false); }
+void hex_lines(ByteView data, uint64_t from, uint64_t to) { dump_range(data, from, to, false, true, false); }
 
-void dword_lines(ByteView data, uint32_t from, uint32_t to) { dump_range(data, from, to, true, true, false); }
+void dword_lines(ByteView data, uint64_t from, uint64_t to) { dump_range(data, from, to, true, true, false); }
 
 void mem_hex_lines(ByteView data, uint32_t length) { dump_range(data, 0, length, false, false, true); }
 
-void emit_dump_line(uint32_t offset, const char* hex, const char* text) {
+void emit_dump_line(uint64_t offset, const char* hex, const char* text) {
   char* line = gpWork->gcLineBuf;
   const size_t room = sizeof gpWork->gcLineBuf - 3;
   size_t len = 0;

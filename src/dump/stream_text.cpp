@@ -17,7 +17,7 @@ bool is_word(uint8_t c) {
 
 }  // namespace
 
-void stream_ascii_view(ByteView data, uint32_t length) {
+void stream_ascii_view(ByteView data, uint64_t length) {
   WorkRec* w = gpWork;
   const uint64_t end = length < data.size ? length : data.size;
   const bool unicode = w->gbUnicode != 0;

@@ -17,7 +17,7 @@ void text_extract_view(FileView* fv);
 // The file from gdwBegin to `length` as flowing text, broken near column 60
 // after a blank or punctuation, a word carried over once a line passes 78;
 // with -Xu the bytes that follow a printable byte in UTF-16 text are dropped.
-void stream_ascii_view(ByteView data, uint32_t length);
+void stream_ascii_view(ByteView data, uint64_t length);
 
 // Shared by the two views.
 // Prints text[0, len) and a line end; the text holds printable bytes only.

@@ -86,7 +86,8 @@ TEST(Switches, TextExtractionAndAvi) {
 TEST(Switches, BeginBitmapAndBlocks) {
   const SwitchCase cases[] = {
       {{"-B100"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, 100u); }},
-      {{"-b99999999999"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, 0xFFFFFFFFu); }},
+      {{"-b99999999999"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, 99999999999u); }},
+      {{"-B99999999999999999999"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwBegin, UINT64_MAX); }},
       {{"-bmp"},
        [](const WorkRec& w) {
          EXPECT_EQ(w.gbBitmap, 1);
@@ -155,6 +156,7 @@ TEST(Switches, CDAndE) {
       {{"-dfs"}, [](const WorkRec& w) { EXPECT_EQ(w.gbDfs, 1); }},
       {{"-exe"}, [](const WorkRec& w) { EXPECT_EQ(w.gbObj, 1); }},
       {{"-E100"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwEnd, 100u); }},
+      {{"-E5368709136"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwEnd, 5368709136u); }},
       {{"-E0"}, [](const WorkRec& w) { EXPECT_EQ(w.gdwEnd, 0u); }},
   };
   for (const SwitchCase& c : cases) expect_accepted(c);

@@ -128,37 +128,38 @@ TEST(DriverRun, StartLineReportsTheWorkRecordSize) {
   EXPECT_EQ(after_start_line(r.out), "0000:0001 78                                               x\r\n");
 }
 
-TEST(DriverRun, LargeFileDumpsItsFirst4GiBLessOneByte) {
+TEST(DriverRun, LargeFileIsSeenWhole) {
   TempDir dir;
-  // 4 GiB + 16 bytes: the dump covers offsets up to 0xFFFFFFFE only.
+  // 4 GiB + 16 bytes: the dump goes on past 0xFFFFFFFF, the offset column
+  // carries the high part, and the completion line shows the whole size.
   sparse_file(dir.file("big"), (off_t{1} << 32) + 16, std::string(20, 'Z'));
   auto r = run_zinth(dir.path(), "big -B4294967280");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(after_start_line(r.out),
             "Display: Offset, Hex, Ascii, Begin at 4294967280, End at END \r\n"
             "File [big], 4294967312 bytes.\r\n"
-            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
-            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A    ............ZZZ\r\n"
-            "Completed [big] = 16 Bytes.\r\n");
+            "ffff:fff0 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A 5A ............ZZZZ\r\n"
+            "0001:0000:0000 5A 5A 5A 5A 5A 5A 5A 5A  5A 5A 5A 5A 5A 5A 5A 5A ZZZZZZZZZZZZZZZZ\r\n"
+            "Completed [big] = 4294967312 Bytes.\r\n");
 }
 
 TEST(DriverRun, BlockNearTheTopOfTheRangeDoesNotWrapToTheStart) {
   TempDir dir;
   sparse_file(dir.file("big"), (off_t{1} << 32) + 16, std::string(20, 'Z'));
-  // pos + size passes 2^32: the block stops at the end instead of wrapping
-  // to offset 0x10, which would make the rest of the dump start over from there.
-  auto r = run_zinth(dir.path(), "big -B4294967280 -blocks:32 -v0");
+  // pos + size passes 2^32: the block runs on past it instead of wrapping to
+  // offset 0x10, which would make the rest of the dump start over from there.
+  auto r = run_zinth(dir.path(), "big -B4294967280 -blocks:24 -v0");
   EXPECT_EQ(after_start_line(r.out),
-            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
-            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A    ............ZZZ\r\n");
+            "ffff:fff0 00 00 00 00 00 00 00 00  00 00 00 00 5A 5A 5A 5A ............ZZZZ\r\n"
+            "0001:0000:0008 5A 5A 5A 5A 5A 5A 5A 5A                          ZZZZZZZZ\r\n"
+            "0001:0000:0010 5A 5A 5A 5A 5A 5A 5A 5A                          ZZZZZZZZ\r\n");
 }
 
-TEST(DriverRun, FileOfExactly4GiBLessOneIsCalledLargeToo) {
+TEST(DriverRun, FileOfExactly4GiBLessOneIsNotCut) {
   TempDir dir;
   sparse_file(dir.file("edge"), 0xFFFFFFFFll, "end");
   auto r = run_zinth(dir.path(), "edge -B4294967280 -v0");
   EXPECT_EQ(after_start_line(r.out),
-            "Code is NOT yet fixed for such a LARGE file!!!\r\n"
             "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 65 6E 64    ............end\r\n");
 }
 

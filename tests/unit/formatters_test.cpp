@@ -1,6 +1,7 @@
 #include "driver/formatters.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,23 @@ TEST(Formatters, ScratchRingWrapsAfter256Texts) {
 }
 
 TEST(Formatters, HexOffsetText) {
+  // Two groups below 4 GB, the high part in front from there on.
+  const struct {
+    uint64_t offset;
+    const char* text;
+  } cases[] = {
+      {12, "0000:000C "},
+      {0xABCDEF01u, "ABCD:EF01 "},
+      {0, "0000:0000 "},
+      {0xFFFFFFFFu, "FFFF:FFFF "},
+      {0x100000000u, "0001:0000:0000 "},
+      {0x100000010u, "0001:0000:0010 "},
+      {0xFFFFFFFFFFFFu, "FFFF:FFFF:FFFF "},
+      {0x1000000000000u, "0001:0000:0000:0000 "},
+      {UINT64_MAX, "FFFF:FFFF:FFFF:FFFF "},
+  };
   in_frame([&] {
-    EXPECT_STREQ(hex_offset_text(12), "0000:000C ");
-    EXPECT_STREQ(hex_offset_text(0xABCDEF01u), "ABCD:EF01 ");
-    EXPECT_STREQ(hex_offset_text(0), "0000:0000 ");
+    for (const auto& c : cases) EXPECT_STREQ(hex_offset_text(c.offset), c.text) << std::hex << c.offset;
   });
 }
 
@@ -50,6 +64,23 @@ TEST(Formatters, HexBlockTextPadsTheShortLine) {
     hex_block_text(plain, sizeof plain, ByteView(bytes, sizeof bytes), 16, 20, 0);
     EXPECT_STREQ(plain, "x:0000:0010 51 52 53 54   QRST");  // cut to the view, no padding
   });
+}
+
+TEST(Formatters, HexBlockTextShowsOffsetsPast4GiB) {
+  // A view of 4 GiB + 32 bytes that costs only the pages touched.
+  const uint64_t size = (uint64_t{1} << 32) + 32;
+  void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* bytes = static_cast<uint8_t*>(map);
+  std::memcpy(bytes + (uint64_t{1} << 32) - 2, "ABCDEFGH", 8);
+  in_frame([&] {
+    char dest[400] = "";
+    hex_block_text(dest, sizeof dest, ByteView(bytes, size), 0xFFFFFFF8u, 24, 1);
+    EXPECT_STREQ(dest,
+                 "FFFF:FFF8 00 00 00 00 00 00 41 42  43 44 45 46 47 48 00 00  ......ABCDEFGH..\r\n"
+                 "0001:0000:0008 00 00 00 00 00 00 00 00                           ........        ");
+  });
+  ::munmap(map, size);
 }
 
 TEST(Formatters, HexBlockTextNothingForNoBytesAndCutToTheDestination) {
