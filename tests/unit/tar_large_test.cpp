@@ -5,13 +5,12 @@
 #include <sys/resource.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_zinth.h"
+#include "sparse_file.h"
 #include "tar_test_support.h"
 
 namespace {
@@ -20,25 +19,12 @@ using tartest::Bytes;
 using testing_support::command_output;
 using testing_support::TempDir;
 
-constexpr uint64_t kGiB = uint64_t{1} << 30;
+using testing_support::kGiB;
+using testing_support::Piece;
+using testing_support::write_sparse;
 constexpr uint64_t kBlock = 512;
 
-// Bytes to write at a place of a file that is otherwise a hole.
-struct Piece {
-  uint64_t at;
-  Bytes bytes;
-};
-
-void write_sparse(const std::string& path, uint64_t size, const std::vector<Piece>& pieces) {
-  {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    for (const Piece& p : pieces) {
-      f.seekp(static_cast<std::streamoff>(p.at));
-      f.write(reinterpret_cast<const char*>(p.bytes.data()), static_cast<std::streamsize>(p.bytes.size()));
-    }
-  }
-  std::filesystem::resize_file(path, size);
-}
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // A member header whose size field holds the size in octal, or in base-256
 // (a leading 0x80, then the value big-endian) as GNU tar writes a size of
@@ -60,8 +46,8 @@ std::string write_archive(const TempDir& dir, uint64_t big, bool base256, uint64
   const std::string path = dir.file("big.tar");
   const uint64_t after = kBlock + (big + 511) / 512 * 512;
   std::vector<Piece> pieces;
-  pieces.push_back({0, member_header("big.img", big, base256)});
-  pieces.push_back({after, tartest::cat({member_header("after.txt", 6, false), tartest::data("after\n")})});
+  pieces.push_back({0, text(member_header("big.img", big, base256))});
+  pieces.push_back({after, text(tartest::cat({member_header("after.txt", 6, false), tartest::data("after\n")}))});
   const uint64_t end = after + 4 * kBlock;
   write_sparse(path, file_size != 0 ? file_size : (end + 10239) / 10240 * 10240, pieces);
   return path;
@@ -121,7 +107,7 @@ TEST(TarLarge, MembersPastFourGiBAreListedAsGnuTarListsThem) {
 TEST(TarLarge, ProbeMessagesCarryTheWholeSize) {
   TempDir dir;
   const std::string path = dir.file("cut.tar");
-  write_sparse(path, 5 * kGiB, {{0, member_header("big.img", 6 * kGiB, false)}});
+  write_sparse(path, 5 * kGiB, {{0, text(member_header("big.img", 6 * kGiB, false))}});
   const std::string out = command_output("'" ZINTH_BINARY "' -v5 -tar '" + path + "' -E16 | grep -a '^ERROR: Offset'");
   EXPECT_EQ(out, "ERROR: Offset 5368709632 GREATER THAN max 5368709120 ...\r\n");
 }
