@@ -35,7 +35,7 @@ Bytes member_header(const std::string& name, uint64_t size, bool base256) {
   return tartest::header(h, [&](Bytes& b) {
     if (!base256) return;
     b[124] = 0x80;
-    for (int i = 0; i < 11; ++i) b[135 - i] = static_cast<uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 11; ++i) b[135 - i] = i < 8 ? static_cast<uint8_t>(size >> (8 * i)) : 0;
   });
 }
 
