@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "dump/text_extract.h"
 
 namespace {
@@ -24,31 +25,35 @@ void stream_ascii_view(ByteView data, uint64_t length) {
   char* line = w->gcLineBuf;  // never holds more than kCarryAfter + 1 characters
   size_t n = 0;
   uint8_t prev = 0xFF;
-  for (uint64_t i = w->gdwBegin; i < end; ++i) {
-    const uint8_t b = data.ptr[i];
+  auto step = [&](uint8_t b) {
     const bool printable = is_printable_byte(b);
     // UTF-16 text: the byte after an ASCII character is dropped.
     const bool dropped = unicode && (b < 0x20 || b >= 0x80) && is_printable_byte(prev);
     prev = b;
-    if (dropped) continue;
+    if (dropped) return;
     line[n++] = printable ? static_cast<char>(b) : '.';
-    if (n <= kBreakAfter) continue;
+    if (n <= kBreakAfter) return;
     if (!is_word(b)) {
       print_text_line(line, n);
       n = 0;
-      continue;
+      return;
     }
-    if (n <= kCarryAfter) continue;
+    if (n <= kCarryAfter) return;
     size_t keep = n;
     while (keep > 0 && is_word(static_cast<uint8_t>(line[keep - 1]))) --keep;
     if (keep == 0) {
       print_text_line(line, n);  // one single word
       n = 0;
-      continue;
+      return;
     }
     print_text_line(line, keep);
     std::memmove(line, line + keep, n - keep);
     n -= keep;
-  }
+  };
+  // The pages behind the scan are given back as it goes.
+  scan_releasing(data.sub(0, end), w->gdwBegin, [&](uint64_t from, uint64_t to) {
+    for (uint64_t i = from; i < to; ++i) step(data.ptr[i]);
+    return to;
+  });
   if (n != 0) print_text_line(line, n);
 }

@@ -2,9 +2,11 @@
 // length, packed into lines of about 65 characters, then a count line.
 #include "dump/text_extract.h"
 
+#include <cinttypes>
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 
 void print_text_line(const char* text, size_t len) {
   char* d = out_reserve(len + 2);
@@ -46,8 +48,9 @@ class Packer {
   size_t len_ = 0;
 };
 
+// 64-bit: a file past 4 GB may hold more characters than 32 bits count.
 struct Counts {
-  uint32_t strings = 0, characters = 0, skipped = 0;
+  uint64_t strings = 0, characters = 0, skipped = 0;
 };
 
 }  // namespace
@@ -66,30 +69,35 @@ void text_extract_view(FileView* fv) {
     if (static_cast<long long>(n) >= min_length) {
       packer.pack(run, n);
       ++counts.strings;
-      counts.characters += static_cast<uint32_t>(n);
+      counts.characters += n;
     } else {
       ++counts.skipped;
     }
     open = false;
     n = 0;
   };
-  for (uint64_t i = 0; i < data.size; ++i) {
-    const uint8_t c = data.ptr[i];
-    if (alnum ? is_alnum(c) : is_printable_byte(c)) {
-      if (open && n == kRunMax) {
-        // A long run goes out in pieces; the pieces are one string.
-        packer.pack(run, n);
-        counts.characters += kRunMax;
-        n = 0;
+  // The whole file, its pages given back behind the scan.
+  scan_releasing(data, 0, [&](uint64_t from, uint64_t to) {
+    for (uint64_t i = from; i < to; ++i) {
+      const uint8_t c = data.ptr[i];
+      if (alnum ? is_alnum(c) : is_printable_byte(c)) {
+        if (open && n == kRunMax) {
+          // A long run goes out in pieces; the pieces are one string.
+          packer.pack(run, n);
+          counts.characters += kRunMax;
+          n = 0;
+        }
+        open = true;
+        run[n++] = static_cast<char>(c);
+      } else if (open) {
+        close_run();
       }
-      open = true;
-      run[n++] = static_cast<char>(c);
-    } else if (open) {
-      close_run();
     }
-  }
+    return to;
+  });
   if (open) close_run();
   packer.flush();
-  out_message("Output %u ASCII strings, %u characters, %u shorter than %u skipped.\r\n", counts.strings,
+  out_message("Output %" PRIu64 " ASCII strings, %" PRIu64 " characters, %" PRIu64 " shorter than %u skipped.\r\n",
+              counts.strings,
               counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
 
@@ -17,18 +18,20 @@ constexpr char kDefaultPpmOut[] = "TEMPPPM.BMP";
 // One header line (ppm_next_line): the bytes up to 0x20 before it are passed
 // over, then the bytes from 0x20 up are the line (so blanks belong to it) and
 // its trailing blanks are cut. *pos stops at the first byte below 0x20 after
-// it. The line is cut to the buffer, not the walk. Returns its length.
+// it. The line is cut to the buffer, not the walk. Both runs may be as long
+// as the file; the pages behind them are given back. Returns its length.
 size_t ppm_next_line(ByteView file, uint64_t* pos, char* line, size_t size) {
-  uint64_t at = *pos;
-  while (at < file.size && file.ptr[at] <= 0x20) ++at;
+  const uint64_t start = skip_blank_bytes(file, *pos);
   size_t len = 0, kept = 0;
-  while (at < file.size && file.ptr[at] >= 0x20) {
-    if (len + 1 < size) line[len++] = static_cast<char>(file.ptr[at]);
-    if (file.ptr[at] > 0x20) kept = len;
-    ++at;
-  }
+  *pos = scan_releasing(file, start, [&](uint64_t from, uint64_t to) {
+    uint64_t at = from;
+    for (; at < to && file.ptr[at] >= 0x20; ++at) {
+      if (len + 1 < size) line[len++] = static_cast<char>(file.ptr[at]);
+      if (file.ptr[at] > 0x20) kept = len;
+    }
+    return at;
+  });
   line[kept] = '\0';
-  *pos = at;
   return kept;
 }
 
@@ -78,6 +81,9 @@ int ppm_read_header(FileView* fv) {
   // the pixels.
   if (pos >= file.size || file.ptr[pos] != 0x0A) return 0;
   const uint64_t data = pos + 1;
+  // The pixels' offset is kept in 32 bits: a header that ends beyond 4 GB is
+  // not taken.
+  if (data > 0xFFFFFFFFu) return 0;
   // width x height fits 64 bits; once it is below the file size, so is three times it.
   if (static_cast<uint64_t>(width) * height > file.size) return 0;
   if (!file.has(data, 3 * static_cast<uint64_t>(width) * height)) return 0;
@@ -112,8 +118,11 @@ int ppm_write_bmp(FileView* fv) {
   encode_bmp24_headers(headers, width, height, 0);
   bool ok = out.open(name, fv) && out.write(headers, sizeof headers);
   // Bottom row first; each pixel blue, green, red; the padding stays zero.
+  // The pages of the rows done are given back, from the end of the pixels down.
+  uint64_t kept_to = fv->dwImgDataOffset + row_in * height;
   for (uint32_t r = 0; ok && r < height; ++r) {
-    const uint8_t* src = file.ptr + fv->dwImgDataOffset + row_in * (height - 1 - r);
+    const uint64_t row_at = fv->dwImgDataOffset + row_in * (height - 1 - r);
+    const uint8_t* src = file.ptr + row_at;
     uint8_t* dst = row;
     for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
       dst[0] = src[2];
@@ -121,6 +130,10 @@ int ppm_write_bmp(FileView* fv) {
       dst[2] = src[0];
     }
     ok = out.write(row, static_cast<size_t>(stride));
+    if (kept_to - row_at >= kReleasePiece) {
+      release_pages(file, row_at, kept_to);
+      kept_to = row_at;
+    }
   }
   std::free(row);
   if (!ok || !out.commit()) return failed();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {
@@ -41,12 +42,12 @@ size_t profile_escape(uint8_t c, char* dest, size_t len) {
   return len;
 }
 
-uint32_t profile_brace_items(ByteView file, uint64_t area, bool print) {
-  uint64_t at = area;
-  while (file.has(at, 2) && le16(file, at) == 0) at += 2;
+uint64_t profile_brace_items(ByteView file, uint64_t area, bool print) {
+  uint64_t at = skip_zero_words(file, area);
   std::string line;
-  uint32_t items = 0;
-  for (;;) {
+  uint64_t items = 0;
+  ReleaseBehind behind(file);
+  for (;; behind.passed(at)) {
     if (!file.has(at, 2)) break;
     const uint16_t begin_length = le16(file, at);
     if (begin_length == 0 || !file.has(at + 2, begin_length)) break;

@@ -29,18 +29,18 @@ bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside);
 
 // The lead chain: its blocks (each printed with `print`), where it ended and how.
 struct LeadChain {
-  uint32_t sets = 0;
+  uint64_t sets = 0;
   uint64_t end = 0;
   bool inside = false;
 };
 LeadChain profile_lead_chain(ByteView file, bool print);
 
 // The listing of the items of every set; returns the total of items.
-uint32_t profile_list_sets(ByteView file);
+uint64_t profile_list_sets(ByteView file);
 
 // Walks the brace items from the start of the brace area, each printed with
 // `print`; returns the number of items walked.
-uint32_t profile_brace_items(ByteView file, uint64_t area, bool print);
+uint64_t profile_brace_items(ByteView file, uint64_t area, bool print);
 
 // Appends the escaped form of a byte (at most 5 characters) to dest at len;
 // returns the new length.

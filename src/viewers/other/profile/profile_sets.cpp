@@ -2,9 +2,11 @@
 // printable bytes, each ended by a byte 0xFF. Only the first length − 2 bytes
 // of a block are looked at, and any other byte ends the set early. Items are
 // gathered into lines that are printed once they pass 72 characters.
+#include <cinttypes>
 #include <string>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {
@@ -13,12 +15,12 @@ constexpr size_t kLineWidth = 72;
 constexpr uint8_t kItemEnd = 0xFF;
 
 struct SetLines {
-  uint32_t number;
+  uint64_t number;
   bool announced = false;
   std::string& line;
 
   void print() {
-    if (!announced) out_message("\r\nProcessing set %u.\r\n", number);
+    if (!announced) out_message("\r\nProcessing set %" PRIu64 ".\r\n", number);
     announced = true;
     line += "\r\n";
     out_text(line.c_str());
@@ -27,7 +29,7 @@ struct SetLines {
 };
 
 // Lists the items of one set; returns how many there were.
-uint32_t list_set(ByteView file, const LeadBlock& block, uint32_t number, std::string& line) {
+uint32_t list_set(ByteView file, const LeadBlock& block, uint64_t number, std::string& line) {
   const uint64_t looked_at = block.length < 2 ? 0 : block.length - 2;
   const ByteView data = file.sub(block.data(), looked_at);
   SetLines lines{number, false, line};
@@ -47,20 +49,25 @@ uint32_t list_set(ByteView file, const LeadBlock& block, uint32_t number, std::s
     }
   }
   if (!line.empty()) lines.print();
-  if (items != 0) out_message("Processed set %u with %u items.\r\n", number, items);
+  if (items != 0) out_message("Processed set %" PRIu64 " with %u items.\r\n", number, items);
   return items;
 }
 
 }  // namespace
 
-uint32_t profile_list_sets(ByteView file) {
+uint64_t profile_list_sets(ByteView file) {
   std::string line;
   line.reserve(2 * kLineWidth);
-  uint32_t sets = 0, total = 0;
+  uint64_t sets = 0, total = 0;
   uint64_t at = 0;
   LeadBlock block;
   bool inside = false;
-  while (lead_block(file, &at, &block, &inside)) total += list_set(file, block, ++sets, line);
-  if (total != 0) out_message("\r\nCompleted %u sets with a total of %u items.\r\n", sets, total);
+  ReleaseBehind behind(file);
+  while (lead_block(file, &at, &block, &inside)) {
+    total += list_set(file, block, ++sets, line);
+    behind.passed(at);
+  }
+  if (total != 0)
+    out_message("\r\nCompleted %" PRIu64 " sets with a total of %" PRIu64 " items.\r\n", sets, total);
   return total;
 }

@@ -1,6 +1,8 @@
 // The editor profile viewer: the lead chain, a silent count of the brace
 // items, the set listing and the brace listing, then the verdict. The file
 // always goes on to the dispatcher's next candidate.
+#include <cinttypes>
+
 #include "driver/output.h"
 #include "viewers/other/profile/profile.h"
 #include "viewers/other/profile/profile_parts.h"
@@ -28,13 +30,13 @@ int profile_view(FileView* fv) {
   }
   const LeadChain chain = profile_lead_chain(file, true);
   const uint64_t area = chain.end + kProfileBraceGap;
-  const uint32_t counted = chain.sets != 0 && chain.inside ? profile_brace_items(file, area, false) : 0;
-  uint32_t items = 0;
+  const uint64_t counted = chain.sets != 0 && chain.inside ? profile_brace_items(file, area, false) : 0;
+  uint64_t items = 0;
   if (chain.sets != 0 && counted != 0) {
     items = profile_list_sets(file);
-    out_message("\r\nProcessing %u sets of brace items.\r\n", counted);
+    out_message("\r\nProcessing %" PRIu64 " sets of brace items.\r\n", counted);
   }
-  const uint32_t printed = profile_brace_items(file, area, true);
+  const uint64_t printed = profile_brace_items(file, area, true);
   verdict(chain.sets != 0 && items != 0 && printed != 0 && counted != 0, fv->pszName);
   return 0;
 }
