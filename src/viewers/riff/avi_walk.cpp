@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "driver/work.h"
-#include "platform/platform.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
 
@@ -29,7 +29,7 @@ struct Next {
 
 class Walk {
  public:
-  explicit Walk(const RiffBytes& rb) : rb_(rb) {}
+  explicit Walk(const RiffBytes& rb) : rb_(rb), behind_(rb.file) {}
 
   void run() {
     Next at{Step::Top, 12};
@@ -186,7 +186,7 @@ class Walk {
     while (!id_is(d, "LIST") && !id_is(d, "idx1") && !id_is(d, "RIFF") && rb_.inside(d, 8)) {
       d = step_over(d);
       movi_line(d);
-      release_behind(d);
+      behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
       print_idx1(rb_, d, base_);
@@ -223,16 +223,8 @@ class Walk {
     return {Step::Top, x};
   }
 
-  void release_behind(uint64_t pos) {
-    constexpr uint64_t kPiece = uint64_t{32} << 20;
-    while (pos > released_ && pos - released_ >= kPiece && rb_.inside(released_, kPiece)) {
-      plat::release_mapped(rb_.file.ptr + released_, kPiece);
-      released_ += kPiece;
-    }
-  }
-
   const RiffBytes& rb_;
-  uint64_t released_ = 0;  // the pages before this position have been given back
+  ReleaseBehind behind_;  // the pages behind the movie loop
   int stream_type_ = kStreamUnlisted;
   MovieBase base_;
   uint64_t stream_list_end_ = 0;  // end of the stream list being walked, 0 outside one

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "driver/output.h"
-#include "platform/platform.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
 
@@ -13,7 +12,7 @@ uint64_t blk_open(ByteView file) {
   c.file = file;
   c.count = (file.size + kTarBlock - 1) / kTarBlock;
   c.next = 0;
-  c.released = 0;
+  c.behind = ReleaseBehind(file);
   return c.count;
 }
 
@@ -36,15 +35,7 @@ void blk_consume(uint64_t index) {
     out_message("Done block %" PRIu64 " ...\n", c.next + 1);
     ++c.next;
   }
-  tar_release_behind(c.file, c.released, c.next * kTarBlock);
-}
-
-void tar_release_behind(ByteView file, uint64_t& released, uint64_t upto) {
-  if (upto > file.size) upto = file.size;
-  while (upto > released && upto - released >= kTarReleasePiece) {
-    plat::release_mapped(file.ptr + released, kTarReleasePiece);
-    released += kTarReleasePiece;
-  }
+  c.behind.passed(c.next * kTarBlock);
 }
 
 uint64_t blk_ordinal() { return gTar.blocks.next; }

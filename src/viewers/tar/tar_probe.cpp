@@ -119,9 +119,9 @@ int tar_probe(FileView* fv) {
   rec.globals = gTar.global_records;
   rec.set_globals();
   uint64_t b = 0;
-  uint64_t released = 0;
+  ReleaseBehind behind(file);
   for (;;) {
-    tar_release_behind(file, released, kTarBlock * b);
+    behind.passed(kTarBlock * b);
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
     const TarFields f = tar_fields(block);

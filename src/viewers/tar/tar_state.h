@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/byteview.h"
+#include "driver/page_release.h"
 #include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.
@@ -68,9 +69,9 @@ struct TarMember {
 // when the file does not end on a block boundary.
 struct BlockCursor {
   ByteView file;
-  uint64_t count = 0;     // N
-  uint64_t next = 0;      // index of the next block not yet consumed
-  uint64_t released = 0;  // bytes from the start whose pages were given back
+  uint64_t count = 0;                // N
+  uint64_t next = 0;                 // index of the next block not yet consumed
+  ReleaseBehind behind{ByteView()};  // the pages of the consumed blocks go back
   uint8_t pad[512] = {};
 };
 
@@ -114,11 +115,6 @@ ByteView blk_at(uint64_t index);
 void blk_consume(uint64_t index);  // consume through the block of that index
 uint64_t blk_ordinal();
 uint64_t blk_room(uint64_t index);
-// The pages behind a walk are given back piece by piece, so that memory stays
-// flat however large the archive: every whole piece of [released, upto) is
-// released and `released` moves on past it.
-constexpr uint64_t kTarReleasePiece = uint64_t{32} << 20;
-void tar_release_behind(ByteView file, uint64_t& released, uint64_t upto);
 
 // The walk.
 struct FileView;

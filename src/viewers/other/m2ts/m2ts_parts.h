@@ -53,11 +53,6 @@ bool m2ts_find_sync(ByteView file, SyncFound* found);
 int m2ts_check(ByteView file);
 // The packet walk and the summaries; 1.
 int m2ts_walk(ByteView file);
-// The check and the walk give back the pages behind them piece by piece, so
-// that memory stays flat however large the stream: once `upto` is a whole
-// piece past `released`, that piece is released and `released` moves on.
-constexpr uint64_t kM2tsReleasePiece = uint64_t{32} << 20;
-void m2ts_release_behind(ByteView file, uint64_t& released, uint64_t upto);
 
 // Complete aligned units that the structure check has counted in the run.
 extern uint64_t giM2tsUnits;

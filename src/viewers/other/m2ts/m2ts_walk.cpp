@@ -10,8 +10,8 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "driver/work.h"
-#include "platform/platform.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 namespace {
@@ -108,11 +108,11 @@ bool is_padding(ByteView file, uint64_t at) { return trailing_ff(file, at + kArr
 // the file (the packet count when the last packet is not padding).
 uint64_t padding_tail(ByteView file, uint64_t packets) {
   uint64_t first = packets;
-  uint64_t kept = first * kSourcePacket;  // the pages from here on are given back
+  uint64_t kept = first * kSourcePacket;  // the pages from here on have gone back
   while (first > 0 && is_padding(file, (first - 1) * kSourcePacket)) {
     --first;
-    if (kept - first * kSourcePacket >= kM2tsReleasePiece) {
-      plat::release_mapped(file.ptr + first * kSourcePacket, kept - first * kSourcePacket);
+    if (kept - first * kSourcePacket >= kReleasePiece) {
+      release_pages(file, first * kSourcePacket, kept);
       kept = first * kSourcePacket;
     }
   }
@@ -198,7 +198,7 @@ int m2ts_walk(ByteView file) {
   const uint64_t packets = file.size / kSourcePacket;
   const uint64_t tail = padding_tail(file, packets);
   uint64_t pads = 0;
-  uint64_t released = 0;
+  ReleaseBehind behind(file);  // the pages behind the walk go back as it goes
   Place place{};
   for (uint64_t at = 0, index = 0; at < file.size; at += kSourcePacket, ++index) {
     if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte) {
@@ -211,7 +211,7 @@ int m2ts_walk(ByteView file) {
     }
     const ByteView sp = file.sub(at, kSourcePacket);
     const ByteView ts = sp.sub(kArrivalHeader, kTsPacket);
-    m2ts_release_behind(file, released, at);
+    behind.passed(at);
     place.set_where(at);
     place.number = static_cast<int>(index % kUnitPackets) + 1;
     if (place.number == 1) out_message("Block %" PRIu64 ":\r\n", ++place.block);
