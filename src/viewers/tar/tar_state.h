@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ struct BlockCursor {
   ByteView file;
   uint64_t count = 0;                // N
   uint64_t next = 0;                 // index of the next block not yet consumed
-  ReleaseBehind behind{ByteView()};  // the pages of the consumed blocks go back
+  std::optional<ReleaseBehind> behind;  // the pages of the consumed blocks go back
   uint8_t pad[512] = {};
 };
 
