@@ -35,19 +35,28 @@ uint64_t scan_releasing(ByteView view, uint64_t at, Scan scan) {
 
 // For walks that move forward by steps of their own (blocks, items): each
 // call tells how far the walk has got, and the whole pieces behind that point
-// go back.
+// go back; when the walk ends, the pages up to where it got go back too.
 class ReleaseBehind {
  public:
-  explicit ReleaseBehind(ByteView view) : view_(view) {}
+  explicit ReleaseBehind(ByteView view, uint64_t from = 0)
+      : view_(view), done_(from), last_(from), next_((from / kReleasePiece + 1) * kReleasePiece) {}
+  // A short walk leaves little behind: only a long one gives its tail back.
+  ~ReleaseBehind() {
+    if (last_ > done_ && last_ - done_ >= kReleasePiece / 8) release_pages(view_, done_, last_ < view_.size ? last_ : view_.size);
+  }
+  ReleaseBehind(const ReleaseBehind&) = delete;
+  ReleaseBehind& operator=(const ReleaseBehind&) = delete;
   void passed(uint64_t pos) {
+    last_ = pos;
     if (pos >= next_) give_back(pos);
   }
 
  private:
   void give_back(uint64_t pos);
   ByteView view_;
-  uint64_t done_ = 0;
-  uint64_t next_ = kReleasePiece;
+  uint64_t done_;
+  uint64_t last_;
+  uint64_t next_;
 };
 
 // The first offset from `at` on whose byte is above 0x20 (or the view's size).

@@ -59,6 +59,9 @@ struct FileView {
   // The mapped bytes that the viewers may read: the first dwSize bytes (the
   // whole file on a 64-bit build).
   ByteView bytes() const { return ByteView(pData, pData ? dwSize : 0); }
+  // The size as a format whose files cannot pass 4 GB sees it: at most
+  // 0xFFFFFFFF, however large the file.
+  uint32_t size32() const { return static_cast<uint32_t>(uint64_t{dwSize} < 0xFFFFFFFFu ? dwSize : 0xFFFFFFFFu); }
 };
 
 struct WorkRec {

@@ -140,7 +140,9 @@ int image_dump_kind(const uint8_t* base, const char* name) {
 
 int image_dump(FileView* fv) {
   gpImageBase = fv->pData;
-  gdwImageSize = fv->pData ? fv->dwSize : 0;
+  // An image, an object or a library cannot pass 4 GB: a bigger file is read
+  // as far as its format reaches.
+  gdwImageSize = fv->pData ? fv->size32() : 0;
   gpImageEnd = gpImageBase ? gpImageBase + gdwImageSize : nullptr;
   // Names left from an earlier file were the trail's to take; without a trail
   // pass they would only pile up from file to file.

@@ -176,9 +176,9 @@ void trail_dump_file(const char* path) {
   gpszImageName = name;
   if (w->verbosity >= 1) {
     if (w->gdwEnd != 0 && w->gdwEnd < size)
-      out_message("Done [%s] Ended after %d byte offset.\r\n", path, static_cast<int>(w->gdwEnd));
+      out_message("Done [%s] Ended after %" PRIu64 " byte offset.\r\n", path, w->gdwEnd);
     else
-      out_message("Completed [%s] = %u Bytes.\r\n", path, size32);
+      out_message("Completed [%s] = %" PRIu64 " Bytes.\r\n", path, kSeesLargeFiles ? size : uint64_t{size32});
   }
   plat::unmap_whole(view, size);
 }

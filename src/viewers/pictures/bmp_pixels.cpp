@@ -10,6 +10,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "driver/work.h"
 #include "viewers/pictures/dib.h"
 
@@ -108,7 +109,11 @@ class RowPrinter {
 
   // Every byte of every row, every line printed.
   void all(ByteView bytes) {
-    for (uint64_t i = 0; i < bytes.size; ++i) take(bytes.ptr[i]);
+    // The rows run on to the end of the file: the pages behind go back.
+    scan_releasing(bytes, 0, [&](uint64_t from, uint64_t to) {
+      for (uint64_t i = from; i < to; ++i) take(bytes.ptr[i]);
+      return to;
+    });
     if (done_ != 0) {
       if (items_ != 0) end_line();
       out_text("WARNING: Appears did NOT finish this ROW!\r\n");
@@ -120,7 +125,8 @@ class RowPrinter {
   void one_line(ByteView bytes) {
     uint32_t* counts = gpWork->gdwByteCounts;
     bool first = true;
-    for (uint64_t at = 0; at < bytes.size; at += l_.stride) {
+    ReleaseBehind behind(bytes);
+    for (uint64_t at = 0; at < bytes.size; at += l_.stride, behind.passed(at)) {
       const uint64_t here = bytes.size - at < l_.stride ? bytes.size - at : l_.stride;
       uint64_t counted = 0;
       if (first || row_ == 1) {

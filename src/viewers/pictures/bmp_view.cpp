@@ -126,6 +126,7 @@ int bmp_view(Handle, const char*, const uint8_t* data, uint32_t length, uint32_t
 }
 
 int bmp_view_row(FileView* fv) {
-  const uint32_t length = fv->dwLength < fv->dwSize ? fv->dwLength : fv->dwSize;
+  // A bitmap cannot pass 4 GB: a bigger file is read as far as its format reaches.
+  const uint32_t length = fv->size32();
   return bmp_view(fv->hFile, fv->pszName, fv->pData, fv->pData != nullptr ? length : 0, fv->dwSizeLow);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/gif_state.h"
@@ -59,7 +60,10 @@ int gif_decode(ByteView file, const FileView* input) {
   g.input = input;
   g.full = gpWork->giGifMode == 1;
   if (!read_screen(g)) return 0;
-  while (g.pos < file.size) {
+  // Bytes between the blocks are passed over one by one: the pages behind
+  // the walk are given back.
+  ReleaseBehind behind(file);
+  for (; g.pos < file.size; behind.passed(g.pos)) {
     const uint8_t introducer = file.ptr[g.pos++];
     if (introducer == ';') {
       out_message("Reached normal GIF terminator at %u of %u bytes.\r\n", static_cast<unsigned>(g.pos),
@@ -79,7 +83,8 @@ int gif_decode(ByteView file, const FileView* input) {
 }
 
 int gif_view(FileView* fv) {
-  ByteView file = fv->bytes();
+  // A GIF is read in 32 bits: a larger file as far as its first 0xFFFFFFFF bytes.
+  ByteView file = fv->bytes().sub(0, fv->size32());
   if (!file.has(0, 3) || std::memcmp(file.ptr, "GIF", 3) != 0) {
     out_text("Warning01: Does NOT appear to be in known GIF format!\r\n");
     return 0;

@@ -32,10 +32,14 @@ class SgiBlock {
 
 // The read state (sgi_reader): the mapped file and a read position, kept in
 // the file view (dwImgDataOffset). A read of n bytes succeeds only when they
-// lie within the file; a seek only to an offset not beyond its end.
+// lie within the file; a seek only to an offset not beyond its end. The
+// position is 32-bit, so the reader sees at most the first 0xFFFFFFFF bytes
+// of a larger file.
 class SgiReader {
  public:
-  explicit SgiReader(FileView* fv) : file_(fv->bytes()), pos_(&fv->dwImgDataOffset) { *pos_ = 0; }
+  explicit SgiReader(FileView* fv) : file_(fv->bytes().sub(0, fv->size32())), pos_(&fv->dwImgDataOffset) {
+    *pos_ = 0;
+  }
   bool seek(uint64_t off) {
     if (off > file_.size) return false;
     *pos_ = static_cast<uint32_t>(off);

@@ -8,6 +8,7 @@
 #include "driver/formatters.h"
 #include "driver/names.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "platform/platform.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
@@ -189,7 +190,9 @@ void lnk_header_lines(ByteView file) {
       out_message(line.format, field.text);
   }
 
-  for (uint64_t at = kHeaderLinesEnd; at < file.size; at += 16) {
+  // The rest of the file, line by line: the pages behind go back.
+  ReleaseBehind behind(file, kHeaderLinesEnd);
+  for (uint64_t at = kHeaderLinesEnd; at < file.size; at += 16, behind.passed(at)) {
     print_hex_text(file, at, 16, false);
     out_text(" = ???\r\n");
   }

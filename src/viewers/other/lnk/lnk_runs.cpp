@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {
@@ -31,7 +32,8 @@ void list_ascii_runs(ByteView file) {
   out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
   WorkBlock work(kWorkSize);
   uint64_t start = 0;
-  for (uint64_t i = 0; i <= file.size; ++i) {
+  ReleaseBehind behind(file);  // the whole file is looked at
+  for (uint64_t i = 0; i <= file.size; behind.passed(++i)) {
     if (i < file.size && printable(u8(file, i))) continue;
     if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.data(), work.size());
     start = i + 1;
@@ -43,7 +45,8 @@ void list_utf16_runs(ByteView file) {
   WorkBlock work(kWorkSize);
   uint8_t previous = '*';
   uint64_t i = 0;
-  while (i < file.size) {
+  ReleaseBehind behind(file);
+  for (; i < file.size; behind.passed(i)) {
     const uint8_t c = u8(file, i);
     // (A link starts with its header size, so the first byte is never the
     // zero of a unit.)

@@ -5,6 +5,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {
@@ -58,7 +59,8 @@ void print_hex_text(ByteView file, uint64_t at, uint64_t length, bool pad) {
   const uint64_t left = file.size - at;
   if (length > left) length = left;
   char text[kBatchText];
-  for (uint64_t done = 0; done < length; done += kBatchBytes) {
+  ReleaseBehind behind(file, at);  // a length from the file may reach its end
+  for (uint64_t done = 0; done < length; done += kBatchBytes, behind.passed(at + done)) {
     if (done != 0) out_text("\r\n");
     const uint64_t n = length - done < kBatchBytes ? length - done : kBatchBytes;
     text[0] = '\0';

@@ -13,7 +13,8 @@ constexpr uint64_t kLocationRoom = 30;
 }  // namespace
 
 int lnk_view(FileView* fv) {
-  const ByteView file = fv->bytes();
+  // A link is read in 32 bits, a larger file as far as its first 4 GB.
+  const ByteView file = fv->bytes().sub(0, fv->size32());
   if (!lnk_check_header(file)) return 0;
   list_ascii_runs(file);
   list_utf16_runs(file);

@@ -26,7 +26,7 @@ void list_entry(const SonicEntry& e, void* ctx) {
 }  // namespace
 
 int sonic_list(FileView* fv) {
-  const ByteView file = fv->bytes();
+  const ByteView file = fv->bytes().sub(0, fv->size32());
   if (!sonic_size_tests(file)) return 0;
   out_message("File has %u entries...\r\n", le32(file, kSonicCountAt));
   out_text("SOURCE");

@@ -5,7 +5,8 @@
 #include "viewers/other/sonic/sonic_parts.h"
 
 int sonic_view(FileView* fv) {
-  if (sonic_check(fv->bytes())) return sonic_list(fv);
+  // A project list is read in 32 bits, a larger file as far as its first 4 GB.
+  if (sonic_check(fv->bytes().sub(0, fv->size32()))) return sonic_list(fv);
   out_text("WARNING: This does NOT appear to be a SONIC DVD project file!\r\n");
   out_text("         Will proceed with normal HEX dump of the file...\r\n");
   return 0;

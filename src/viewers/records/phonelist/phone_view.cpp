@@ -2,6 +2,7 @@
 // separator to separator that hands each record to the folding.
 #include <cstring>
 
+#include "driver/page_release.h"
 #include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
@@ -13,11 +14,15 @@ constexpr uint64_t kSeparatorDashes = 16;
 // TAB, LF, CR, 0x1A and everything from 0x20 up; a zero byte or any other
 // control character means the file is something else.
 bool is_phone_text(ByteView v) {
-  for (uint64_t i = 0; i < v.size; ++i) {
-    const uint8_t b = v.ptr[i];
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A) return false;
-  }
-  return true;
+  // The whole file is looked at; the pages behind the look go back.
+  const uint64_t stop = scan_releasing(v, 0, [&](uint64_t from, uint64_t to) {
+    for (uint64_t i = from; i < to; ++i) {
+      const uint8_t b = v.ptr[i];
+      if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1A) return i;
+    }
+    return to;
+  });
+  return stop == v.size;
 }
 
 // A record ends at a ';' directly followed by at least 16 '-' and one more
@@ -51,7 +56,8 @@ int phone_list_view(FileView* fv) {
   uint64_t start = 0;
   int number = 0;
   uint64_t at = 0;
-  while (at < v.size) {
+  ReleaseBehind behind(v);
+  for (; at < v.size; behind.passed(at)) {
     const void* semi = std::memchr(v.ptr + at, ';', static_cast<size_t>(v.size - at));
     if (semi == nullptr) break;  // text after the last separator is not read
     at = static_cast<uint64_t>(static_cast<const uint8_t*>(semi) - v.ptr);

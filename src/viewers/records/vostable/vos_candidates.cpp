@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/formatters.h"
+#include "driver/page_release.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 namespace {
@@ -19,7 +20,8 @@ bool ends_record(ByteView file, uint64_t end) {
 // the first one that does not.
 uint32_t run_of_records(ByteView file, uint32_t size, uint32_t length) {
   uint32_t count = 0;
-  for (uint64_t end = size; end <= length && ends_record(file, end); end += size) ++count;
+  ReleaseBehind behind(file);
+  for (uint64_t end = size; end <= length && ends_record(file, end); end += size, behind.passed(end)) ++count;
   return count;
 }
 

@@ -10,7 +10,7 @@ int vos_table_view(FileView* fv) {
     return 0;
   if (!vos_precheck(*fv)) return 0;
   VosCandidates list;
-  if (!list.allocate(fv->dwLength)) {
+  if (!list.allocate(fv->size32())) {
     out_line("YOW!!! Memory FAILED!!!!!!!");
     return 0;
   }
