@@ -35,7 +35,6 @@ uint64_t blk_open(ByteView file) {
   c.file = file;
   c.count = (file.size + kTarBlock - 1) / kTarBlock;
   c.next = 0;
-  c.behind.emplace(file);
   return c.count;
 }
 
@@ -58,7 +57,7 @@ void blk_consume(uint64_t index) {
     done_line(c.next + 1);
     ++c.next;
   }
-  if (c.behind) c.behind->passed(c.next * kTarBlock);
+  if (c.behind != nullptr) c.behind->passed(c.next * kTarBlock);
 }
 
 uint64_t blk_ordinal() { return gTar.blocks.next; }

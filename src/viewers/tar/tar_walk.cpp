@@ -191,6 +191,7 @@ int tar_list(FileView* fv) {
   const uint64_t size = fv->bytes().size;
   if (fv->pView == nullptr || size == 0) return 0;
   const uint64_t n = blk_open(ByteView(fv->pView, size));
+  const BlockRelease release(gTar.blocks.file);
   out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
   int result = 0;
   int previous = HEADER_STILL_UNREAD;
