@@ -1,6 +1,8 @@
 // Formatting speed of the dump lines, printed into a sink that drops them.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -37,9 +39,9 @@ void run(benchmark::State& state, void (*configure)(WorkRec&), bool words) {
   ByteView v(data.data(), data.size());
   for (auto _ : state) {
     if (words)
-      dword_lines(v, 0, static_cast<uint32_t>(data.size()));
+      dword_lines(v, 0, data.size());
     else
-      hex_lines(v, 0, static_cast<uint32_t>(data.size()));
+      hex_lines(v, 0, data.size());
     out_flush();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
@@ -62,7 +64,31 @@ void BM_WordLines(benchmark::State& s) {
       s, [](WorkRec&) {}, true);
 }
 
+// The same lines past 4 GiB, where the offset column carries the high part:
+// 16 MiB of random bytes at the end of a view of 4 GiB + 16 MiB that costs
+// only the pages it touches.
+void BM_LinesPast4GiB(benchmark::State& state) {
+  static Setup setup;
+  set_work_defaults();
+  const uint64_t from = uint64_t{1} << 32, size = from + (16 << 20);
+  void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (map == MAP_FAILED) {
+    state.SkipWithError("no room for a view of 4 GiB");
+    return;
+  }
+  auto data = random_bytes(16 << 20);
+  std::memcpy(static_cast<uint8_t*>(map) + from, data.data(), data.size());
+  ByteView v(static_cast<const uint8_t*>(map), size);
+  for (auto _ : state) {
+    hex_lines(v, from, size);
+    out_flush();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+  ::munmap(map, size);
+}
+
 BENCHMARK(BM_DefaultLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesPast4GiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumberOffsets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParityLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordLines)->Unit(benchmark::kMillisecond);

@@ -26,7 +26,8 @@ inline bool any_above_blank(uint64_t w) { return ((((w & kLowBits) + kAbove20) |
 }  // namespace
 
 void release_pages(ByteView view, uint64_t from, uint64_t to) {
-  if (from < to && view.has(from, to - from)) plat::release_mapped(view.ptr + from, to - from);
+  if (to > view.size) to = view.size;  // a walk may step past the end
+  if (from < to) plat::release_mapped(view.ptr + from, to - from);
 }
 
 void ReleaseBehind::give_back(uint64_t pos) {

@@ -11,8 +11,8 @@
 // The pieces are aligned to multiples of their size from the view's start.
 constexpr uint64_t kReleasePiece = uint64_t{32} << 20;
 
-// Gives back the pages wholly inside [from, to) of the view when the view is
-// the mapped file; any other memory is left alone.
+// Gives back the pages wholly inside [from, to) of the view (cut to its end)
+// when the view is the mapped file; any other memory is left alone.
 void release_pages(ByteView view, uint64_t from, uint64_t to);
 
 // Walks [at, end of the view) piece by piece: scan(from, to) looks at the
@@ -42,7 +42,7 @@ class ReleaseBehind {
       : view_(view), done_(from), last_(from), next_((from / kReleasePiece + 1) * kReleasePiece) {}
   // A short walk leaves little behind: only a long one gives its tail back.
   ~ReleaseBehind() {
-    if (last_ > done_ && last_ - done_ >= kReleasePiece / 8) release_pages(view_, done_, last_ < view_.size ? last_ : view_.size);
+    if (last_ > done_ && last_ - done_ >= kReleasePiece / 8) release_pages(view_, done_, last_);
   }
   ReleaseBehind(const ReleaseBehind&) = delete;
   ReleaseBehind& operator=(const ReleaseBehind&) = delete;

@@ -7,7 +7,6 @@
 #include <immintrin.h>
 #endif
 
-#include "driver/formatters.h"
 #include "driver/output.h"
 #include "dump/dump_tables.h"
 #include "dump/hexdump.h"
@@ -32,13 +31,23 @@ struct LineStyle {
   bool nothing() const { return !offset && !hex && !ascii; }
 };
 
-// Past 4 GB the offset shows its higher groups in front (a rare branch).
-char* put_long_hex_offset(char* d, uint64_t off) { return put_offset_groups(d, off, "0123456789abcdef"); }
+inline char* put_group(char* d, uint64_t group) {
+  std::memcpy(d, kTables.hex_lower[(group >> 8) & 0xFF], 2);
+  std::memcpy(d + 2, kTables.hex_lower[group & 0xFF], 2);
+  d[4] = ':';
+  return d + 5;
+}
+
+// Past 4 GB the offset shows its higher groups in front, as
+// hex_offset_text does: "0001:" below 2^48, "0001:0000:" from there on.
+inline char* put_high_groups(char* d, uint64_t high) {
+  if (high >> 16) d = put_group(d, high >> 16);
+  return put_group(d, high);
+}
 
 inline char* put_hex_offset(char* d, uint64_t off) {
-  if (off >> 32) [[unlikely]]
-    return put_long_hex_offset(d, off);
-  std::memcpy(d, kTables.hex_lower[off >> 24], 2);
+  if (off >> 32) d = put_high_groups(d, off >> 32);
+  std::memcpy(d, kTables.hex_lower[(off >> 24) & 0xFF], 2);
   std::memcpy(d + 2, kTables.hex_lower[(off >> 16) & 0xFF], 2);
   d[4] = ':';
   std::memcpy(d + 5, kTables.hex_lower[(off >> 8) & 0xFF], 2);

@@ -98,6 +98,5 @@ void text_extract_view(FileView* fv) {
   if (open) close_run();
   packer.flush();
   out_message("Output %" PRIu64 " ASCII strings, %" PRIu64 " characters, %" PRIu64 " shorter than %u skipped.\r\n",
-              counts.strings,
-              counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
+              counts.strings, counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
 }

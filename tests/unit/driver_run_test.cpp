@@ -159,8 +159,7 @@ TEST(DriverRun, FileOfExactly4GiBLessOneIsNotCut) {
   TempDir dir;
   sparse_file(dir.file("edge"), 0xFFFFFFFFll, "end");
   auto r = run_zinth(dir.path(), "edge -B4294967280 -v0");
-  EXPECT_EQ(after_start_line(r.out),
-            "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 65 6E 64    ............end\r\n");
+  EXPECT_EQ(after_start_line(r.out), "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 65 6E 64    ............end\r\n");
 }
 
 TEST(DriverRun, FifoAndDeviceAreNullFilesAndTheRunGoesOn) {

@@ -139,11 +139,11 @@ TEST(LargeFiles, LongScansKeepMemoryFlat) {
   sparse_file(dir.file("zeros"), size, {{size - 16, "the end of it   "}});
   const long bound_kib = 64 * 1024;
   const std::vector<std::vector<std::string>> runs = {
-      {"zeros", "-a", "-v0"},            // the text-run scan
-      {"zeros", "-ppm", "-v0"},          // the blank skip of the PPM header
+      {"zeros", "-a", "-v0"},              // the text-run scan
+      {"zeros", "-ppm", "-v0"},            // the blank skip of the PPM header
       {"zeros", "-prof", "-xoha", "-v0"},  // the zero-word skip of the brace area
-      {"zeros", "-xoh", "-v0"},          // the flowing text
-      {"zeros", "-v0"},                  // the hex dump
+      {"zeros", "-xoh", "-v0"},            // the flowing text
+      {"zeros", "-v0"},                    // the hex dump
   };
   for (const auto& args : runs) {
     const long peak = peak_rss_kib(dir.path(), args);

@@ -18,13 +18,13 @@ TEST(PageRelease, BlankSkipStopsAtTheFirstByteAbove0x20) {
     uint64_t from, stop;
   } cases[] = {
       {"", 0, 0},
-      {"   ", 0, 3},                                    // blanks to the end
-      {std::string(19, '\0') + "!", 0, 19},             // 0x21 right after a run of words
-      {std::string(13, ' ') + "\x80", 0, 13},           // a byte with the high bit
+      {"   ", 0, 3},                                       // blanks to the end
+      {std::string(19, '\0') + "!", 0, 19},                // 0x21 right after a run of words
+      {std::string(13, ' ') + "\x80", 0, 13},              // a byte with the high bit
       {std::string(9, '\x20') + "\x1f\x20" + "P", 0, 11},  // 0x1F and 0x20 are blanks
-      {std::string(30, '\n') + "\xff", 5, 30},           // a start inside a word
+      {std::string(30, '\n') + "\xff", 5, 30},             // a start inside a word
       {"P6", 0, 0},
-      {"  x", 7, 7},                                    // a start past the end stays there
+      {"  x", 7, 7},  // a start past the end stays there
   };
   for (const auto& c : cases) EXPECT_EQ(skip_blank_bytes(view_of(c.bytes), c.from), c.stop) << c.bytes.size();
 }
@@ -34,11 +34,11 @@ TEST(PageRelease, ZeroWordSkipKeepsTheWordsOfItsStart) {
     std::string bytes;
     uint64_t from, stop;
   } cases[] = {
-      {std::string(16, '\0') + "\x05", 0, 16},  // a last byte that is no whole word
+      {std::string(16, '\0') + "\x05", 0, 16},                      // a last byte that is no whole word
       {std::string(17, '\0') + std::string("\x05\x00", 2), 0, 16},  // the word 00 05 at 16 is not zero
       {std::string(17, '\0') + std::string("\x05\x00", 2), 1, 17},  // from an odd start the word at 17 is 05 00
       {std::string(10, '\0'), 0, 10},
-      {std::string(11, '\0'), 0, 10},              // one byte left over
+      {std::string(11, '\0'), 0, 10},  // one byte left over
       {std::string(11, '\0'), 3, 11},
       {std::string("\x01\x00", 2), 0, 0},
       {"ab", 5, 5},

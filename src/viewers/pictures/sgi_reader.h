@@ -37,9 +37,7 @@ class SgiBlock {
 // of a larger file.
 class SgiReader {
  public:
-  explicit SgiReader(FileView* fv) : file_(fv->bytes().sub(0, fv->size32())), pos_(&fv->dwImgDataOffset) {
-    *pos_ = 0;
-  }
+  explicit SgiReader(FileView* fv) : file_(fv->bytes().sub(0, fv->size32())), pos_(&fv->dwImgDataOffset) { *pos_ = 0; }
   bool seek(uint64_t off) {
     if (off > file_.size) return false;
     *pos_ = static_cast<uint32_t>(off);

@@ -67,7 +67,6 @@ uint64_t profile_list_sets(ByteView file) {
     total += list_set(file, block, ++sets, line);
     behind.passed(at);
   }
-  if (total != 0)
-    out_message("\r\nCompleted %" PRIu64 " sets with a total of %" PRIu64 " items.\r\n", sets, total);
+  if (total != 0) out_message("\r\nCompleted %" PRIu64 " sets with a total of %" PRIu64 " items.\r\n", sets, total);
   return total;
 }

@@ -1,5 +1,6 @@
 // The record chain of a DFS dataset: from the end of the header, record after
 // record, each as long as its extra length says, exactly to the end of the file.
+#include "driver/page_release.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 bool dfs_check_chain(ByteView file, DfsCounts* counts, uint32_t* records, uint32_t* failed_at) {
@@ -7,7 +8,8 @@ bool dfs_check_chain(ByteView file, DfsCounts* counts, uint32_t* records, uint32
   uint64_t left = file.size - kDfsFirstRecord;
   uint32_t number = 0;
   // Every step takes at least one byte off what is left, so the walk ends.
-  while (left != 0) {
+  ReleaseBehind behind(file);
+  for (; left != 0; behind.passed(at)) {
     ++number;
     ++counts->by_type[dfs_count_slot(dfs_record_type(file, at))];
     const int64_t length = dfs_record_length(file, at);

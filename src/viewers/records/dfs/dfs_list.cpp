@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/formatters.h"
+#include "driver/page_release.h"
 #include "driver/output.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
@@ -32,7 +33,8 @@ void position_line(uint32_t number, const char* name, const DfsPosition& p, uint
 void dfs_list_records(ByteView file) {
   uint64_t at = kDfsFirstRecord;
   uint32_t number = 0;
-  while (at < file.size) {
+  ReleaseBehind behind(file);
+  for (; at < file.size; behind.passed(at)) {
     ++number;
     const int32_t type = dfs_record_type(file, at);
     const int64_t length = dfs_record_length(file, at);
