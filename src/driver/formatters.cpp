@@ -268,15 +268,34 @@ const char* right_text(const char* text, size_t n) {
   return t;
 }
 
-double percent_value(uint32_t total, uint32_t part) {
+namespace {
+
+// part * 10^digits / total, cut to a whole number, one decimal digit at a
+// time so that nothing overflows for any total below 2^60.
+uint64_t scaled_share(uint64_t part, uint64_t total, int digits) {
+  uint64_t q = part / total, r = part % total;
+  for (int i = 0; i < digits; ++i) {
+    r *= 10;
+    q = q * 10 + r / total;
+    r %= total;
+  }
+  return q;
+}
+
+}  // namespace
+
+double percent_value(uint64_t total, uint64_t part) {
   if (total == 0) return 100.0;
   // Cut in whole numbers, so that a share such as 29 of 10000 gives 0.29 and
   // not the 0.28 that a cut of the nearest double would give.
-  static const uint64_t kScale[] = {100, 10000, 1000000};
-  uint64_t cut = 0;
-  for (uint64_t scale : kScale) {
-    cut = static_cast<uint64_t>(part) * 100u * scale / total;
-    if (cut != 0) return static_cast<double>(cut) / static_cast<double>(scale);
+  struct Cut {
+    int digits;  // of the share in hundredths, ten-thousandths ...
+    double scale;
+  };
+  static const Cut kCuts[] = {{4, 100.0}, {6, 10000.0}, {8, 1000000.0}};
+  for (const Cut& c : kCuts) {
+    const uint64_t cut = scaled_share(part, total, c.digits);
+    if (cut != 0) return static_cast<double>(cut) / c.scale;
   }
   return 0.0;
 }

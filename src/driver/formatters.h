@@ -58,7 +58,7 @@ const char* right_text(const char* text, size_t n);
 
 // The part as a percentage of the total, cut (not rounded) to 2 decimals, or
 // to 4 or 6 when fewer would show 0; 100 when the total is 0.
-double percent_value(uint32_t total, uint32_t part);
+double percent_value(uint64_t total, uint64_t part);
 
 // Appends " DD/MM/YY HH:MM" of a file time (100-ns units since 1601), in
 // local time when `local` is set and the conversion works, else followed by

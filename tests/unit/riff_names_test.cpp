@@ -150,7 +150,7 @@ TEST(RiffChunks, PrintablePrefixIsBoundedByTheLengthTheFileAndTheScratchText) {
 
 TEST(RiffChunks, OffsetTextsPastFourGigabytesKeepTheirHighDigits) {
   EXPECT_EQ(within_run([] { return std::string(riff_offset_text(12)); }), "0000:000C ");
-  EXPECT_EQ(within_run([] { return std::string(riff_offset_text(0x123456789ull)); }), "12345:6789 ");
+  EXPECT_EQ(within_run([] { return std::string(riff_offset_text(0x123456789ull)); }), "0001:2345:6789 ");
 }
 
 TEST(WavNames, TablesAndFallbacks) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "driver/work.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
@@ -28,7 +29,7 @@ struct Next {
 
 class Walk {
  public:
-  explicit Walk(const RiffBytes& rb) : rb_(rb) {}
+  explicit Walk(const RiffBytes& rb) : rb_(rb), behind_(rb.file) {}
 
   void run() {
     Next at{Step::Top, 12};
@@ -54,10 +55,12 @@ class Walk {
     return next;
   }
 
-  // The header list at P and its main header.
+  // The header list at P and its main header; or an OpenDML extension form
+  // (RIFF AVIX) after the first RIFF, whose movie list goes on with the data.
   Next top(uint64_t p) {
     stream_list_end_ = 0;
     if (p + 8 >= rb_.end()) return {Step::End, p};
+    if (id_is(p, "RIFF") && id_is(p + 8, "AVIX")) return extension_form(p);
     if (!id_is(p, "LIST")) {
       out_text("ERROR: Did not start with 'LIST'!\n");
       return {Step::End, p};
@@ -74,6 +77,14 @@ class Walk {
     const uint64_t q = main + kFixedHeader;
     chunk(q);
     if (!id_is(q, "LIST")) return {Step::Top, q};
+    return {Step::List, q};
+  }
+
+  Next extension_form(uint64_t p) {
+    list_line(rb_, p);
+    const uint64_t q = p + 12;
+    chunk(q);
+    if (!id_is(q, "LIST")) return {Step::Tail, q};
     return {Step::List, q};
   }
 
@@ -162,16 +173,19 @@ class Walk {
     if (is_stream_data_id(id)) out_message(" movi: %s\n", stream_data_name(id));
   }
 
-  // The data chunks of the movie list, up to the next list or the index; the
-  // list's own size does not bound them, the end of the file does.
+  // The data chunks of the movie list, up to the next list, the index or the
+  // next RIFF form; the list's own size does not bound them, the end of the
+  // file does. The pages behind the loop are given back as it goes, so that
+  // memory stays flat however long the movie.
   Next movie_list(uint64_t q) {
     base_ = {true, q + 8};
     uint64_t d = q + 12;
     chunk(d);
     movi_line(d);
-    while (!id_is(d, "LIST") && !id_is(d, "idx1") && rb_.inside(d, 8)) {
+    while (!id_is(d, "LIST") && !id_is(d, "idx1") && !id_is(d, "RIFF") && rb_.inside(d, 8)) {
       d = step_over(d);
       movi_line(d);
+      behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
       print_idx1(rb_, d, base_);
@@ -209,6 +223,7 @@ class Walk {
   }
 
   const RiffBytes& rb_;
+  ReleaseBehind behind_;  // the pages behind the movie loop
   int stream_type_ = kStreamUnlisted;
   MovieBase base_;
   uint64_t stream_list_end_ = 0;  // end of the stream list being walked, 0 outside one

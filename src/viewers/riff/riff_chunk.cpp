@@ -81,12 +81,7 @@ const char* printable_prefix(const RiffBytes& rb, uint64_t pos, uint64_t length)
   return t;
 }
 
-const char* riff_offset_text(uint64_t pos) {
-  if (pos <= UINT32_MAX) return hex_offset_text(static_cast<uint32_t>(pos));
-  char* t = scratch_text();
-  std::snprintf(t, kScratchSize, "%" PRIX64 ":%4.4X ", pos >> 16, static_cast<unsigned>(pos & 0xFFFFu));
-  return t;
-}
+const char* riff_offset_text(uint64_t pos) { return hex_offset_text(pos); }
 
 void chunk_line(const RiffBytes& rb, uint64_t pos) {
   out_message("%s: %s %u\n", riff_offset_text(pos), fourcc_text(rb, pos), rb.size_at(pos));

@@ -55,8 +55,8 @@ bool is_plausible_chunk(const RiffBytes& rb, uint64_t pos);
 // never past the end of the file; a scratch text.
 const char* printable_prefix(const RiffBytes& rb, uint64_t pos, uint64_t length);
 
-// "HHHH:LLLL " for a file position; a position past 4 GB shows every digit of
-// its high part.
+// "HHHH:LLLL " for a file position; past 4 GB the higher groups of four
+// digits come in front ("0001:0000:0010 ").
 const char* riff_offset_text(uint64_t pos);
 
 // "%s: %s %u\n": offset text, id text and size of the chunk at pos.

@@ -31,8 +31,14 @@ int revert() {
 }  // namespace
 
 void wav_hex(ByteView file, uint64_t pos, uint64_t length) {
-  const ByteView rest = file.from(pos);
+  ByteView rest = file.from(pos);
   if (length > rest.size) length = rest.size;
+  // A remainder past 4 GB goes out in pieces of whole lines, one run of lines.
+  constexpr uint64_t kPiece = 0xFFFF0000u;
+  for (; length > kPiece; length -= kPiece) {
+    mem_hex_lines(rest, static_cast<uint32_t>(kPiece));
+    rest = rest.from(kPiece);
+  }
   mem_hex_lines(rest, static_cast<uint32_t>(length));
 }
 
@@ -52,7 +58,7 @@ int wav_check(ByteView file) {
     if (riff == s - 8)
       out_text(" ok\n");
     else
-      out_message(", versus = %d\n", static_cast<int>(s - 8));
+      out_message(", versus = %" PRIu64 "\n", s - 8);
   }
   const uint32_t length = le32(file, kWavFormatLength);
   if (wav_chunk_kind(file, kWavFormatChunk) != kWavFormat || length < kWavPlainFormat) {

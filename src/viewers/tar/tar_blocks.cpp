@@ -6,6 +6,30 @@
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
 
+namespace {
+
+// "Done block N ...", the line of every block the cursor passes: written by
+// hand, as a large archive prints one for each of its blocks.
+void done_line(uint64_t number) {
+  if (out_discarded()) return;
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  static constexpr char kHead[] = "Done block ";
+  static constexpr char kTail[] = " ...\r\n";
+  char* d = out_reserve(sizeof kHead + sizeof digits + sizeof kTail);
+  std::memcpy(d, kHead, sizeof kHead - 1);
+  d += sizeof kHead - 1;
+  while (n > 0) *d++ = digits[--n];
+  std::memcpy(d, kTail, sizeof kTail - 1);
+  out_commit(d + sizeof kTail - 1);
+}
+
+}  // namespace
+
 uint64_t blk_open(ByteView file) {
   BlockCursor& c = gTar.blocks;
   c.file = file;
@@ -30,9 +54,10 @@ ByteView blk_next() { return blk_at(gTar.blocks.next); }
 void blk_consume(uint64_t index) {
   BlockCursor& c = gTar.blocks;
   while (index >= c.next && c.next < c.count) {
-    out_message("Done block %d ...\n", static_cast<int>(c.next + 1));
+    done_line(c.next + 1);
     ++c.next;
   }
+  if (c.behind != nullptr) c.behind->passed(c.next * kTarBlock);
 }
 
 uint64_t blk_ordinal() { return gTar.blocks.next; }

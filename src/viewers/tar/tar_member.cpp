@@ -1,6 +1,7 @@
 // Member decoding and the member line: block number, type and permissions,
 // owner, size, date, name and the tail of links and special members. The
 // owner-size and date columns grow to fit and stay grown for the whole run.
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -97,9 +98,8 @@ void member_print(uint64_t ordinal) {
   const TarFields& f = gTar.fields;
   const uint8_t type = f.typeflag;
   const std::string& printed = m.stored_name;
-  const uint32_t block = static_cast<uint32_t>(ordinal) - static_cast<uint32_t>(gTar.long_name_blocks) -
-                         static_cast<uint32_t>(gTar.long_link_blocks) + 1;
-  out_message("Block %d: ", static_cast<int>(block));
+  const uint64_t block = ordinal - gTar.long_name_blocks - gTar.long_link_blocks + 1;
+  out_message("Block %" PRIu64 ": ", block);
   char word[11];
   word[0] = type_letter(type, printed);
   tar_mode_text(m.mode, word + 1);

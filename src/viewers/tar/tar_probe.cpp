@@ -3,6 +3,8 @@
 // empty block that ends the archive and the block after it inside the file.
 #include <strings.h>
 
+#include <cinttypes>
+
 #include "driver/output.h"
 #include "driver/record.h"
 #include "viewers/tar/tar_header.h"
@@ -11,8 +13,8 @@
 
 namespace {
 
-int offset_error(uint64_t offset, uint32_t size) {
-  out_message("ERROR: Offset %d GREATER THAN max %d ...\r\n", static_cast<int>(offset), static_cast<int>(size));
+int offset_error(uint64_t offset, uint64_t size) {
+  out_message("ERROR: Offset %" PRIu64 " GREATER THAN max %" PRIu64 " ...\r\n", offset, size);
   return 0;
 }
 
@@ -89,7 +91,7 @@ size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, tar_
 int tar_probe(FileView* fv) {
   if (fv->pView == nullptr || fv->pData == nullptr) return 0;
   member_clear(gTar.member);
-  const uint32_t size = fv->dwSize;
+  const uint64_t size = fv->bytes().size;
   const ByteView file(fv->pView, size);
   ByteView first = file.sub(0, kTarBlock);
   uint8_t padded[kTarBlock] = {};
@@ -117,7 +119,9 @@ int tar_probe(FileView* fv) {
   rec.globals = gTar.global_records;
   rec.set_globals();
   uint64_t b = 0;
+  ReleaseBehind behind(file);
   for (;;) {
+    behind.passed(kTarBlock * b);
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
     const TarFields f = tar_fields(block);
@@ -149,10 +153,9 @@ int tar_probe(FileView* fv) {
   if (end > size) return offset_error(end, size);
   if (gpWork->verbosity >= 5) {
     if (end == size)
-      out_message("Tested to offset %d of %d ... %s\r\n", static_cast<int>(end), static_cast<int>(size), "perfect");
+      out_message("Tested to offset %" PRIu64 " of %" PRIu64 " ... %s\r\n", end, size, "perfect");
     else
-      out_message("Tested to offset %d of %d ... remainder  %d\r\n", static_cast<int>(end), static_cast<int>(size),
-                  static_cast<int>(size - end));
+      out_message("Tested to offset %" PRIu64 " of %" PRIu64 " ... remainder  %" PRIu64 "\r\n", end, size, size - end);
   }
   return 2;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/byteview.h"
+#include "driver/page_release.h"
 #include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.
@@ -68,8 +69,9 @@ struct TarMember {
 // when the file does not end on a block boundary.
 struct BlockCursor {
   ByteView file;
-  uint64_t count = 0;  // N
-  uint64_t next = 0;   // index of the next block not yet consumed
+  uint64_t count = 0;               // N
+  uint64_t next = 0;                // index of the next block not yet consumed
+  ReleaseBehind* behind = nullptr;  // set while a walk runs: the pages of the consumed blocks go back
   uint8_t pad[512] = {};
 };
 
@@ -108,6 +110,18 @@ bool cut_trailing_slashes(std::string& name);
 
 // Block cursor.
 uint64_t blk_open(ByteView file);
+// The page release of a walk over the cursor's file, for as long as the walk
+// runs; at its end the pages up to where it got go back too.
+class BlockRelease {
+ public:
+  explicit BlockRelease(ByteView file) : behind_(file) { gTar.blocks.behind = &behind_; }
+  ~BlockRelease() { gTar.blocks.behind = nullptr; }
+  BlockRelease(const BlockRelease&) = delete;
+  BlockRelease& operator=(const BlockRelease&) = delete;
+
+ private:
+  ReleaseBehind behind_;
+};
 ByteView blk_next();  // empty at the end
 ByteView blk_at(uint64_t index);
 void blk_consume(uint64_t index);  // consume through the block of that index

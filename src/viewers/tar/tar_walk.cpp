@@ -2,6 +2,7 @@
 // that come before them, the listing loop with its zero blocks and damaged
 // headers, and the report of the blocks left after the end of the archive.
 #include <cinttypes>
+#include <cstring>
 
 #include "driver/output.h"
 #include "viewers/tar/tar.h"
@@ -79,9 +80,9 @@ void end_walk() {
   const uint64_t whole = c.file.size / kTarBlock;
   while (c.next < whole) {
     ByteView b = blk_next();
-    bool zero = true;
-    for (uint64_t i = 0; i < kTarBlock && zero; ++i) zero = b.ptr[i] == 0;
-    out_message(zero ? "Block %d is ALL zeros ...\n" : "Block %d is NOT all zeros ...\n", static_cast<int>(c.next + 1));
+    static const uint8_t kZeros[kTarBlock] = {};
+    const bool zero = std::memcmp(b.ptr, kZeros, kTarBlock) == 0;
+    out_message(zero ? "Block %" PRIu64 " is ALL zeros ...\n" : "Block %" PRIu64 " is NOT all zeros ...\n", c.next + 1);
     blk_consume(c.next);
   }
 }
@@ -187,8 +188,10 @@ int read_header(TarMember& m) {
 }
 
 int tar_list(FileView* fv) {
-  if (fv->pView == nullptr || fv->dwSize == 0) return 0;
-  const uint64_t n = blk_open(ByteView(fv->pView, fv->dwSize));
+  const uint64_t size = fv->bytes().size;
+  if (fv->pView == nullptr || size == 0) return 0;
+  const uint64_t n = blk_open(ByteView(fv->pView, size));
+  const BlockRelease release(gTar.blocks.file);
   out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
   int result = 0;
   int previous = HEADER_STILL_UNREAD;
@@ -199,10 +202,10 @@ int tar_list(FileView* fv) {
       result = 1;
       member_list();
     } else if (status == HEADER_ZERO_BLOCK) {
-      out_message("Block %d is a BLOCK OF NULs!\n", static_cast<int>(blk_ordinal() + 1));
+      out_message("Block %" PRIu64 " is a BLOCK OF NULs!\n", blk_ordinal() + 1);
       blk_consume(gTar.header_index);
       if (read_header(gTar.member) == HEADER_ZERO_BLOCK)
-        out_message("Block %d is a BLOCK OF NULs! END OF TAR!!\n", static_cast<int>(blk_ordinal() + 1));
+        out_message("Block %" PRIu64 " is a BLOCK OF NULs! END OF TAR!!\n", blk_ordinal() + 1);
       else
         out_message("WARNING: A lone block of zeros!\n");
       break;

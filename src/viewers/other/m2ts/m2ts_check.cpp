@@ -3,6 +3,7 @@
 // the check that the file is a whole number of aligned units of 192-byte
 // source packets, each with its sync byte.
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 uint64_t giM2tsUnits = 0;
@@ -50,7 +51,11 @@ int m2ts_check(ByteView file) {
                 sync.size);
   if (file.size == 0) return 1;
   uint64_t packets = 0;
+  // The pages behind the check go back as it goes, so that memory stays
+  // flat however large the stream.
+  ReleaseBehind behind(file);
   for (uint64_t at = 0; at < file.size; at += kSourcePacket) {
+    behind.passed(at);
     // A remainder too short to hold the sync byte has lost it.
     if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte) {
       out_text("ERROR: Missing SYNC byte (0x47)!\r\n");

@@ -63,7 +63,7 @@ extern uint64_t giM2tsUnits;
 struct PidEntry {
   uint32_t pid;
   uint32_t level;
-  uint32_t count;
+  uint64_t count;
 };
 constexpr uint32_t kPidValues = 0x2000;
 struct PidTable {

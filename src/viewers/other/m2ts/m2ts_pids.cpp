@@ -1,6 +1,7 @@
 // The PID table of the run: one entry per PID and level in the order first
 // seen, found again through a slot per possible PID, so that counting a
 // packet never searches the table.
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,7 +42,7 @@ void level_line(const PidTable& t, uint32_t level, uint32_t count) {
     const PidEntry& e = t.entries[i];
     if (e.level != level) continue;
     if (shown >= 4 && (shown - 4) % 5 == 0) out_text(kLevelBreak);
-    out_message("%u(%u) ", e.pid, e.count);
+    out_message("%u(%" PRIu64 ") ", e.pid, e.count);
     ++shown;
   }
   out_text("\r\n");

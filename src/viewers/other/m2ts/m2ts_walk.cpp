@@ -10,6 +10,7 @@
 
 #include "driver/formatters.h"
 #include "driver/output.h"
+#include "driver/page_release.h"
 #include "driver/work.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
@@ -76,16 +77,12 @@ class Line {
 
 // Where a packet stands: its offset text, block and number in the unit.
 struct Place {
-  char where[10];  // "%4.4X:%4.4X"
-  int block;
+  char where[24];  // "HHHH:LLLL", with the higher groups in front past 4 GB
+  uint64_t block;
   int number;  // 1 to 32
-  void set_where(uint32_t offset) {
-    static const char kHex[] = "0123456789ABCDEF";
-    for (int i = 0; i < 9; ++i) {
-      const int shift = 28 - 4 * (i < 4 ? i : i - 1);
-      where[i] = i == 4 ? ':' : kHex[(offset >> shift) & 15];
-    }
-    where[9] = '\0';
+  void set_where(uint64_t offset) {
+    char* end = put_offset_groups(where, offset, "0123456789ABCDEF");
+    end[-1] = '\0';  // without the blank that ends the groups
   }
 };
 
@@ -111,7 +108,14 @@ bool is_padding(ByteView file, uint64_t at) { return trailing_ff(file, at + kArr
 // the file (the packet count when the last packet is not padding).
 uint64_t padding_tail(ByteView file, uint64_t packets) {
   uint64_t first = packets;
-  while (first > 0 && is_padding(file, (first - 1) * kSourcePacket)) --first;
+  uint64_t kept = first * kSourcePacket;  // the pages from here on have gone back
+  while (first > 0 && is_padding(file, (first - 1) * kSourcePacket)) {
+    --first;
+    if (kept - first * kSourcePacket >= kReleasePiece) {
+      release_pages(file, first * kSourcePacket, kept);
+      kept = first * kSourcePacket;
+    }
+  }
   return first;
 }
 
@@ -168,19 +172,20 @@ void body_lines(ByteView file, uint64_t body_at, const Place& place) {
   const uint64_t ff = trailing_ff(file, body_at, kTsBody);
   const uint64_t t = ff > 0 ? ff - 1 : 0;
   if (t >= 1)
-    out_message("%s: %4d:%2d: Hex of block %d (184-%d of 0xff)\r\n", place.where, place.block, place.number,
+    out_message("%s: %4" PRIu64 ":%2d: Hex of block %d (184-%d of 0xff)\r\n", place.where, place.block, place.number,
                 static_cast<int>(kTsBody - t), static_cast<int>(t));
   else
-    out_message("%s: %4d:%2d: Hex of block %d\r\n", place.where, place.block, place.number, static_cast<int>(kTsBody));
+    out_message("%s: %4" PRIu64 ":%2d: Hex of block %d\r\n", place.where, place.block, place.number,
+                static_cast<int>(kTsBody));
   if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, body_at, kTsBody - t);
 }
 
 void totals(ByteView file, uint64_t pads) {
-  const uint32_t size = static_cast<uint32_t>(file.size);
+  const uint64_t size = file.size;
   if (pads != 0) {
     const uint64_t bytes = pads * kSourcePacket;
-    out_message("Total %" PRIu64 " pad blocks (%" PRIu64 " bytes on %u - %f%%) in file.\r\n", pads, bytes, size,
-                percent_value(size, static_cast<uint32_t>(bytes)));
+    out_message("Total %" PRIu64 " pad blocks (%" PRIu64 " bytes on %" PRIu64 " - %f%%) in file.\r\n", pads, bytes,
+                size, percent_value(size, bytes));
   }
   out_message("Processed a total of %" PRIu64 " 'aligned units' (6144 bytes each = %" PRIu64 ")\r\n", giM2tsUnits,
               giM2tsUnits * kUnitBytes);
@@ -193,6 +198,7 @@ int m2ts_walk(ByteView file) {
   const uint64_t packets = file.size / kSourcePacket;
   const uint64_t tail = padding_tail(file, packets);
   uint64_t pads = 0;
+  ReleaseBehind behind(file);  // the pages behind the walk go back as it goes
   Place place{};
   for (uint64_t at = 0, index = 0; at < file.size; at += kSourcePacket, ++index) {
     if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte) {
@@ -205,16 +211,16 @@ int m2ts_walk(ByteView file) {
     }
     const ByteView sp = file.sub(at, kSourcePacket);
     const ByteView ts = sp.sub(kArrivalHeader, kTsPacket);
-    const uint32_t offset = static_cast<uint32_t>(at);
-    place.set_where(offset);
+    behind.passed(at);
+    place.set_where(at);
     place.number = static_cast<int>(index % kUnitPackets) + 1;
-    if (place.number == 1) out_message("Block %d:\r\n", ++place.block);
+    if (place.number == 1) out_message("Block %" PRIu64 ":\r\n", ++place.block);
 
     const TsHeader h = decode_ts_header(ts);
     Line line;
     line.text(place.where);
     line.text(": ");
-    line.dec(static_cast<uint64_t>(place.block), 4);
+    line.dec(place.block, 4);
     line.put(':');
     line.dec(static_cast<uint64_t>(place.number), 2);
     line.text(": ");
@@ -240,7 +246,7 @@ int m2ts_walk(ByteView file) {
     if (is_padding(file, at)) {
       const uint64_t rest = file.size - (at + kSourcePacket);
       if (rest >= kSourcePacket && rest % kSourcePacket == 0 && index + 1 >= tail) {
-        out_message("Padding only to END - all 0xFF for %u bytes.\r\n", static_cast<uint32_t>(rest));
+        out_message("Padding only to END - all 0xFF for %" PRIu64 " bytes.\r\n", rest);
         // This packet and every one after it.
         pads += rest / kSourcePacket + 1;
         break;
