@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // Byte lines over [from, to) of data; lines align to `from`.
 void hex_lines(ByteView data, uint32_t from, uint32_t to);

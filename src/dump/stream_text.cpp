@@ -3,8 +3,8 @@
 // characters; a word is carried to the next line once a line passes 78.
 #include <cstring>
 
-#include "driver/output.h"
 #include "dump/text_extract.h"
+#include "kit/output.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 void print_text_line(const char* text, size_t len) {
   char* d = out_reserve(len + 2);

@@ -1,4 +1,4 @@
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/pictures/dib.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // global colour table, and the walk over extensions, images and the trailer.
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/gif_state.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
 

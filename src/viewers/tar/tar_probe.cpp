@@ -3,8 +3,8 @@
 // empty block that ends the archive and the block after it inside the file.
 #include <strings.h>
 
-#include "driver/output.h"
-#include "driver/record.h"
+#include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.

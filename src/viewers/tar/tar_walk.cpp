@@ -3,7 +3,7 @@
 // headers, and the report of the blocks left after the end of the archive.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/names.h"
-#include "driver/output.h"
+#include "kit/formatters.h"
+#include "kit/names.h"
+#include "kit/output.h"
 #include "platform/platform.h"
 #include "viewers/other/lnk/lnk_parts.h"
 

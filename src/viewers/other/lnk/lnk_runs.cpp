@@ -4,7 +4,7 @@
 // length prints whole, piece by piece through one working block.
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // string and the working block of the listings.
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

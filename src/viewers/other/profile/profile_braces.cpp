@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The lead chain of an editor profile: from offset 0, a length word and that
 // many bytes, again and again, up to a length of 0 or a block that would reach
 // the end of the file. Every block moves the walk on by at least 3 bytes.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/profile/profile_parts.h"
 
 bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside) {

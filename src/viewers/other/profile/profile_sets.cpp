@@ -4,7 +4,7 @@
 // gathered into lines that are printed once they pass 72 characters.
 #include <string>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The editor profile viewer: the lead chain, a silent count of the brace
 // items, the set listing and the brace listing, then the verdict. The file
 // always goes on to the dispatcher's next candidate.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/profile/profile.h"
 #include "viewers/other/profile/profile_parts.h"
 

@@ -2,8 +2,8 @@
 // position in degrees where its type has one.
 #include <cstdio>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 namespace {

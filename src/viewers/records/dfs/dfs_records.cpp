@@ -2,9 +2,9 @@
 // latitude and longitude, and how the stored values become degrees.
 #include <cstdio>
 
-#include "driver/formatters.h"
-#include "driver/names.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/names.h"
+#include "kit/work.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 namespace {

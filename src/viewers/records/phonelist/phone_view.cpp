@@ -2,7 +2,6 @@
 // separator to separator that hands each record to the folding.
 #include <cstring>
 
-#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
 

@@ -2,7 +2,7 @@
 // the file's length and every record of that length ends in CR LF.
 #include <algorithm>
 
-#include "driver/formatters.h"
+#include "kit/formatters.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The precheck of a fixed table file: the whole file must be mapped, and a
 // file of records that each end in CR LF ends in CR LF itself.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 bool vos_precheck(const FileView& fv) {
