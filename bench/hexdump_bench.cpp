@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "driver/output.h"
-#include "driver/work.h"
 #include "dump/hexdump.h"
+#include "kit/output.h"
+#include "kit/work.h"
 
 namespace {
 

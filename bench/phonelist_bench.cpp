@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/records/phonelist/phone_list.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The address book over the input as the dispatcher offers it. The first byte
 // chooses the verbosity (0, 1 or 9: the item annotations); the rest is the
 // file. A book the walk gives up on goes on to the hex dump, as in a run.
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The bitmap dump over the input as the dispatcher offers it. The first byte
 // chooses the dump mode (its low two bits: 0, 1, 2 or 3, which dumps as 0)
 // and the verbosity (bit 2); the rest is the file.
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/viewers.h"
+#include "app/viewers.h"
 #include "harness.h"
 #include "scratch_folder.h"
 

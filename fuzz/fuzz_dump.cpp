@@ -13,7 +13,7 @@
 //   count only at verbosity 0 and 1, where blocks past the range stop the list)
 #include <cstdlib>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "dump/hexdump.h"
 #include "harness.h"
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 #include "platform/platform.h"
 

@@ -8,7 +8,7 @@
 // file.
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

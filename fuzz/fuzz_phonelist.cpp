@@ -4,7 +4,7 @@
 // where every tidied line, form and sorted entry prints) and the options
 // (bits 1 to 4: no extra entries, passwords shown, 123ABC counted as a
 // family name, see tails); bit 5 offers the file twice, as two inputs of one run.
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 #include "viewers/records/phonelist/phone_list.h"
 

@@ -1,7 +1,7 @@
 // The PPM converter over the input as the dispatcher offers it; its bitmap
 // goes to the private directory of the family's fuzz runs. The first byte
 // chooses the verbosity (bit 0: 0 or 1); the rest is the file.
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

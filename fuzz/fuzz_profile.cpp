@@ -3,7 +3,7 @@
 // whether the file has an empty name (bit 0); the rest is the file.
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // bitmap goes to the private directory of the family's fuzz runs. The first
 // byte chooses whether the bitmap is written at all (bit 0 clear: no output
 // name, as -rgb:0 gives); the rest is the file.
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/byteview.h"
-#include "driver/viewers.h"
+#include "app/viewers.h"
 #include "harness.h"
+#include "kit/byteview.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // nothing but the names' entries.)
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // rest is the file.
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

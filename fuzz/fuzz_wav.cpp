@@ -4,7 +4,7 @@
 // file. An input that begins with "RIFF" is the file itself, at verbosity 1.
 #include <cstring>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 
 namespace {

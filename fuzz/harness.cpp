@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/input.h"
+#include "app/viewers.h"
 #include "cmdline/response_file.h"
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/viewers.h"
+#include "kit/output.h"
 
 namespace fuzz {
 

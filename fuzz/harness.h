@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "driver/viewers.h"
-#include "driver/work.h"
+#include "app/viewers.h"
+#include "kit/work.h"
 
 namespace fuzz {
 

@@ -11,10 +11,10 @@
 #include "cmdline/help.h"
 #include "cmdline/response_file.h"
 #include "cmdline/switch_table.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
-#include "driver/text_scan.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
+#include "kit/text_scan.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 
 namespace {
@@ -86,7 +86,7 @@ void read_switch(const char* arg) {
   a.arg = arg;
   a.sw = sw;
   a.word = p;
-  a.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  a.letter = lower_char(*p);
   a.rest = *p ? p + 1 : p;
   handle_switch(a);
 }

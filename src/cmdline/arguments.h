@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // The longest input name taken: a longer one could never be opened.
 constexpr size_t kMaxInputName = 4095;

@@ -7,8 +7,8 @@
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
 #include "cmdline/text_match.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/work.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ constexpr PhoneFlag kPhoneFlags[] = {
 };
 
 const PhoneFlag* phone_flag(char letter) {
-  char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  char c = lower_char(letter);
   for (const PhoneFlag& f : kPhoneFlags)
     if (f.letter == c) return &f;
   return nullptr;

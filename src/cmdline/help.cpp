@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_options.h"
 
 namespace {
@@ -117,8 +117,6 @@ void show_usage() {
   print_texts(kMoreHelp);
   exit_program(0);
 }
-
-void print_image_options() { out_message("Current Korvex Options: %s\r\n", image_options_text()); }
 
 [[noreturn]] void image_options_help_exit() {
   show_banner();

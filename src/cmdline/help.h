@@ -6,5 +6,4 @@ void show_usage();
 [[noreturn]] void usage_exit_error();
 [[noreturn]] void usage_exit_ok();
 [[noreturn]] void more_help_exit();
-void print_image_options();
 [[noreturn]] void image_options_help_exit();

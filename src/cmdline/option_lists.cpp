@@ -5,9 +5,9 @@
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
 #include "cmdline/text_match.h"
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/executable/image_options.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
 #include "platform/platform.h"
 
 namespace {

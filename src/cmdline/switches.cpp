@@ -8,9 +8,9 @@
 #include "cmdline/help.h"
 #include "cmdline/switch_table.h"
 #include "cmdline/text_match.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
+#include "kit/work.h"
 
 namespace {
 

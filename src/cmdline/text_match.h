@@ -1,22 +1,10 @@
-// Case-blind comparisons of switch words and the digit runs inside them.
+// The digit runs inside switch words (their case-blind comparisons are the
+// kit's text scanning).
 #pragma once
 
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 
-#include "driver/text_scan.h"
-
-inline bool starts_nocase(const char* text, const char* word) {
-  for (; *word; ++text, ++word)
-    if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*word)))
-      return false;
-  return true;
-}
-
-inline bool equals_nocase(const char* text, const char* word) {
-  return starts_nocase(text, word) && text[std::strlen(word)] == '\0';
-}
+#include "kit/text_scan.h"
 
 // Decimal digits from p on (p moves past them), saturating at the top of the
 // 32-bit range.

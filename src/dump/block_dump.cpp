@@ -1,7 +1,7 @@
 // The default view of a file: the range chosen by -B and -E, as one run of
 // lines or cut into the blocks of -blocks:.
-#include "driver/output.h"
 #include "dump/hexdump.h"
+#include "kit/output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "dump/dump_tables.h"
 
-#include "driver/text_scan.h"
+#include "kit/text_scan.h"
 
 namespace dump {
 

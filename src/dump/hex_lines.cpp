@@ -7,9 +7,9 @@
 #include <immintrin.h>
 #endif
 
-#include "driver/output.h"
 #include "dump/dump_tables.h"
 #include "dump/hexdump.h"
+#include "kit/output.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // Byte lines over [from, to) of data; lines align to `from`. The offset
 // column is "hhhh:llll " below 4 GB and carries the higher groups of four

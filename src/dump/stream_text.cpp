@@ -3,9 +3,9 @@
 // characters; a word is carried to the next line once a line passes 78.
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
 #include "dump/text_extract.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 
 void print_text_line(const char* text, size_t len) {
   char* d = out_reserve(len + 2);

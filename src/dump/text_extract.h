@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/text_scan.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/text_scan.h"
+#include "kit/work.h"
 
 // -a and -aa: the runs of accepted characters (printable, or with -aa
 // letters and digits) of at least giMinLength characters over the whole

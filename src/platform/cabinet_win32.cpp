@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "viewers/cabinet/fdi.h"
+#include "platform/fdi.h"
 
 // The structures pass between the listing and the system's library as they
 // stand, so they must have the system's own layout (that of <fdi.h>).

@@ -1,4 +1,4 @@
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,22 @@ TEST(ByteView, EndianReadsAndOutOfRangeReadsGiveZero) {
   EXPECT_EQ(le64(kView, 0), 0x0807060504030201ull);
   EXPECT_EQ(be16(kView, 0), 0x0102);
   EXPECT_EQ(be32(kView, 0), 0x01020304u);
+  EXPECT_EQ(le24(kView, 5), 0x080706u);
+  EXPECT_EQ(le24(kView, 6), 0u);
   EXPECT_EQ(le32(kView, 5), 0u);
   EXPECT_EQ(le16(kView, UINT64_MAX), 0);
   EXPECT_EQ(u8(kView, 8), 0);
   EXPECT_TRUE(kView.sub(6, 4).empty());
   EXPECT_EQ(kView.sub(6, 2).size, 2u);
+}
+
+TEST(ByteView, BytesEqualOnlyInsideTheView) {
+  const uint8_t three[] = {6, 7, 8};
+  EXPECT_TRUE(bytes_equal(kView, 5, three, 3));
+  EXPECT_FALSE(bytes_equal(kView, 4, three, 3));
+  EXPECT_FALSE(bytes_equal(kView, 6, three, 3));  // one byte past the end
+  EXPECT_FALSE(bytes_equal(kView, UINT64_MAX, three, 3));
+  EXPECT_TRUE(bytes_equal(kView, 8, three, 0));
 }
 
 TEST(ByteView, ReaderErrorIsSticky) {

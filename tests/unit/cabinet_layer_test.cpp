@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "driver/formatters.h"
-#include "driver/viewers.h"
+#include "app/viewers.h"
 #include "frame_run.h"
+#include "kit/formatters.h"
+#include "platform/fdi.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
 #include "time_zone.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
 #include "viewers/cabinet/cab_list.h"
-#include "viewers/cabinet/fdi.h"
 
 namespace {
 

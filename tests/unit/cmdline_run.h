@@ -14,9 +14,9 @@
 
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
-#include "driver/output.h"
-#include "driver/work.h"
 #include "frame_run.h"
+#include "kit/output.h"
+#include "kit/work.h"
 
 namespace cmdline_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "frame_run.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/input.h"
-#include "driver/run.h"
-#include "driver/work.h"
+#include "app/input.h"
+#include "app/run.h"
 #include "frame_run.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
 

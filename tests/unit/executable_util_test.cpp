@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/output.h"
-#include "driver/work.h"
 #include "frame_run.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_util.h"

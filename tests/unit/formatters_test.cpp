@@ -1,4 +1,4 @@
-#include "driver/formatters.h"
+#include "kit/formatters.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string>
 
-#include "driver/work.h"
 #include "frame_run.h"
+#include "kit/work.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "cmdline/arguments.h"
-#include "driver/output.h"
 #include "harness.h"
+#include "kit/output.h"
 #include "viewers/executable/image_options.h"
 
 namespace {

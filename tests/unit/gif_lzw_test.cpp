@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 #include "viewers/pictures/gif_image.h"
 

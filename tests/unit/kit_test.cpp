@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "driver/fields.h"
-#include "driver/names.h"
-#include "driver/record.h"
-#include "driver/viewers.h"
+#include "app/viewers.h"
 #include "harness.h"
+#include "kit/fields.h"
+#include "kit/names.h"
+#include "kit/record.h"
 
 namespace {
 

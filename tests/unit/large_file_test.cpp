@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/work.h"
+#include "kit/work.h"
 #include "run_zinth.h"
 
 namespace {

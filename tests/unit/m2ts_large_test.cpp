@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/output.h"
-#include "driver/work.h"
 #include "harness.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "run_zinth.h"
 #include "viewers/other/m2ts/m2ts.h"
 

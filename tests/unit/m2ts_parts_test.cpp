@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/viewers.h"
-#include "driver/work.h"
+#include "app/viewers.h"
 #include "harness.h"
+#include "kit/work.h"
 #include "viewers/other/m2ts/m2ts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/output.h"
+#include "kit/output.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,7 +1,7 @@
 // The skips that run eight bytes at a time must stop exactly where a byte by
 // byte walk stops, wherever the stop lies in a word; and a scan in pieces
 // sees every byte once, in order.
-#include "driver/page_release.h"
+#include "kit/page_release.h"
 
 #include <gtest/gtest.h>
 

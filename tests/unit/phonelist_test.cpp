@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "harness.h"
 #include "run_zinth.h"
 #include "viewers/records/phonelist/phone_flags.h"

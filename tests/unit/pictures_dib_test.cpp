@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/work.h"
 #include "harness.h"
+#include "kit/work.h"
 #include "viewers/pictures/dib.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "frame_run.h"
 #include "viewers/other/profile/profile_parts.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/input.h"
-#include "driver/viewers.h"
+#include "app/input.h"
+#include "app/viewers.h"
 #include "harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/run_inputs.h"
+#include "kit/run_inputs.h"
 #include "run_zinth.h"
 #include "viewers/other/shapefile/shp_hooks.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "frame_run.h"
 #include "run_zinth.h"
 #include "time_zone.h"

@@ -1,7 +1,7 @@
 // Streams read whole: sizes around the growth of the block and the limit, a
 // writer that sends its bytes in pieces, a FIFO whose writer comes late, and
 // the messages of a stream that cannot be read whole.
-#include "driver/stream_input.h"
+#include "app/stream_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "driver/work.h"
 #include "frame_run.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
 

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/input.h"
-#include "driver/viewers.h"
+#include "app/input.h"
+#include "app/viewers.h"
 #include "harness.h"
 #include "sweep_mutants.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/output.h"
-#include "driver/work.h"
 #include "frame_run.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_state.h"
 

@@ -1,7 +1,7 @@
 // The shared character classes and the decimal reader: every caller's rule
 // (saturation at a limit, overflow of 64 bits, where the digits end) in one
 // table.
-#include "driver/text_scan.h"
+#include "kit/text_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/input.h"
 #include "cmdline_run.h"
-#include "driver/input.h"
 #include "dump/text_extract.h"
 
 namespace {

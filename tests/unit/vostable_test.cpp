@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
+#include "app/input.h"
 #include "frame_run.h"
 #include "viewers/records/vostable/vos_parts.h"
 #include "viewers/records/vostable/vos_table.h"

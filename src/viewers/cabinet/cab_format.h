@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 constexpr uint8_t kCabSignature[4] = {'M', 'S', 'C', 'F'};
 constexpr uint8_t kCabVersionMajor = 1;

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 
-#include "driver/byteview.h"
-#include "driver/formatters.h"
-#include "driver/run_inputs.h"
+#include "kit/byteview.h"
+#include "kit/formatters.h"
+#include "kit/run_inputs.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
 

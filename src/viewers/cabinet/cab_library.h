@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "viewers/cabinet/fdi.h"
+#include "platform/fdi.h"
 
 struct CabLibrary {
   decltype(&FDICopy) copy;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
+#include "kit/formatters.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_format.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "driver/names.h"
+#include "kit/names.h"
 
 // The attribute letters, in the order they are printed.
 extern const NameRow kCabAttributeLetters[4];

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_format.h"
 #include "viewers/cabinet/cab_library.h"

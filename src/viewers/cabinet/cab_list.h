@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "viewers/cabinet/fdi.h"
+#include "platform/fdi.h"
 
 // 1 when the library is ready: loaded, and its four entry points found.
 int cab_load_library();

@@ -3,15 +3,15 @@
 // cabinet looked up in the listed cabinet's directory, to the first and the
 // last cabinet of the set. Each name is followed once: a set whose links lead
 // back to a cabinet already traced ends the trace with a warning.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
+#include "kit/work.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_list.h"
 
@@ -29,7 +29,7 @@ class Traced {
  private:
   static std::string folded(const char* name) {
     std::string s(name);
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lower_text(s);
     return s;
   }
   std::set<std::string> seen_;

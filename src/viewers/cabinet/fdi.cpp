@@ -1,9 +1,9 @@
 // The FDI context, the cabinet test and the library's table of exports.
-#include "viewers/cabinet/fdi.h"
+#include "platform/fdi.h"
 
 #include <cstring>
 
-#include "cmdline/text_match.h"
+#include "kit/text_scan.h"
 #include "viewers/cabinet/cab_format.h"
 #include "viewers/cabinet/fdi_context.h"
 #include "viewers/cabinet/fdi_header.h"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "viewers/cabinet/fdi.h"
+#include "kit/byteview.h"
+#include "platform/fdi.h"
 
 struct FdiContext {
   uint32_t magic;  // kFdiMagic while the context is alive

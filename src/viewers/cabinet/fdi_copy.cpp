@@ -4,7 +4,7 @@
 // once through the close notice.
 #include <cstring>
 
-#include "viewers/cabinet/fdi.h"
+#include "platform/fdi.h"
 #include "viewers/cabinet/fdi_context.h"
 #include "viewers/cabinet/fdi_header.h"
 

@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The long-names member of the archive being walked (empty until it is
 // printed; cleared at the start of each archive).

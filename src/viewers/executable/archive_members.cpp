@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/archive.h"
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"

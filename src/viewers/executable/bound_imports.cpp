@@ -1,6 +1,6 @@
 // The bound-import directory: one line per bound module with its stamp, and
 // one line per forwarder reference behind it.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_print.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/names.h"
+#include "kit/names.h"
 #include "viewers/executable/image_tables.h"
 
 CoffSymbolTable* gpSymbolTable;

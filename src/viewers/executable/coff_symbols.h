@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/executable/image_util.h"
 
 class CoffSymbolTable;

@@ -1,7 +1,7 @@
 // The debug directory of images and separate debug files: where it lies, its
 // table, and the three records the later listings print.
-#include "driver/names.h"
-#include "driver/output.h"
+#include "kit/names.h"
+#include "kit/output.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/executable/coff_symbols.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/pe_records.h"

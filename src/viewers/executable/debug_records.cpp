@@ -3,8 +3,8 @@
 // with the COFF symbols and line numbers.
 #include <algorithm>
 
-#include "driver/output.h"
-#include "driver/record.h"
+#include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"

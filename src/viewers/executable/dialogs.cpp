@@ -3,7 +3,7 @@
 // every control. Extended templates are not decoded. Each template is read
 // only as far as its data entry's Size; a field that runs past it ends that
 // template with a warning.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/resources.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with every name that refers to it and the forwarder text where it has one.
 #include <vector>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_print.h"
 
 namespace {

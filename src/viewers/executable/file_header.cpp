@@ -2,8 +2,8 @@
 // header of a separate debug file.
 #include <cinttypes>
 
-#include "driver/fields.h"
-#include "driver/output.h"
+#include "kit/fields.h"
+#include "kit/output.h"
 #include "viewers/executable/image_names.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "cmdline/help.h"
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // 1 when the file was recognised as an image, object, ROM image, debug file or
 // archive (even when nothing but the options line was printed), else 0.

@@ -1,7 +1,7 @@
 // The registration hooks of the image dump.
 #include "viewers/executable/image_family.h"
 
-#include "driver/work.h"
+#include "kit/work.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/import_queue.h"
 #include "viewers/executable/import_trail.h"

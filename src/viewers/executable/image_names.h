@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/names.h"
+#include "kit/names.h"
 
 extern const NameTable kMachineNames;
 extern const NameTable kFileCharacteristicNames;

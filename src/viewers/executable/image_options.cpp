@@ -4,6 +4,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "kit/output.h"
+
 int gbShowBaseRelocs, gbDumpSections = 1, gbDumpFileHeader = 1, gbFollowImports, gbDumpDebugDir = 1, gbHexSections,
                       gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames = 1, gbDumpOptionalHeader = 1, gbShowPdata,
                       gbShowResourceDetail, gbShowSymbols, gbDumpDataDirectory = 1;
@@ -80,3 +82,5 @@ void image_options_reset() {
   gbDumpSections = gbDumpFileHeader = gbDumpDebugDir = gbDumpImportNames = gbDumpOptionalHeader = gbDumpDataDirectory =
       1;
 }
+
+void print_image_options() { out_message("Current Korvex Options: %s\r\n", image_options_text()); }

@@ -22,5 +22,7 @@ const ImageOptionRow* image_option_row(char letter);
 void image_options_imports_only();
 // The letters in table order, each followed by '-' when its flag is off.
 const char* image_options_text();
+// "Current Korvex Options: ..." with the letters of image_options_text().
+void print_image_options();
 // Back to the defaults (tests and fuzzing start every run from them).
 void image_options_reset();

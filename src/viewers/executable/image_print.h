@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/fields.h"
+#include "kit/byteview.h"
+#include "kit/fields.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/pe_records.h"
 

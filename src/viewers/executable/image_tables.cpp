@@ -3,7 +3,7 @@
 
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_util.h"
 
 void warn_table_cut(const char* what, const char* place, uint64_t fit, uint64_t count) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The records of `size` bytes from `off` on that lie inside `v`, at most
 // `count` of them. The count is taken in 64 bits, so no product overflows.

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <queue>
 
-#include "driver/formatters.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 
 const uint8_t* gpImageBase;

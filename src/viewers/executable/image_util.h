@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/executable/pe_records.h"
 
 // Current image bounds, set at the start of every image dump.

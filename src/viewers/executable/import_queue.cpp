@@ -3,11 +3,10 @@
 // one DLL a million times costs a million look-ups, not a million scans.
 #include "viewers/executable/import_queue.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <string>
 #include <unordered_set>
+
+#include "kit/text_scan.h"
 
 TrailList gImportQueue;
 
@@ -18,7 +17,7 @@ std::unordered_set<std::string> g_queued;  // folded names of gImportQueue
 std::string folded(const char* name, size_t len) {
   if (len > kTrailNameSize - 1) len = kTrailNameSize - 1;
   std::string s(name, len);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  lower_text(s);
   return s;
 }
 
@@ -26,7 +25,7 @@ std::string folded(const char* name, size_t len) {
 
 bool trail_list_holds(const TrailList& list, const char* name) {
   for (const TrailNode& n : list)
-    if (strcasecmp(n.name, name) == 0) return true;
+    if (equals_nocase(n.name, name)) return true;
   return false;
 }
 

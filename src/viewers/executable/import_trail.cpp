@@ -2,16 +2,15 @@
 // search directories, the lookup of one name, and the dump of one found file.
 #include "viewers/executable/import_trail.h"
 
-#include <strings.h>
-
 #include <cinttypes>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
+#include "app/input.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
+#include "kit/text_scan.h"
 #include "platform/platform.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
@@ -102,7 +101,7 @@ bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
     return true;
   }
   for (const plat::DirEntry& e : listing_of(dir)) {
-    if (e.is_dir || strcasecmp(e.name.c_str(), name) != 0) continue;
+    if (e.is_dir || !equals_nocase(e.name.c_str(), name)) continue;
     *path = dir + e.name;
     return true;
   }

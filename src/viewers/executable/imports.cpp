@@ -2,7 +2,7 @@
 // ordinals it takes, the bound column, and the feed of the import trail.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/import_queue.h"

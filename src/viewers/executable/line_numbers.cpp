@@ -1,6 +1,6 @@
 // COFF line numbers: the listing of one run of records, and the run of every
 // section of an object.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_tables.h"

@@ -2,9 +2,9 @@
 // each section, and the symbol table.
 #include <cstdio>
 
-#include "driver/formatters.h"
-#include "driver/names.h"
-#include "driver/output.h"
+#include "kit/formatters.h"
+#include "kit/names.h"
+#include "kit/output.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"

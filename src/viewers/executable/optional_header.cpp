@@ -1,6 +1,6 @@
 // The optional header of an image (PE32 or PE32+), its data directory, and
 // the optional header of a ROM image.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_names.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // Takes the next Record::kSize bytes from `walk` and fills a record from
 // them, field after field, through `fill(reader, record)`. When they are not

@@ -1,5 +1,5 @@
 // The base relocations of an image, block by block.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_names.h"
 #include "viewers/executable/image_print.h"
 

@@ -2,7 +2,7 @@
 // strings, each non-empty one on a line with its ID, its first 64 characters
 // shown byte by byte. A block is read only as far as its data entry's Size.
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/resources.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "driver/names.h"
-#include "driver/output.h"
-#include "driver/record.h"
+#include "kit/names.h"
+#include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/utf16_text.h"

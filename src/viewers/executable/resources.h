@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/pe_records.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/coff_symbols.h"
 #include "viewers/executable/image_print.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_print.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The section table and the tests on its headers that the walks over it share.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/image_names.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"

@@ -2,7 +2,7 @@
 // line of their symbol.
 #include <cstdio>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/executable/coff_symbols.h"
 #include "viewers/executable/image_tables.h"
 

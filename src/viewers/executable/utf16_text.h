@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // Converts `units` little-endian UTF-16 units at the start of `text` (fewer
 // when the view ends first) into `out`, at most size - 1 bytes and a NUL;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/page_release.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
+#include "kit/work.h"
 #include "viewers/pictures/dib.h"
 
 namespace {

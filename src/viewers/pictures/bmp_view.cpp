@@ -3,7 +3,7 @@
 // pixel rows, and the header lines once more at the end.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/bmp_pixels.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/dib.h"

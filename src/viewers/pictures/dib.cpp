@@ -6,8 +6,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/work.h"
 
 namespace {
 

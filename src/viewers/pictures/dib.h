@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/names.h"
+#include "kit/byteview.h"
+#include "kit/names.h"
 
 // The 40-byte BITMAPINFOHEADER, little-endian, as decoded from the file.
 struct BitmapInfoHeader {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/dib.h"
 
 namespace {

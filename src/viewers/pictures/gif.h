@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // Walks and decodes the file; the number of images decoded, or 0 (with the
 // "Warning01" or "Warning02" line) when it is not a GIF file that walks.

@@ -3,7 +3,7 @@
 // the bottom-up rows.
 #include <cstdio>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif_image.h"
 

@@ -3,7 +3,7 @@
 // that the transparent translation takes.
 #include <cstdio>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/gif_state.h"
 
 void gif_list_colours(ByteView entries, int count, GifColourTable* table) {

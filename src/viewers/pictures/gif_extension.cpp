@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/gif_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // description and the LZW decoder read through.
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/gif_state.h"
 
 namespace {

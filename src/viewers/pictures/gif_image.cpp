@@ -6,7 +6,7 @@
 #include <cinttypes>
 #include <new>
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/gif_image.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // One colour table as listed: its entries and the special indexes that the
 // transparent translation may take (-1 when the table has no such colour).

@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/gif_state.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // The bitmap dump over the mapped file: 1 when it was dumped, 0 when it is not
 // a bitmap of the accepted kind.

@@ -1,13 +1,13 @@
 // The PPM converter: a binary portable pixmap (P6, maximum value 255) becomes
 // a 24-bit Windows bitmap. Nothing is printed about the image; only the file
 // written or the failure.
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
+#include "kit/text_scan.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
 
@@ -64,10 +64,10 @@ bool read_size_line(const char* line, uint32_t* width, uint32_t* height) {
 int ppm_read_header(FileView* fv) {
   fv->dwImgWidth = fv->dwImgHeight = fv->dwImgMaxVal = fv->dwImgDataOffset = 0;
   const ByteView file = fv->bytes();
-  char line[1024];
+  char line[1024] = "";
   uint64_t pos = 0;
   ppm_next_line(file, &pos, line, sizeof line);
-  if (strcasecmp(line, "P6") != 0) return 0;
+  if (!equals_nocase(line, "P6")) return 0;
   do {
     if (ppm_next_line(file, &pos, line, sizeof line) == 0) return 0;
   } while (line[0] == '#');

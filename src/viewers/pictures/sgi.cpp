@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
 #include "viewers/pictures/sgi_reader.h"

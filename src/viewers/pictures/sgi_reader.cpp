@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 namespace {
 

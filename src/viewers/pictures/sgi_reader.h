@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 constexpr uint32_t kSgiHeaderSize = 512;
 

@@ -4,9 +4,9 @@
 // structures that begin with it).
 #include <cstring>
 
-#include "driver/fields.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/fields.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/pictures/dib.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"

@@ -2,9 +2,9 @@
 // of an AVI file, field by field at their offsets from the chunk header.
 #include <cstdio>
 
-#include "driver/fields.h"
-#include "driver/formatters.h"
-#include "driver/work.h"
+#include "kit/fields.h"
+#include "kit/formatters.h"
+#include "kit/work.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
 

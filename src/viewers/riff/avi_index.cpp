@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/fields.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/fields.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
 

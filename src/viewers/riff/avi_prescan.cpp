@@ -4,9 +4,9 @@
 // only at verbosity 9.
 #include <cstdint>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/avi.h"
 
 namespace {

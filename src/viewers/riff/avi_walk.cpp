@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
+#include "kit/work.h"
 #include "viewers/riff/avi.h"
 #include "viewers/riff/riff_names.h"
 

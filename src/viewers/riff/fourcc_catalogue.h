@@ -2,7 +2,7 @@
 // ids when it searches for the next plausible chunk header.
 #pragma once
 
-#include "driver/names.h"
+#include "kit/names.h"
 
 // One row per codec id, in the catalogue's fixed order; the value is the
 // row's number from 1, the text its key: four characters for one id, one to

@@ -2,7 +2,7 @@
 // format, chunks and samples of a WAVE file.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // 1 when the file was printed as an AVI file, 0 when it is not one.
 int avi_view(FileView* fv);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/fourcc_catalogue.h"
 #include "viewers/riff/riff_names.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The file being walked; its size is the end bound of every test.
 struct RiffBytes {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/names.h"
+#include "kit/names.h"
 
 extern const NameTable kWaveFormatNames;  // format tag -> registering organisation
 extern const NameTable kAvihFlagNames;    // AVIMAINHEADER dwFlags

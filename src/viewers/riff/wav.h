@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The canonical layout at its fixed offsets.
 constexpr uint64_t kWavRiffSize = 4;

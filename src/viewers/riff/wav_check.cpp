@@ -3,9 +3,9 @@
 // the file falls back to the hex dump.
 #include <cinttypes>
 
-#include "driver/output.h"
-#include "driver/work.h"
 #include "dump/hexdump.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/riff.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"

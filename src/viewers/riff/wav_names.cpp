@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/work.h"
 
 namespace {
 

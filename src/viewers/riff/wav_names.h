@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/names.h"
+#include "kit/byteview.h"
+#include "kit/names.h"
 
 enum WavChunkKind : uint32_t {
   kWavOther = 0,

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/fields.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/fields.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"
 

@@ -2,7 +2,7 @@
 // that lives for the whole run (global pax records, column widths, ...).
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Probes the file and lists it as a tar archive; nonzero when it was taken.
 int tar_view(FileView* fv);

@@ -2,7 +2,7 @@
 // with a line for every block the first time the cursor passes it.
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
 

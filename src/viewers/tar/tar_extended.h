@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/tar/tar_state.h"
 
 // ---- record syntax and the holder ----

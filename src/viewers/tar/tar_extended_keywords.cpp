@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/text_scan.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
 #include "viewers/tar/tar_extended.h"
 #include "viewers/tar/tar_header.h"
 

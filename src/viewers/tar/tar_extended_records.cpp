@@ -1,8 +1,8 @@
 // Extended headers, the record syntax: the holder that copies a pax header's
 // blocks, the records "LEN KEYWORD=VALUE\n" with their errors, and the quiet
 // mode in which the probe reads them without a word.
-#include "driver/output.h"
-#include "driver/text_scan.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
 #include "viewers/tar/tar_extended.h"
 #include "viewers/tar/tar_header.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "driver/names.h"
-#include "driver/text_scan.h"
+#include "kit/names.h"
+#include "kit/text_scan.h"
 #include "viewers/tar/tar_number.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 constexpr uint64_t kTarBlock = 512;
 // A numeric field of 12 bytes (size, times, the halves of a sparse map entry).

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/names.h"
-#include "driver/output.h"
+#include "kit/names.h"
+#include "kit/output.h"
 #include "platform/platform.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"

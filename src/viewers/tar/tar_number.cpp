@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/output.h"
-#include "driver/text_scan.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 constexpr uint64_t kTarMax63 = 0x7FFFFFFFFFFFFFFFull;
 constexpr uint64_t kTarMax64 = 0xFFFFFFFFFFFFFFFFull;

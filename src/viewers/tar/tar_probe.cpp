@@ -5,8 +5,8 @@
 
 #include <cinttypes>
 
-#include "driver/output.h"
-#include "driver/record.h"
+#include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"

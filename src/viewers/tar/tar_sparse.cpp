@@ -2,8 +2,8 @@
 // GNU and star maps with their extension blocks, the pax 0.0, 0.1 and 1.0
 // forms), their checks and messages, and the skip of the stored data.
 
-#include "driver/output.h"
-#include "driver/text_scan.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"

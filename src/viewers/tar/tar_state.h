@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/byteview.h"
-#include "driver/page_release.h"
+#include "kit/byteview.h"
+#include "kit/page_release.h"
 #include "viewers/tar/tar_header.h"
 
 // An allocation area of an extended header; its release prints a line.

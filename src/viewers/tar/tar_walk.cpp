@@ -4,7 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_number.h"

@@ -10,8 +10,7 @@
 
 #include <cstdio>
 
-#include "driver/output.h"
-#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
+#include "kit/output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "driver/work.h"
+#include "kit/work.h"
 #include "viewers/records/bounded_text.h"
 
 // The viewer, read the other way round from most: 0 when every entry was

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/names.h"
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/formatters.h"
+#include "kit/names.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "platform/platform.h"
 #include "viewers/other/lnk/lnk_parts.h"
 

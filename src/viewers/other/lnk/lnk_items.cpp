@@ -1,7 +1,7 @@
 // The item list of a shell link: the items of the shell item id list, each
 // led by its 16-bit size (which counts the size field itself), up to the
 // size of 0 that ends the list.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/record.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The fixed header: HeaderSize at 0 (0x4C), LinkCLSID at 4, LinkFlags at 20.
 constexpr uint64_t kLinkFlagsAt = 20;

@@ -4,8 +4,8 @@
 // length prints whole, piece by piece through one working block.
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

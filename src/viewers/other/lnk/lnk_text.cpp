@@ -3,9 +3,9 @@
 // string and the working block of the listings.
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {

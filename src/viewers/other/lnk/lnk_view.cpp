@@ -1,6 +1,6 @@
 // The shell link viewer: the marker check, then the text runs, the header
 // fields, the item list and the location block, in that order.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/lnk/lnk_parts.h"
 

@@ -2,7 +2,7 @@
 // of the unit count and the PID table that it keeps for the whole run.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Checks the file's packet structure and prints it packet by packet; 0 for
 // an empty file or one that fails the check (the dispatcher then offers it

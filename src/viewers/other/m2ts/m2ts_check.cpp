@@ -2,8 +2,8 @@
 // packets (any of the four packet sizes in use), shown for information, and
 // the check that the file is a whole number of aligned units of 192-byte
 // source packets, each with its sync byte.
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 uint64_t giM2tsUnits = 0;

@@ -2,7 +2,7 @@
 // the adaptation field, with the program clock reference on the way.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 namespace {

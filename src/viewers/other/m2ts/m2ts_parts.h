@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // A source packet: the 4-byte arrival header (TP_extra_header), then a
 // 188-byte transport packet.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 PidTable gPidTable;

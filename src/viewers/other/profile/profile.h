@@ -1,7 +1,7 @@
 // The editor profile viewer (-prof): the dispatcher's entry.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Explores a SYNEDIT profile: its lead blocks, their sets of items and its
 // brace items, then the verdict. Returns 0 in every case, so that the file

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {

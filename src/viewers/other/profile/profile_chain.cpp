@@ -3,8 +3,8 @@
 // the end of the file. Every block moves the walk on by at least 3 bytes.
 #include <cinttypes>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/profile/profile_parts.h"
 
 bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The brace area begins this far after the point where the lead chain ended.
 constexpr uint64_t kProfileBraceGap = 30;

@@ -5,8 +5,8 @@
 #include <cinttypes>
 #include <string>
 
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {

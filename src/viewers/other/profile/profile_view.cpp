@@ -3,7 +3,7 @@
 // always goes on to the dispatcher's next candidate.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/profile/profile.h"
 #include "viewers/other/profile/profile_parts.h"
 

@@ -1,13 +1,13 @@
 // The library's files as mapped views with a position, read as stdio reads.
 #include "viewers/other/shapefile/shp_hooks.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "driver/run_inputs.h"
-#include "driver/work.h"
+#include "kit/run_inputs.h"
+#include "kit/text_scan.h"
+#include "kit/work.h"
 #include "viewers/other/shapefile/shp_index.h"
 
 namespace {
@@ -34,7 +34,7 @@ bool has_extension(const char* name, const char* ext) {
   const size_t e = std::strlen(ext);
   if (n < e) return false;
   for (size_t i = 0; i < e; ++i)
-    if (std::tolower(static_cast<unsigned char>(name[n - e + i])) != ext[i]) return false;
+    if (lower_char(name[n - e + i]) != ext[i]) return false;
   return true;
 }
 

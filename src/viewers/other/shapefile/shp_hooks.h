@@ -7,7 +7,7 @@
 
 #include <shapefil.h>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // Fills every service of `hooks`; the library's messages go to `error`.
 void shp_mapped_hooks(SAHooks* hooks, void (*error)(const char* message));

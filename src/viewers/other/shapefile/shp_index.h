@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // A whole file mapped read-only for the length of a listing.
 class MappedFile {

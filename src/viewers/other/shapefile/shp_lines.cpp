@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 namespace {
 

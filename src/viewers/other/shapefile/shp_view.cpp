@@ -6,7 +6,7 @@
 
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_hooks.h"
 #include "viewers/other/shapefile/shp_index.h"

@@ -2,7 +2,7 @@
 // of the column widths that it keeps for the whole run.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Checks the source list of a Sonic DVD project and prints one line per
 // entry; 0 when the check fails (the dispatcher then offers the file to its

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
 #include "platform/entry_lookup.h"
 #include "viewers/other/sonic/sonic_parts.h"
 

@@ -2,7 +2,7 @@
 // one line per entry.
 #include <string>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/sonic/sonic_parts.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // The header: the signature, 28 bytes not read, the number of entries; then
 // the entries, each a 32-bit length and its text, twice.

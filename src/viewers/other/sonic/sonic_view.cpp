@@ -1,6 +1,6 @@
 // The DVD project list viewer: the whole list is checked first, and listed
 // only when every entry passed; the column widths last for the whole run.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/sonic/sonic.h"
 #include "viewers/other/sonic/sonic_parts.h"
 

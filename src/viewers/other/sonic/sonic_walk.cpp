@@ -2,7 +2,7 @@
 // test that its 4 bytes are in the file, and every text only after the test
 // that it ends inside the file, so a list that runs past the end fails with
 // its message instead of reading beyond it.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/other/sonic/sonic_parts.h"
 
 uint32_t giSonicPathWidth = 0;

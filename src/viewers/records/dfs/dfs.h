@@ -1,7 +1,7 @@
 // The position dataset viewer (-dfs): the dispatcher's entry.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Checks a DFS dataset's header and record chain, counts its records by type
 // and lists every record with its position. 1 when the file was listed

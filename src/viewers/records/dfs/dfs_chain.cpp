@@ -1,6 +1,6 @@
 // The record chain of a DFS dataset: from the end of the header, record after
 // record, each as long as its extra length says, exactly to the end of the file.
-#include "driver/page_release.h"
+#include "kit/page_release.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 bool dfs_check_chain(ByteView file, DfsCounts* counts, uint32_t* records, uint32_t* failed_at) {

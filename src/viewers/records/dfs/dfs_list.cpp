@@ -2,9 +2,9 @@
 // position in degrees where its type has one.
 #include <cstdio>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/page_release.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/page_release.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The file header: the marker "SFYM" and the file's size, then the records.
 constexpr uint32_t kDfsMarker = 0x4D594653;

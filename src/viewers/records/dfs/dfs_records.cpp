@@ -2,9 +2,9 @@
 // latitude and longitude, and how the stored values become degrees.
 #include <cstdio>
 
-#include "driver/formatters.h"
-#include "driver/names.h"
-#include "driver/work.h"
+#include "kit/formatters.h"
+#include "kit/names.h"
+#include "kit/work.h"
 #include "viewers/records/dfs/dfs_parts.h"
 
 namespace {
@@ -48,7 +48,6 @@ constexpr uint64_t width_of(Field f) {
   return 0;
 }
 
-uint64_t le24(ByteView v, uint64_t at) { return u8(v, at) | (u8(v, at + 1) << 8) | (uint64_t{u8(v, at + 2)} << 16); }
 uint64_t le48(ByteView v, uint64_t at) {
   return le16(v, at) | (uint64_t{le16(v, at + 2)} << 16) | (uint64_t{le16(v, at + 4)} << 32);
 }

@@ -1,6 +1,6 @@
 // The position dataset viewer: the header, the chain check with the counts by
 // type, then the listing of every record.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/dfs/dfs.h"
 #include "viewers/records/dfs/dfs_parts.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/output.h"
+#include "kit/derived_file.h"
+#include "kit/output.h"
 #include "platform/collation.h"
-#include "viewers/pictures/bmp_writer.h"
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
 

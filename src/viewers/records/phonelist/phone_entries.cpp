@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "viewers/records/phonelist/phone_flags.h"

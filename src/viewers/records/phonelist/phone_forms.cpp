@@ -1,6 +1,6 @@
 // The family forms of a name: John SMITH is filed again as SMITH * John, and
 // Anne SMITH-JONES as SMITH+ * Anne and JONES+ * Anne.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/phonelist/phone_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the collected entries are sorted and printed or written to the -go file.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // The -g viewer. Always 0: the dispatch ends with it, also for a file that
 // is not a telephone list (which prints nothing).

@@ -1,7 +1,7 @@
 // The first real telephone number of a number part: the first group of 8 or
 // more digits (else of 7 or more), with the label before it when it has one;
 // everything before it goes.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"
 

@@ -3,7 +3,7 @@
 // number part loses the junk before its first real number.
 #include <cstring>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"
 #include "viewers/records/text_search.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 #include "viewers/records/phonelist/phone_text.h"
 
 // The working texts of one record; all start empty for every record, so that

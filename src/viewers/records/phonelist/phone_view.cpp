@@ -2,8 +2,7 @@
 // separator to separator that hands each record to the folding.
 #include <cstring>
 
-#include "driver/page_release.h"
-#include "viewers/pictures/bmp_writer.h"  // the inputs of the run, for the derived files
+#include "kit/page_release.h"
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
 

@@ -2,8 +2,8 @@
 // the file's length and every record of that length ends in CR LF.
 #include <algorithm>
 
-#include "driver/formatters.h"
-#include "driver/page_release.h"
+#include "kit/formatters.h"
+#include "kit/page_release.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
-#include "driver/work.h"
+#include "kit/byteview.h"
+#include "kit/work.h"
 
 // One record length that explains the file: `size` bytes per record, `count`
 // records (BlockEntry of the work record: size, count).

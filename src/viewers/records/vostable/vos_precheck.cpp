@@ -2,7 +2,7 @@
 // file of records that each end in CR LF ends in CR LF itself.
 #include <cinttypes>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 bool vos_precheck(const FileView& fv) {

@@ -1,7 +1,7 @@
 // The report of the record lengths found: one text per candidate, printed as
 // soon as it is built, so that each line ends with the leading line end of
 // the next text; then the closing verdict.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The fixed table viewer (-dd, -ddo): the dispatcher's entry.
 #pragma once
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Measures a text file of fixed-length records, each ending in CR LF, and
 // lists every record length that explains it. 1 when a length besides the

@@ -1,6 +1,6 @@
 // The fixed table viewer: the precheck, the search for record lengths, and
 // the report when a length besides the whole file explains it.
-#include "driver/output.h"
+#include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 #include "viewers/records/vostable/vos_table.h"
 

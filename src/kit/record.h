@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // True when a record of `declared` bytes holds [off, off + len); never overflows.
 constexpr bool declared_covers(uint64_t declared, uint64_t off, uint64_t len) {

@@ -1,10 +1,13 @@
 // Text scanning shared by every part of the program: the character classes
 // that the argument reader, the dump views and the viewers test, and the one
-// reader of decimal digit runs. Bytes 0x80 to 0xFF are neither digits nor
-// printable.
+// reader of decimal digit runs, and the comparisons that ignore letter case.
+// Bytes 0x80 to 0xFF are neither digits nor printable.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 // '0' to '9'. A char of 0x80 or more is negative here and is no digit.
 constexpr bool is_decimal_digit(int c) { return c >= '0' && c <= '9'; }
@@ -41,4 +44,24 @@ constexpr DecimalRun scan_decimal(const char* p, uint64_t highest = UINT64_MAX) 
   }
   r.end = p;
   return r;
+}
+
+// The byte in lower case, as the C library lowers it.
+inline char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// The text in lower case, in place.
+inline void lower_text(std::string& s) {
+  for (char& c : s) c = lower_char(c);
+}
+
+// True when the text begins with the word, letter case aside.
+inline bool starts_nocase(const char* text, const char* word) {
+  for (; *word; ++text, ++word)
+    if (lower_char(*text) != lower_char(*word)) return false;
+  return true;
+}
+
+// True when the texts are the same, letter case aside.
+inline bool equals_nocase(const char* text, const char* word) {
+  return starts_nocase(text, word) && text[std::strlen(word)] == '\0';
 }

@@ -42,6 +42,10 @@ inline uint32_t le32(ByteView v, uint64_t off) {
                  (static_cast<uint32_t>(p[3]) << 24)
            : 0;
 }
+inline uint32_t le24(ByteView v, uint64_t off) {
+  const uint8_t* p = v.at(off, 3);
+  return p ? static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) : 0;
+}
 inline uint64_t le64(ByteView v, uint64_t off) {
   return v.has(off, 8) ? static_cast<uint64_t>(le32(v, off)) | (static_cast<uint64_t>(le32(v, off + 4)) << 32) : 0;
 }
@@ -57,6 +61,13 @@ inline uint32_t be32(ByteView v, uint64_t off) {
 }
 inline uint64_t be64(ByteView v, uint64_t off) {
   return v.has(off, 8) ? (static_cast<uint64_t>(be32(v, off)) << 32) | be32(v, off + 4) : 0;
+}
+
+// True when [off, off + len) holds exactly the bytes of `expected` (len bytes);
+// false when they differ or do not fit.
+inline bool bytes_equal(ByteView v, uint64_t off, const void* expected, uint64_t len) {
+  const uint8_t* p = v.at(off, len);
+  return p != nullptr && (len == 0 || std::memcmp(p, expected, static_cast<size_t>(len)) == 0);
 }
 
 // Copies [off, off + len) into dst when it fits; false (and nothing copied)

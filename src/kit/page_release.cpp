@@ -1,6 +1,6 @@
 // The page release behind long scans, and the two skips that run over long
 // runs of blank or zero bytes eight bytes at a time.
-#include "driver/page_release.h"
+#include "kit/page_release.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The flag walker of the name tables.
-#include "driver/names.h"
+#include "kit/names.h"
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 uint32_t print_flags(NameTable table, uint32_t bits, const char* format) {
   uint32_t rest = bits;

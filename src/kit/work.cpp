@@ -1,5 +1,5 @@
 // Life of the work record.
-#include "driver/work.h"
+#include "kit/work.h"
 
 #include <cstdlib>
 #include <cstring>

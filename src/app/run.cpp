@@ -1,5 +1,5 @@
 // Start-up, the loop over the input names and the end of the run.
-#include "driver/run.h"
+#include "app/run.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/input.h"
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
 #include "viewers/records/phonelist/phone_list.h"
@@ -105,6 +105,7 @@ int zinth_main(int argc, char** argv) {
   init_std_output();
   out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();
+  install_input_hooks();
   plat::current_dir(gpWork->gcCurDir, sizeof gpWork->gcCurDir);
   plat::module_path(gpWork->gcModuleName, sizeof gpWork->gcModuleName);
   if (argc < 2) usage_exit_ok();

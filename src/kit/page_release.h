@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The pieces are aligned to multiples of their size from the view's start.
 constexpr uint64_t kReleasePiece = uint64_t{32} << 20;

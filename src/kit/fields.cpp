@@ -1,11 +1,11 @@
 // The labelled-line printers.
-#include "driver/fields.h"
+#include "kit/fields.h"
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/output.h"
+#include "kit/output.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // this build yet is passed over.
 #include <cstring>
 
-#include "driver/input.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
-#include "driver/viewers.h"
+#include "app/input.h"
+#include "app/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
 #include "viewers/other/addressbook/address_book.h"
@@ -17,7 +17,6 @@
 #include "viewers/other/m2ts/m2ts.h"
 #include "viewers/other/profile/profile.h"
 #include "viewers/other/sonic/sonic.h"
-#include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/pictures.h"
 #include "viewers/records/dfs/dfs.h"
@@ -108,6 +107,7 @@ void select_viewer(const ViewerRow& row) {
 
 void reset_viewer_state() {
   run_inputs_reset();
+  install_input_hooks();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // Writes a NUL-terminated text with line-end repair; 0 for an empty text.
 int out_text(const char* text);

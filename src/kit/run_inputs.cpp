@@ -1,12 +1,11 @@
 // The files a run reads, so that no file the run writes replaces one of them.
-#include "driver/run_inputs.h"
+#include "kit/run_inputs.h"
 
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/platform.h"
-#include "viewers/other/shapefile/shapefile.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ std::unordered_set<plat::FileIdentity, IdentityHash> g_inputs;
 // Inputs are noted once per file; a bound keeps a run over millions of files
 // from growing the set without end.
 constexpr size_t kMaxNotedInputs = 1u << 20;
+CompanionNames g_companions = nullptr;
 
 bool same_as_name(const plat::FileIdentity& id, const char* name) {
   if (name == nullptr || *name == '\0') return false;
@@ -38,17 +38,19 @@ bool same_as_name(const plat::FileIdentity& id, const char* name) {
   return false;
 }
 
-// A name still to come, and under -shp the shapes and the index the
-// shapefile viewer opens beside it.
+// A name still to come, and the files a viewer opens beside it (under -shp
+// the shapes and the index of a shapefile).
 bool reached_by_name(const plat::FileIdentity& id, const char* name) {
   if (same_as_name(id, name)) return true;
-  if (name == nullptr || gpWork->gbShapefile == 0) return false;
-  for (const std::string& pair : shp_pair_names(name))
-    if (same_as_name(id, pair.c_str())) return true;
+  if (name == nullptr || g_companions == nullptr) return false;
+  for (const std::string& beside : g_companions(name))
+    if (same_as_name(id, beside.c_str())) return true;
   return false;
 }
 
 }  // namespace
+
+void set_companion_names(CompanionNames names) { g_companions = names; }
 
 void note_run_input(const FileView* fv) {
   if (fv != nullptr) note_run_input_file(fv->hFile);

@@ -1,11 +1,11 @@
 // Reading a stream whole: the block doubles as it fills, so that a long
 // stream costs few copies.
-#include "driver/stream_input.h"
+#include "app/stream_input.h"
 
 #include <cinttypes>
 #include <cstdlib>
 
-#include "driver/output.h"
+#include "kit/output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,15 @@
 // the file at hand, and the input names still to come (wildcards expanded).
 #pragma once
 
-#include "driver/work.h"
+#include <string>
+#include <vector>
+
+#include "kit/work.h"
+
+// The files a viewer reads beside an input of the given name (the index of a
+// shapefile, say), when its switch is set; an application sets it once.
+using CompanionNames = std::vector<std::string> (*)(const char* name);
+void set_companion_names(CompanionNames names);
 
 // Notes an open input file; the driver notes every file it maps, the argument
 // reader every response file.

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // How a viewer's result ends the dispatch.
 enum class Ends {

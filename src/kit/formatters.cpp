@@ -1,6 +1,6 @@
 // Shared value formatters. Texts built into a caller's destination never run
 // past the capacity the caller gives; scratch texts are cut to the ring's width.
-#include "driver/formatters.h"
+#include "kit/formatters.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/output.h"
-#include "driver/text_scan.h"
-#include "driver/work.h"
+#include "kit/output.h"
+#include "kit/text_scan.h"
+#include "kit/work.h"
 #include "platform/platform.h"
 
 namespace {

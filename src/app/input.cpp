@@ -1,16 +1,16 @@
 // From an input name to mapped files handed to the dispatcher.
-#include "driver/input.h"
+#include "app/input.h"
 
 #include <cinttypes>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "driver/formatters.h"
-#include "driver/output.h"
-#include "driver/run_inputs.h"
-#include "driver/stream_input.h"
-#include "driver/viewers.h"
+#include "app/stream_input.h"
+#include "app/viewers.h"
+#include "kit/formatters.h"
+#include "kit/output.h"
+#include "kit/run_inputs.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
 #include "viewers/other/shapefile/shapefile.h"
@@ -25,6 +25,12 @@ constexpr NamedViewer kNamedViewers[] = {
     {"cabinet", &WorkRec::gbCabinet, cab_list, Ends::Always, cab_select, "-cab"},
     {"shapefile", &WorkRec::gbShapefile, shp_view, Ends::OnNonzero, nullptr, "-shp"},
 };
+
+// The files the shapefile viewer reads beside a name, when -shp is set.
+std::vector<std::string> named_companions(const char* name) {
+  if (gpWork == nullptr || gpWork->gbShapefile == 0) return {};
+  return shp_pair_names(name);
+}
 
 bool named_ends(Ends ends, int result) {
   switch (ends) {
@@ -168,6 +174,8 @@ void expand_input_at(const char* name, int depth) {
 }
 
 void expand_input(const char* name) { expand_input_at(name, 0); }
+
+void install_input_hooks() { set_companion_names(named_companions); }
 
 NamedViewers named_viewers() { return {kNamedViewers, sizeof kNamedViewers / sizeof kNamedViewers[0]}; }
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 // The next text of the ring of 256 (271 characters and the terminator); a
 // text stays untouched for the next 255 calls. It is handed out empty.

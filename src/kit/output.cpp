@@ -2,7 +2,7 @@
 // big writes to each stream; the bytes and their order are those that writing
 // piece by piece would give, and the buffer is emptied before the output file
 // changes, before the key wait and on every exit path.
-#include "driver/output.h"
+#include "kit/output.h"
 
 #include <cstdarg>
 #include <cstdio>

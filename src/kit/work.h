@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/byteview.h"
+#include "kit/byteview.h"
 
 constexpr int kNameField = 264;
 constexpr int kPathField = 4096;  // a whole path: POSIX paths may pass 260 characters

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/work.h"
+#include "kit/work.h"
 
 // The most a stream may deliver: past it the stream is refused, not cut.
 constexpr uint64_t kStreamLimit = uint64_t{1} << 32;
