@@ -28,7 +28,7 @@ std::vector<size_t> piece_starts(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const NamedViewer* viewer = named_viewer("cabinet");
+  static const ViewerRow* viewer = viewer_family("cabinet");
   if (size == 0) return 0;
   // A folder of its own for each input: libFuzzer may end the process
   // without running the destructors of statics.
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string first = folder.file("disk1.cab");
   const int verbosity = kVerbosity[data[size - 1] & 3];
   fuzz::run_with([&] {
-    select_named_viewer(*viewer);
+    select_viewer(*viewer);
     gpWork->verbosity = verbosity;
-    viewer->view(first.c_str());
+    viewer->view_named(first.c_str());
   });
   return 0;
 }

@@ -45,7 +45,7 @@ std::vector<uint8_t> index_of(const uint8_t* shp, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const NamedViewer* viewer = named_viewer("shapefile");
+  static const ViewerRow* viewer = viewer_family("shapefile");
   // A folder of its own for each input: libFuzzer may end the process
   // without running the destructors of statics.
   const fuzz::ScratchFolder folder;
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.put("fuzz.shx", shx.data(), shx.size());
   }
   fuzz::run_with([&] {
-    select_named_viewer(*viewer);
-    viewer->view(shp.c_str());
+    select_viewer(*viewer);
+    viewer->view_named(shp.c_str());
   });
   return 0;
 }

@@ -1,8 +1,10 @@
-// The fixed order in which the viewers are offered a file. Each row names the
-// switch that selects it, the viewer, how its result is read, the state it
-// keeps from file to file and its fixtures; a row whose viewer is not part of
-// this build yet is passed over.
+// The fixed order in which the viewers are offered an input. Each row names
+// the switch that selects it, the viewer, how its result is read, the state it
+// keeps from file to file, its end-of-run step and its fixtures; a row whose
+// viewer is not part of this build yet is passed over.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/input.h"
 #include "app/viewers.h"
@@ -10,12 +12,14 @@
 #include "dump/text_extract.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
+#include "viewers/cabinet/cab_list.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
 #include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
 #include "viewers/other/profile/profile.h"
+#include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/sonic/sonic.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/pictures.h"
@@ -33,50 +37,95 @@ int text_extract_row(FileView* fv) {
   return 1;
 }
 
-// One row per slot, in dispatch order. A family fills in its own row: family
-// name (its harness and fixture folder), switch field, viewer, how the result
-// ends the dispatch, its reset, the switches of its sweep and fuzz runs, and
-// the switch text for messages. Rows are kept one to a line with a comment
-// above each, so that filling in one never touches another.
+// One row per viewer, in the order in which they are offered an input. A
+// family fills in its own row: family name (its harness and fixture folder),
+// switch field, viewer, how the result ends the dispatch, its reset, the
+// switches of its sweep and fuzz runs, its end-of-run step, the files it reads
+// beside an input, the switch that only turns it on, and the switch text for
+// messages. Rows are kept apart with a comment above each, so that filling in
+// one never touches another.
 constexpr ViewerRow kViewerRows[] = {
+    // Before anything is mapped, the viewers that take the name.
+    // -cab: cabinet lister (the name is done whatever it returns)
+    {.family = "cabinet", .flag = &WorkRec::gbCabinet, .view_named = cab_list, .ends = Ends::Always,
+     .select = cab_select, .end = cab_free_library, .switches = "-cab"},
+    // -shp: shapefile (a file it cannot open goes on to the dump)
+    {.family = "shapefile", .flag = &WorkRec::gbShapefile, .view_named = shp_view, .companions = shp_pair_names,
+     .plain = {"shp", SwitchForm::Prefix}, .switches = "-shp"},
+    // Then the slots of the dispatcher.
     // 1. -a: text extraction
-    {"text", &WorkRec::gbAsciiOnly, text_extract_row, Ends::Always, nullptr, nullptr, "-a"},
+    {.family = "text", .flag = &WorkRec::gbAsciiOnly, .view = text_extract_row, .ends = Ends::Always,
+     .plain = {"a", SwitchForm::Whole}, .switches = "-a"},
     // 2. -cis: address book (the reversed sense: 0 ends the dispatch)
-    {"addressbook", &WorkRec::gbCompuServe, cis_view, Ends::OnZero, nullptr, nullptr, "-cis"},
+    {.family = "addressbook", .flag = &WorkRec::gbCompuServe, .view = cis_view, .ends = Ends::OnZero,
+     .plain = {"cis", SwitchForm::Prefix}, .switches = "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
-    {"phonelist", &WorkRec::gbPhoneList, phone_list_view, Ends::OnZero, phone_list_reset, nullptr, "-g"},
+    {.family = "phonelist", .flag = &WorkRec::gbPhoneList, .view = phone_list_view, .ends = Ends::OnZero,
+     .reset = phone_list_reset, .end = phone_list_end, .switches = "-g"},
     // 4. -dd, -ddo: fixed table
-    {"vostable", &WorkRec::gbVosTable, vos_table_view, Ends::VosRule, nullptr, nullptr, "-dd"},
+    {.family = "vostable", .flag = &WorkRec::gbVosTable, .view = vos_table_view, .ends = Ends::VosRule,
+     .switches = "-dd"},
     // 5. -prof: editor profile
-    {"profile", &WorkRec::gbProfile, profile_view, Ends::OnNonzero, nullptr, nullptr, "-prof"},
+    {.family = "profile", .flag = &WorkRec::gbProfile, .view = profile_view, .plain = {"prof", SwitchForm::Whole},
+     .switches = "-prof"},
     // 6. -bmp: BMP
-    {"bmp", &WorkRec::gbBitmap, bmp_view_row, Ends::OnNonzero, pictures_reset, nullptr, "-bmp"},
+    {.family = "bmp", .flag = &WorkRec::gbBitmap, .view = bmp_view_row, .reset = pictures_reset, .switches = "-bmp"},
     // 7. -lib: image dump (its fixtures are the executable family's)
-    {nullptr, &WorkRec::gbLib, image_dump, Ends::OnNonzero, image_family_reset, nullptr, "-lib"},
+    {.flag = &WorkRec::gbLib, .view = image_dump, .reset = image_family_reset, .switches = "-lib"},
     // 8. -lnk: shell link
-    {"lnk", &WorkRec::gbLnk, lnk_view, Ends::OnNonzero, nullptr, nullptr, "-lnk"},
+    {.family = "lnk", .flag = &WorkRec::gbLnk, .view = lnk_view, .plain = {"lnk", SwitchForm::Prefix},
+     .switches = "-lnk"},
     // 9. -ppm: PPM
-    {"ppm", &WorkRec::gbPpm, ppm_view, Ends::OnNonzero, pictures_reset, ppm_select, "-ppm"},
+    {.family = "ppm", .flag = &WorkRec::gbPpm, .view = ppm_view, .reset = pictures_reset, .select = ppm_select,
+     .switches = "-ppm"},
     // 10. -m2ts: transport stream
-    {"m2ts", &WorkRec::gbM2ts, m2ts_view, Ends::OnNonzero, m2ts_reset, nullptr, "-m2ts"},
+    {.family = "m2ts", .flag = &WorkRec::gbM2ts, .view = m2ts_view, .reset = m2ts_reset,
+     .plain = {"m2ts", SwitchForm::Prefix}, .switches = "-m2ts"},
     // 11. -avi: AVI
-    {"avi", &WorkRec::gbAvi, avi_view, Ends::OnNonzero, nullptr, nullptr, "-avi"},
+    {.family = "avi", .flag = &WorkRec::gbAvi, .view = avi_view, .plain = {"avi", SwitchForm::Whole},
+     .switches = "-avi"},
     // 12. -obj, -exe, -dll: image dump
-    {"executable", &WorkRec::gbObj, image_dump, Ends::OnNonzero, image_family_reset, image_family_select_all,
-     "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
+    {.family = "executable", .flag = &WorkRec::gbObj, .view = image_dump, .reset = image_family_reset,
+     .select = image_family_select_all, .switches = "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
-    {"gif", &WorkRec::giGifMode, gif_view, Ends::OnNonzero, nullptr, nullptr, "-gif"},
+    {.family = "gif", .flag = &WorkRec::giGifMode, .view = gif_view, .switches = "-gif"},
     // 14. -rgb: SGI RGB
-    {"rgb", &WorkRec::gbRgb, sgi_view, Ends::OnNonzero, pictures_reset, rgb_select, "-rgb"},
+    {.family = "rgb", .flag = &WorkRec::gbRgb, .view = sgi_view, .reset = pictures_reset, .select = rgb_select,
+     .switches = "-rgb"},
     // 15. -dfs: position dataset
-    {"dfs", &WorkRec::gbDfs, dfs_view, Ends::OnNonzero, nullptr, nullptr, "-dfs"},
+    {.family = "dfs", .flag = &WorkRec::gbDfs, .view = dfs_view, .plain = {"dfs", SwitchForm::Prefix},
+     .switches = "-dfs"},
     // 16. -tar: TAR
-    {"tar", &WorkRec::gbTar, tar_view, Ends::OnNonzero, tar_reset, nullptr, "-tar"},
+    {.family = "tar", .flag = &WorkRec::gbTar, .view = tar_view, .reset = tar_reset,
+     .plain = {"tar", SwitchForm::Prefix}, .switches = "-tar"},
     // 17. -sonic: DVD project list
-    {"sonic", &WorkRec::gbSonic, sonic_view, Ends::OnNonzero, sonic_reset, nullptr, "-sonic"},
+    {.family = "sonic", .flag = &WorkRec::gbSonic, .view = sonic_view, .reset = sonic_reset,
+     .plain = {"sonic", SwitchForm::Prefix}, .switches = "-sonic"},
     // 18. -wav: WAV
-    {"wav", &WorkRec::gbWave, wav_view, Ends::OnNonzero, nullptr, nullptr, "-wav"},
+    {.family = "wav", .flag = &WorkRec::gbWave, .view = wav_view, .plain = {"wav", SwitchForm::Whole},
+     .switches = "-wav"},
 };
+
+// The files that the viewers whose switch is set read beside an input.
+std::vector<std::string> companion_names(const char* name) {
+  std::vector<std::string> out;
+  if (gpWork == nullptr) return out;
+  for (const ViewerRow& row : kViewerRows) {
+    if (row.companions == nullptr || gpWork->*row.flag == 0) continue;
+    std::vector<std::string> beside = row.companions(name);
+    out.insert(out.end(), beside.begin(), beside.end());
+  }
+  return out;
+}
+
+// The switch field of the family whose plain switch the argument is.
+int WorkRec::*family_switch_flag(const SwitchArg& a) {
+  for (const ViewerRow& row : kViewerRows)
+    if (family_switch_matches(row.plain, a)) return row.flag;
+  return nullptr;
+}
+
+}  // namespace
 
 bool ends_dispatch(Ends ends, int result) {
   switch (ends) {
@@ -88,13 +137,13 @@ bool ends_dispatch(Ends ends, int result) {
   return true;
 }
 
-}  // namespace
-
 ViewerRows viewer_rows() { return {kViewerRows, sizeof kViewerRows / sizeof kViewerRows[0]}; }
 
 const ViewerRow* viewer_family(const char* family) {
   for (const ViewerRow& row : kViewerRows)
-    if (row.family != nullptr && row.view != nullptr && std::strcmp(row.family, family) == 0) return &row;
+    if (row.family != nullptr && (row.view != nullptr || row.view_named != nullptr) &&
+        std::strcmp(row.family, family) == 0)
+      return &row;
   return nullptr;
 }
 
@@ -105,11 +154,21 @@ void select_viewer(const ViewerRow& row) {
     gpWork->*row.flag = 1;
 }
 
+void install_viewer_hooks() {
+  set_companion_names(companion_names);
+  set_family_switches(family_switch_flag);
+}
+
 void reset_viewer_state() {
   run_inputs_reset();
-  install_input_hooks();
+  install_viewer_hooks();
   for (const ViewerRow& row : kViewerRows)
     if (row.reset != nullptr) row.reset();
+}
+
+void end_viewers() {
+  for (const ViewerRow& row : kViewerRows)
+    if (row.end != nullptr) row.end();
 }
 
 void dispatch_file(FileView* fv) {

@@ -12,35 +12,10 @@
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "platform/platform.h"
-#include "viewers/cabinet/cab_list.h"
-#include "viewers/other/shapefile/shapefile.h"
 
 void expand_input_at(const char* name, int depth);
 
 namespace {
-
-// The cabinet lister's result is not used: the name is done whatever it
-// returns. The shapefile viewer lets a file it cannot open go on to the dump.
-constexpr NamedViewer kNamedViewers[] = {
-    {"cabinet", &WorkRec::gbCabinet, cab_list, Ends::Always, cab_select, "-cab"},
-    {"shapefile", &WorkRec::gbShapefile, shp_view, Ends::OnNonzero, nullptr, "-shp"},
-};
-
-// The files the shapefile viewer reads beside a name, when -shp is set.
-std::vector<std::string> named_companions(const char* name) {
-  if (gpWork == nullptr || gpWork->gbShapefile == 0) return {};
-  return shp_pair_names(name);
-}
-
-bool named_ends(Ends ends, int result) {
-  switch (ends) {
-    case Ends::Always: return true;
-    case Ends::OnZero: return result == 0;
-    case Ends::OnNonzero:
-    case Ends::VosRule: return result != 0;
-  }
-  return true;
-}
 
 // Offers the open file's name to the named viewers whose switch is set; true
 // when one of them ended it. The file is closed first, since they open it
@@ -52,12 +27,12 @@ bool hand_to_named_viewers(const char* name, Handle* h) {
   // open (their result 0), and keeps its handle for the dispatch.
   const bool stream = !plat::is_mappable(*h);
   bool closed = false;
-  for (const NamedViewer& v : kNamedViewers) {
-    if (gpWork->*v.flag == 0) continue;
+  for (const ViewerRow& v : viewer_rows()) {
+    if (v.view_named == nullptr || gpWork->*v.flag == 0) continue;
     if (stream) {
       if (gpWork->verbosity >= 1)
         out_message("WARNING: [%s] is a pipe or device: %s reads named files only!\r\n", name, v.switches);
-      if (!named_ends(v.ends, 0)) continue;
+      if (!ends_dispatch(v.ends, 0)) continue;
       plat::close_file(*h);
       *h = kNoHandle;
       return true;
@@ -72,7 +47,7 @@ bool hand_to_named_viewers(const char* name, Handle* h) {
       *h = kNoHandle;
       closed = true;
     }
-    if (named_ends(v.ends, v.view(name))) return true;
+    if (ends_dispatch(v.ends, v.view_named(name))) return true;
   }
   if (closed) open_read(name, h, 0);
   return false;
@@ -174,23 +149,6 @@ void expand_input_at(const char* name, int depth) {
 }
 
 void expand_input(const char* name) { expand_input_at(name, 0); }
-
-void install_input_hooks() { set_companion_names(named_companions); }
-
-NamedViewers named_viewers() { return {kNamedViewers, sizeof kNamedViewers / sizeof kNamedViewers[0]}; }
-
-const NamedViewer* named_viewer(const char* family) {
-  for (const NamedViewer& v : kNamedViewers)
-    if (std::strcmp(v.family, family) == 0) return &v;
-  return nullptr;
-}
-
-void select_named_viewer(const NamedViewer& viewer) {
-  if (viewer.select != nullptr)
-    viewer.select();
-  else
-    gpWork->*viewer.flag = 1;
-}
 
 void process_file(const char* name, Handle file) {
   WorkRec* w = gpWork;

@@ -8,9 +8,6 @@
 // Handles one input name: opens it, or expands its wildcard, or tells where
 // its path first goes wrong.
 void expand_input(const char* name);
-// Tells the kit's registry of inputs which files the named viewers read
-// beside an input; once per run, before the arguments are read.
-void install_input_hooks();
 // Sizes, maps, dispatches and unmaps one open file.
 void process_file(const char* name, Handle file);
 // The viewers in their fixed order, then the default dump.

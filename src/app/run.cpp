@@ -8,13 +8,12 @@
 #include <cstring>
 
 #include "app/input.h"
+#include "app/viewers.h"
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "platform/platform.h"
-#include "viewers/cabinet/cab_list.h"
-#include "viewers/records/phonelist/phone_list.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ int zinth_main(int argc, char** argv) {
   init_std_output();
   out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();
-  install_input_hooks();
+  install_viewer_hooks();
   plat::current_dir(gpWork->gcCurDir, sizeof gpWork->gcCurDir);
   plat::module_path(gpWork->gcModuleName, sizeof gpWork->gcModuleName);
   if (argc < 2) usage_exit_ok();
@@ -133,8 +132,7 @@ int zinth_main(int argc, char** argv) {
     w->gpInputNames[i] = nullptr;
   }
   w->giInputCount = 0;
-  cab_free_library();
-  phone_list_end();
+  end_viewers();
   close_handle(&w->ghOutFile);
   exit_program(0);
 }

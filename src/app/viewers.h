@@ -1,12 +1,17 @@
-// The registration of the viewer families. One row per dispatcher slot, in
-// the fixed order in which the viewers are offered a file; the dispatcher, the
-// reset of run-wide state between inputs of the fuzz frame, the fuzz harnesses
-// and the corruption sweep are all built from these rows, so a family joins
-// by filling in its row (src/driver/dispatch.cpp) and nothing else.
+// The registration of the viewer families. One row per viewer, in the fixed
+// order in which the viewers are offered an input: first those that take the
+// input's name before anything is mapped, then the slots of the dispatcher.
+// The dispatcher, the named viewers' turn in the input expander, the
+// switches that only turn a family on, the reset of run-wide state between
+// inputs of the fuzz frame, the end of the run, the fuzz harnesses and the
+// corruption sweep are all built from these rows, so a family joins by
+// filling in its row (src/app/dispatch.cpp) and nothing else.
 #pragma once
 
 #include <cstddef>
 
+#include "cmdline/switch_table.h"
+#include "kit/run_inputs.h"
 #include "kit/work.h"
 
 // How a viewer's result ends the dispatch.
@@ -18,16 +23,29 @@ enum class Ends {
 };
 
 struct ViewerRow {
-  const char* family;      // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/; null: none of its own
-  int WorkRec::*flag;      // the switch field that selects the viewer
-  int (*view)(FileView*);  // null: the slot is not filled yet and is passed over
-  Ends ends;
-  void (*reset)();       // clears the state the family keeps from file to file; may be null
-  void (*select)();      // sets the switches of a sweep or fuzz run; null: the flag alone
-  const char* switches;  // the command-line switches that select, for messages
+  const char* family = nullptr;  // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/; null: none of its own
+  int WorkRec::*flag = nullptr;  // the switch field that selects the viewer
+  // A viewer of the mapped file, handed it by the dispatcher in its slot.
+  int (*view)(FileView*) = nullptr;
+  // A viewer that opens and reads the input itself (-cab, -shp): the input
+  // expander hands it the name before anything is mapped, and a name that no
+  // such viewer ended is mapped and dispatched. The harnesses and the sweep
+  // reach it through files on disk. A row with neither viewer is a slot not
+  // filled yet and is passed over.
+  int (*view_named)(const char* name) = nullptr;
+  Ends ends = Ends::OnNonzero;
+  void (*reset)() = nullptr;   // clears the state the family keeps from file to file
+  void (*select)() = nullptr;  // sets the switches of a sweep or fuzz run; null: the flag alone
+  void (*end)() = nullptr;     // the family's step at the end of the run, switch set or not
+  // The files the viewer reads beside an input of a name, while its switch
+  // is set: the registry of the run's inputs guards them as well.
+  CompanionNames companions = nullptr;
+  // The switch that does nothing but set the flag; none when its word is null.
+  FamilySwitch plain = {};
+  const char* switches = nullptr;  // the command-line switches that select, for messages
 };
 
-// The rows in dispatch order.
+// The rows in their order.
 struct ViewerRows {
   const ViewerRow* rows;
   size_t count;
@@ -36,34 +54,16 @@ struct ViewerRows {
 };
 ViewerRows viewer_rows();
 
-// The viewers that the input expander hands a name before anything is mapped
-// (-cab, -shp): they open and read the file themselves, so they have no slot
-// among the rows, and the harnesses and the sweep reach them through files on
-// disk. The expander offers the name to those whose switch is set, in this
-// order, until one ends it; a name that none ended is mapped and dispatched.
-struct NamedViewer {
-  const char* family;  // fuzz/fuzz_FAMILY.cpp and tests/fixtures/FAMILY/
-  int WorkRec::*flag;  // the switch field that selects the viewer
-  int (*view)(const char* name);
-  Ends ends;
-  void (*select)();      // sets the switches of a sweep or fuzz run; null: the flag alone
-  const char* switches;  // for messages
-};
-struct NamedViewers {
-  const NamedViewer* rows;
-  size_t count;
-  const NamedViewer* begin() const { return rows; }
-  const NamedViewer* end() const { return rows + count; }
-};
-NamedViewers named_viewers();
-// The named viewer of a family, or null.
-const NamedViewer* named_viewer(const char* family);
-// Sets the switches of a named viewer as its sweep and fuzz runs use them.
-void select_named_viewer(const NamedViewer& viewer);
-
 // The first row of a family that has a viewer, or null.
 const ViewerRow* viewer_family(const char* family);
 // Sets the switches of a row as its sweep and fuzz runs use them.
 void select_viewer(const ViewerRow& row);
+// True when a viewer's result ends the dispatch (or the named viewers' turn).
+bool ends_dispatch(Ends ends, int result);
+// Hands the rows' companion names to the registry of inputs and their plain
+// switches to the command line; once per run, before the arguments are read.
+void install_viewer_hooks();
 // Clears the run-wide state of every family (the fuzz frame, between inputs).
 void reset_viewer_state();
+// The end-of-run step of every row, in row order.
+void end_viewers();

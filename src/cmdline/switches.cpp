@@ -17,6 +17,15 @@ namespace {
 WorkRec& W() { return *gpWork; }
 
 OutputOpener g_opener = open_output_file;
+FamilySwitchLookup g_family_switches = nullptr;
+
+// Turns on the family whose switch the argument is; false when it is none.
+bool family_switch(const SwitchArg& a) {
+  int WorkRec::*flag = g_family_switches != nullptr ? g_family_switches(a) : nullptr;
+  if (flag == nullptr) return false;
+  W().*flag = 1;
+  return true;
+}
 
 [[noreturn]] void fail_usage(const char* text) {
   out_text(text);
@@ -31,7 +40,7 @@ bool more_help(const SwitchArg& a) { return a.rest[0] == '?' || a.rest[0] == 'h'
 void show_more_help(const SwitchArg&) { more_help_exit(); }
 void show_help(const SwitchArg&) { usage_exit_ok(); }
 
-// -a, -avi, -aa, -an, -aan
+// -aa, -an, -aan, and the errors of -a (-a and -avi are the families')
 [[noreturn]] void bad_a(const SwitchArg& a) {
   out_message("ERRANT COMMAND: [%s]!\r\n", a.sw);
   fail_usage("ERROR: Only decimal number greater than ZERO can follow -A!\r\n");
@@ -42,9 +51,6 @@ void set_min_length(const char* text) {
   W().giMinLength = n > INT_MAX ? INT_MAX : static_cast<int>(n);
   W().gbAsciiOnly = 1;
 }
-void set_ascii(const SwitchArg&) { W().gbAsciiOnly = 1; }
-bool avi(const SwitchArg& a) { return equals_nocase(a.rest, "vi"); }
-void set_avi(const SwitchArg&) { W().gbAvi = 1; }
 bool alnum(const SwitchArg& a) { return a.rest[0] == 'a' || a.rest[0] == 'A'; }
 void set_alnum(const SwitchArg& a) {
   W().gbAlphaNum = 1;
@@ -71,9 +77,7 @@ bool blocks(const SwitchArg& a) { return starts_nocase(a.rest, "locks:"); }
 void set_blocks(const SwitchArg& a) { parse_block_list(a.sw, a.rest + 5); }
 void bad_b(const SwitchArg& a) { begin_switch_error(a.sw); }
 
-// -cis, -cab
-bool cis(const SwitchArg& a) { return starts_nocase(a.rest, "is"); }
-void set_cis(const SwitchArg&) { W().gbCompuServe = 1; }
+// -cab, and the errors of -c (-cis is the address book's)
 bool cab(const SwitchArg& a) { return starts_nocase(a.rest, "ab"); }
 void set_cab(const SwitchArg&) {
   if (!load_cabinet_library()) fail_usage("ERROR: Unable to load CABINET.DLL!\r\n");
@@ -84,7 +88,7 @@ void bad_c(const SwitchArg&) {
   fail_usage("\tie -CIS for Compuserve or -CAB for MS Cabinet file!\r\n");
 }
 
-// -dll, -dd, -ddo, -dw, -dws, -dfs
+// -dll, -dd, -ddo, -dw, -dws (-dfs is the position dataset's)
 bool dll(const SwitchArg& a) { return starts_nocase(a.rest, "ll"); }
 void set_dll(const SwitchArg& a) {
   W().gbObj = 1;
@@ -104,8 +108,6 @@ void set_dwords(const SwitchArg& a) {
   W().gbDwords = 1;
   if (a.rest[1] != '\0') W().gbSwapDwords = 1;
 }
-bool dfs(const SwitchArg& a) { return starts_nocase(a.rest, "fs"); }
-void set_dfs(const SwitchArg&) { W().gbDfs = 1; }
 void bad_d(const SwitchArg& a) {
   out_message("ERRANT COMMAND: [%s]!\r\n", a.sw);
   fail_usage(
@@ -137,19 +139,16 @@ void set_phone(const SwitchArg& a) {
 // -i name
 void set_input(const SwitchArg& a) { add_input_name(a.rest); }
 
-// -lib, -lnk
+// -lib (-lnk is the shell link's)
 bool lib(const SwitchArg& a) { return starts_nocase(a.rest, "ib"); }
 void set_lib(const SwitchArg& a) {
   W().gbLib = 1;
   parse_image_options(a.rest + 2, a.sw);
 }
-bool lnk(const SwitchArg& a) { return starts_nocase(a.rest, "nk"); }
-void set_lnk(const SwitchArg&) { W().gbLnk = 1; }
 void bad_l(const SwitchArg&) { fail_usage("ERROR: NOT -LIB or -LNK switch!\r\n"); }
 
-// -m2ts, and the error of -m and -r: the switch without its dash
-bool m2ts(const SwitchArg& a) { return starts_nocase(a.word, "m2ts"); }
-void set_m2ts(const SwitchArg&) { W().gbM2ts = 1; }
+// The error of -m and -r (-m2ts is the transport stream's): the switch
+// without its dash
 void bad_named(const SwitchArg& a) {
   out_message("ERROR: -%s switch error!\r\n", a.sw + 1);
   usage_exit_error();
@@ -203,10 +202,8 @@ void set_out_file(const SwitchArg& a) {
 }
 void bad_o(const SwitchArg&) { fail_usage("ERROR: -O[+|-]OutFile or -obj switch error!\r\n"); }
 
-// -p, -prof, -ppm
+// -p, -ppm (-prof is the editor profile's)
 void set_parity(const SwitchArg&) { W().gbRemoveParity = 1; }
-bool profile(const SwitchArg& a) { return equals_nocase(a.rest, "rof"); }
-void set_profile(const SwitchArg&) { W().gbProfile = 1; }
 bool ppm(const SwitchArg& a) { return starts_nocase(a.rest, "pm") && (a.rest[2] == '\0' || a.rest[2] == ':'); }
 void set_ppm(const SwitchArg& a) {
   W().gbPpm = 1;
@@ -234,19 +231,13 @@ void set_rgb(const SwitchArg& a) {
     copy_name(W().gcRgbOutName, sizeof W().gcRgbOutName, name, std::strlen(name), "RGB output");
 }
 
-// -shp, -sonic
-bool shp(const SwitchArg& a) { return starts_nocase(a.word, "shp"); }
-void set_shp(const SwitchArg&) { W().gbShapefile = 1; }
-bool sonic(const SwitchArg& a) { return starts_nocase(a.word, "sonic"); }
-void set_sonic(const SwitchArg&) { W().gbSonic = 1; }
+// The errors of -s (-shp and -sonic are the families')
 void bad_s(const SwitchArg& a) {
   out_message("ERROR: Only -S?? switches are -shp or -sonic! Got %s!!\r\n", a.sw);
   usage_exit_error();
 }
 
-// -tar
-bool tar(const SwitchArg& a) { return starts_nocase(a.word, "tar"); }
-void set_tar(const SwitchArg&) { W().gbTar = 1; }
+// The errors of -t (-tar is the TAR walk's)
 void bad_t(const SwitchArg& a) {
   out_message("ERROR: Only -T switch is -tar! Got %s!!\r\n", a.sw);
   usage_exit_error();
@@ -257,9 +248,7 @@ bool verbosity(const SwitchArg& a) { return a.rest[0] == '\0' || is_decimal_digi
 void set_verbosity(const SwitchArg& a) { W().verbosity = a.rest[0] ? a.rest[0] - '0' : 1; }
 void bad_v(const SwitchArg&) { fail_usage("ERROR: Errant -v switch!\r\n"); }
 
-// -w, -wav
-bool wave(const SwitchArg& a) { return equals_nocase(a.rest, "av"); }
-void set_wave(const SwitchArg&) { W().gbWave = 1; }
+// -w, and the errors of -w (-wav is the WAV viewer's)
 void bad_w(const SwitchArg&) { fail_usage("ERROR: Errant -wav switch!\r\n"); }
 
 // -X letters
@@ -280,12 +269,11 @@ void set_exclusions(const SwitchArg& a) {
   }
 }
 
-// The rows, in the order of their tests.
+// The rows, in the order of their tests. The switches that only turn on a
+// viewer family come from the families' rows (set_family_switches).
 constexpr SwitchRow kSwitches[] = {
     {'?', more_help, show_more_help},
     {'?', nullptr, show_help},
-    {'a', rest_empty, set_ascii},
-    {'a', avi, set_avi},
     {'a', alnum, set_alnum},
     {'a', ascii_length, set_ascii_length},
     {'a', nullptr, bad_a},
@@ -293,13 +281,11 @@ constexpr SwitchRow kSwitches[] = {
     {'b', bitmap, set_bitmap},
     {'b', blocks, set_blocks},
     {'b', nullptr, bad_b},
-    {'c', cis, set_cis},
     {'c', cab, set_cab},
     {'c', nullptr, bad_c},
     {'d', dll, set_dll},
     {'d', vos, set_vos},
     {'d', dwords, set_dwords},
-    {'d', dfs, set_dfs},
     {'d', nullptr, bad_d},
     {'e', exe, set_exe},
     {'e', end_number, set_end},
@@ -310,29 +296,22 @@ constexpr SwitchRow kSwitches[] = {
     {'h', nullptr, show_help},
     {'i', nullptr, set_input},
     {'l', lib, set_lib},
-    {'l', lnk, set_lnk},
     {'l', nullptr, bad_l},
-    {'m', m2ts, set_m2ts},
     {'m', nullptr, bad_named},
     {'o', obj, set_obj},
     {'o', offset_form, set_offset_form},
     {'o', out_file, set_out_file},
     {'o', nullptr, bad_o},
     {'p', rest_empty, set_parity},
-    {'p', profile, set_profile},
     {'p', ppm, set_ppm},
     {'p', nullptr, bad_p},
     {'r', rgb, set_rgb},
     {'r', nullptr, bad_named},
-    {'s', shp, set_shp},
-    {'s', sonic, set_sonic},
     {'s', nullptr, bad_s},
-    {'t', tar, set_tar},
     {'t', nullptr, bad_t},
     {'v', verbosity, set_verbosity},
     {'v', nullptr, bad_v},
     {'w', rest_empty, do_nothing},
-    {'w', wave, set_wave},
     {'w', nullptr, bad_w},
     {'x', nullptr, set_exclusions},
 };
@@ -341,14 +320,23 @@ constexpr SwitchRow kSwitches[] = {
 
 void set_output_opener(OutputOpener opener) { g_opener = opener ? opener : open_output_file; }
 
+void set_family_switches(FamilySwitchLookup lookup) { g_family_switches = lookup; }
+
+bool family_switch_matches(const FamilySwitch& s, const SwitchArg& a) {
+  if (s.word == nullptr) return false;
+  return s.form == SwitchForm::Whole ? equals_nocase(a.word, s.word) : starts_nocase(a.word, s.word);
+}
+
 void handle_switch(const SwitchArg& a) {
   for (const SwitchRow& row : kSwitches) {
     if (row.letter != a.letter) continue;
+    if (row.test == nullptr && family_switch(a)) return;
     if (row.test == nullptr || row.test(a)) {
       row.apply(a);
       return;
     }
   }
+  if (family_switch(a)) return;
   out_message("ERROR: [%s] Unknown switch!\r\n", a.arg);
   usage_exit_error();
 }

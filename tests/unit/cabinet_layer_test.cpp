@@ -488,14 +488,16 @@ TEST(CabinetListing, ADeepDirectoryIsUsedWhole) {
 }
 
 TEST(CabinetListing, TheNamedViewersComeInTheirOrder) {
-  const NamedViewers all = named_viewers();
-  ASSERT_EQ(all.count, 2u);
-  EXPECT_STREQ(all.rows[0].family, "cabinet");
-  EXPECT_EQ(all.rows[0].ends, Ends::Always);
-  EXPECT_STREQ(all.rows[1].family, "shapefile");
-  EXPECT_EQ(all.rows[1].ends, Ends::OnNonzero);
-  EXPECT_EQ(named_viewer("cabinet"), &all.rows[0]);
-  EXPECT_EQ(named_viewer("tar"), nullptr);
+  std::vector<const ViewerRow*> all;
+  for (const ViewerRow& row : viewer_rows())
+    if (row.view_named != nullptr) all.push_back(&row);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_STREQ(all[0]->family, "cabinet");
+  EXPECT_EQ(all[0]->ends, Ends::Always);
+  EXPECT_STREQ(all[1]->family, "shapefile");
+  EXPECT_EQ(all[1]->ends, Ends::OnNonzero);
+  EXPECT_EQ(viewer_family("cabinet"), all[0]);
+  EXPECT_EQ(viewer_family("tar")->view_named, nullptr);
 }
 
 }  // namespace

@@ -42,14 +42,15 @@ struct Family {
   std::string folder;
   const ViewerRow* row;                // null: the default dump
   std::string switches;                // for messages
-  const NamedViewer* named = nullptr;  // a viewer reached by name: the damaged copy goes through a file
+  const ViewerRow* named = nullptr;  // a viewer reached by name: the damaged copy goes through a file
 };
 
 std::vector<Family> families() {
   std::vector<Family> out{{"dump", nullptr, "(none)"}};
   for (const ViewerRow& row : viewer_rows())
     if (row.family != nullptr && row.view != nullptr) out.push_back({row.family, &row, row.switches});
-  for (const NamedViewer& v : named_viewers()) out.push_back({v.family, nullptr, v.switches, &v});
+  for (const ViewerRow& row : viewer_rows())
+    if (row.view_named != nullptr) out.push_back({row.family, nullptr, row.switches, &row});
   return out;
 }
 // ---------------------------------------------------------------------------
@@ -165,14 +166,14 @@ class FolderCopy {
 };
 
 struct NamedJob {
-  const NamedViewer* viewer;
+  const ViewerRow* viewer;
   std::string path;
 };
 
 void run_named(void* p) {
   const NamedJob* job = static_cast<const NamedJob*>(p);
-  select_named_viewer(*job->viewer);
-  job->viewer->view(job->path.c_str());
+  select_viewer(*job->viewer);
+  job->viewer->view_named(job->path.c_str());
 }
 
 // Sweeps every fixture under the folder; returns the count of runs.
