@@ -3,15 +3,20 @@
 // and the sweep are built from.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "app/input.h"
 #include "app/viewers.h"
+#include "cmdline/arguments.h"
+#include "cmdline_run.h"
 #include "harness.h"
 #include "kit/fields.h"
 #include "kit/names.h"
 #include "kit/record.h"
+#include "kit/run_inputs.h"
 
 namespace {
 
@@ -113,14 +118,34 @@ TEST(ViewerRows, EveryBuiltFamilyHasItsHarnessAndItsFixtures) {
   for (const ViewerRow& row : viewer_rows()) {
     EXPECT_NE(row.flag, nullptr);
     EXPECT_NE(row.switches, nullptr);
+    // A viewer reads the mapped file or the name, never both.
+    EXPECT_FALSE(row.view != nullptr && row.view_named != nullptr) << row.switches;
     if (row.family == nullptr) continue;
     EXPECT_TRUE(names.insert(row.family).second) << "two rows name " << row.family;
-    if (row.view == nullptr) continue;
+    if (row.view == nullptr && row.view_named == nullptr) continue;
     EXPECT_TRUE(fs::exists(root / "fuzz" / (std::string("fuzz_") + row.family + ".cpp"))) << row.family;
     EXPECT_TRUE(fs::is_directory(root / "tests" / "fixtures" / row.family)) << row.family;
     EXPECT_EQ(viewer_family(row.family), &row);
   }
   EXPECT_EQ(viewer_family("no such family"), nullptr);
+}
+
+TEST(ViewerRows, TheNamedViewersComeFirstAndTheDispatcherPassesThemOver) {
+  bool slots_begun = false;
+  for (const ViewerRow& row : viewer_rows()) {
+    if (row.view != nullptr) slots_begun = true;
+    if (row.view_named != nullptr) {
+      EXPECT_FALSE(slots_begun) << row.switches << " after a slot";
+    }
+  }
+  // The cabinet lister's switch set, a mapped file still goes to the dump.
+  const uint8_t bytes[] = {'M', 'S', 'C', 'F', 0, 0, 0, 0};
+  const std::string out = printed([&] {
+    select_viewer(*viewer_family("cabinet"));
+    fuzz::InputFile file(bytes, sizeof bytes);
+    dispatch_file(file.view());
+  });
+  EXPECT_NE(out.find("4D 53 43 46"), std::string::npos) << out;
 }
 
 TEST(ViewerRows, SelectSetsTheSwitchThatTheDispatcherReads) {
@@ -129,6 +154,94 @@ TEST(ViewerRows, SelectSetsTheSwitchThatTheDispatcherReads) {
       select_viewer(row);
       EXPECT_NE(gpWork->*row.flag, 0) << row.switches;
     });
+  }
+}
+
+// Each row's plain switch, as the command line reads it, turns on its own
+// family and no other; the whole-word ones take nothing after the word, the
+// others anything.
+TEST(ViewerRows, APlainSwitchTurnsOnItsFamilyAlone) {
+  int plain = 0;
+  for (const ViewerRow& row : viewer_rows()) {
+    if (row.plain.word == nullptr) continue;
+    ++plain;
+    std::string upper = row.plain.word;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool prefix = row.plain.form == SwitchForm::Prefix;
+    const struct {
+      std::string arg;
+      bool sets;
+    } cases[] = {{std::string("-") + row.plain.word, true}, {"-" + upper, true}, {"-" + upper + "Z9", prefix}};
+    for (const auto& c : cases) {
+      int others = 0;
+      const cmdline_test::Outcome o = cmdline_test::run_args({c.arg, "name"}, [&](const WorkRec& w) {
+        EXPECT_NE(w.*row.flag, 0) << c.arg;
+        for (const ViewerRow& other : viewer_rows())
+          if (other.flag != row.flag && w.*other.flag != 0) ++others;
+      });
+      EXPECT_EQ(o.exited, !c.sets) << c.arg << o.out;
+      EXPECT_EQ(others, 0) << c.arg;
+    }
+  }
+  EXPECT_GT(plain, 0);
+}
+
+// The words the rows declare keep the forms the command line has always
+// read: some stand alone, others take anything after them.
+TEST(ViewerRows, ThePlainSwitchesKeepTheirForms) {
+  const struct {
+    const char* arg;
+    int WorkRec::*flag;
+    bool sets;
+  } cases[] = {
+      {"-a", &WorkRec::gbAsciiOnly, true},  {"-cisx", &WorkRec::gbCompuServe, true},
+      {"-Dfs2", &WorkRec::gbDfs, true},     {"-lnkfile", &WorkRec::gbLnk, true},
+      {"-m2tsx", &WorkRec::gbM2ts, true},   {"-shpx", &WorkRec::gbShapefile, true},
+      {"-sonics", &WorkRec::gbSonic, true}, {"-tarball", &WorkRec::gbTar, true},
+      {"-avix", &WorkRec::gbAvi, false},    {"-profx", &WorkRec::gbProfile, false},
+      {"-wavs", &WorkRec::gbWave, false},   {"-pro", &WorkRec::gbProfile, false},
+      {"-av", &WorkRec::gbAvi, false},      {"-ta", &WorkRec::gbTar, false},
+  };
+  for (const auto& c : cases) {
+    int seen = 0;
+    const cmdline_test::Outcome o =
+        cmdline_test::run_args({c.arg, "name"}, [&](const WorkRec& w) { seen = w.*c.flag; });
+    EXPECT_EQ(o.exited, !c.sets) << c.arg << o.out;
+    EXPECT_EQ(seen != 0, c.sets) << c.arg;
+  }
+}
+
+// Every row's end-of-run step runs whether its switch was set or not: with
+// none set, the steps print nothing and may run twice.
+TEST(ViewerRows, TheEndOfRunStepsNeedNoSwitch) {
+  const testing_support::Printed p = testing_support::in_frame([] {
+    end_viewers();
+    end_viewers();
+  });
+  EXPECT_FALSE(p.exited());
+  EXPECT_EQ(p.out, "");
+}
+
+// The files a viewer reads beside an input are guarded as inputs of the run
+// while its switch is set, and only then.
+TEST(ViewerRows, ARowsCompanionsAreInputsWhileItsSwitchIsSet) {
+  cmdline_test::TempDir dir;
+  for (const ViewerRow& row : viewer_rows()) {
+    if (row.companions == nullptr) continue;
+    const std::string input = dir.path() + "/" + row.family + ".in";
+    for (const std::string& beside : row.companions(input.c_str())) {
+      if (beside == input) continue;
+      dir.file(beside.substr(dir.path().size() + 1), "x");
+      for (const bool on : {false, true}) {
+        bool guarded = false;
+        testing_support::in_frame([&] {
+          if (on) select_viewer(row);
+          add_input_name(input.c_str());
+          guarded = is_run_input(beside.c_str(), nullptr);
+        });
+        EXPECT_EQ(guarded, on) << beside;
+      }
+    }
   }
 }
 

@@ -40,8 +40,8 @@ namespace fs = std::filesystem;
 // dump. A row whose viewer is not built yet names no folder here.
 struct Family {
   std::string folder;
-  const ViewerRow* row;                // null: the default dump
-  std::string switches;                // for messages
+  const ViewerRow* row;              // null: the default dump
+  std::string switches;              // for messages
   const ViewerRow* named = nullptr;  // a viewer reached by name: the damaged copy goes through a file
 };
 
