@@ -30,7 +30,7 @@ class ScratchFolder {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   // Writes the bytes as the named file of the folder; returns its path.
   std::string put(const std::string& name, const uint8_t* data, size_t size) const {
-    const std::string p = file(name);
+    std::string p = file(name);
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     if (size > 0) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return p;

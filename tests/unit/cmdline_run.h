@@ -34,6 +34,7 @@ inline Outcome run_args(const std::vector<std::string>& words, const std::functi
   std::vector<std::string> copies{"zinth"};
   copies.insert(copies.end(), words.begin(), words.end());
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& w : copies) argv.push_back(w.data());
   argv.push_back(nullptr);
   const testing_support::Printed run = testing_support::in_frame([&] {

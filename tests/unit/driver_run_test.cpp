@@ -183,7 +183,7 @@ TEST(DriverRun, BlockNearTheTopOfTheRangeDoesNotWrapToTheStart) {
 
 TEST(DriverRun, FileOfExactly4GiBLessOneIsNotCut) {
   TempDir dir;
-  sparse_file(dir.file("edge"), 0xFFFFFFFFll, "end");
+  sparse_file(dir.file("edge"), 0xFFFFFFFFLL, "end");
   auto r = run_zinth(dir.path(), "edge -B4294967280 -v0");
   EXPECT_EQ(after_start_line(r.out), "ffff:ffff 00 00 00 00 00 00 00 00  00 00 00 00 65 6E 64    ............end\r\n");
 }

@@ -55,7 +55,8 @@ std::vector<uint8_t> sub_blocks(const std::vector<uint8_t>& data, size_t size) {
   for (size_t at = 0; at < data.size(); at += size) {
     const size_t n = std::min(size, data.size() - at);
     out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), data.begin() + at, data.begin() + at + n);
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + n));
   }
   out.push_back(0);
   return out;

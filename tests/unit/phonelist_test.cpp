@@ -427,6 +427,8 @@ TEST(PhoneRecords, TheFirstRecordOfAFileStartingWithAAAAGetsItsDate) {
 TEST(PhoneRecords, SeeTailsPointBackToTheMainEntry) {
   Options see;
   see.see = 1;
+  // The names are split after a hex escape, so that the letter after it is not read into it.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   EXPECT_EQ(entries_of(rec("Anne SMITH-JONES, Tel: 020 7946 0000") + rec("John DOE, none") +
                            rec("Jos\xC3\xA9 GARC\xC3\x8D"
                                "A, 0123 4567890"),
@@ -439,6 +441,7 @@ TEST(PhoneRecords, SeeTailsPointBackToTheMainEntry) {
                                       "Jos\xC3\xA9 GARC\xC3\x8D"
                                       "A, 0123 4567890 ",
                                       "SMITH+ * Anne, 020 7946 0000 see Anne SMITH-JONES"}));
+  // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 // A see tail ends in the name, whatever its last character: the entry still
@@ -556,7 +559,7 @@ TEST(PhoneSort, TheFallbackIgnoresCaseHyphensAndApostrophesThenBytes) {
 
 std::string fixture(const std::string& name) { return read_file(std::string(ZINTH_FIXTURES) + "/phonelist/" + name); }
 
-std::vector<std::string> sorted_lines(std::string text) {
+std::vector<std::string> sorted_lines(const std::string& text) {
   std::vector<std::string> l = lines_of(text);
   if (!l.empty() && l.back().empty()) l.pop_back();
   std::sort(l.begin(), l.end());

@@ -70,6 +70,7 @@ std::vector<Mutant> mutants_of(const std::vector<uint8_t>& file) {
         std::set<uint32_t> values;
         // The hostile values, narrowed to the field: 0, the largest signed,
         // the smallest signed, all ones; then the value there plus and minus one.
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): width is 1, 2 or 4
         for (uint32_t v : {0u, 0x7FFFFFFFu >> (32 - 8 * width), 0x80000000u >> (32 - 8 * width), m}) values.insert(v);
         values.insert((orig + 1) & m);
         values.insert((orig - 1) & m);

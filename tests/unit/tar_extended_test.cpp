@@ -23,7 +23,7 @@ Bytes member_with(const std::string& records, const std::string& name = "file") 
 // The line of the member and the messages around it, without the walk's own.
 std::string member_text(const Result& r) {
   std::string all = lines(r.out);
-  const size_t start = all.find("\n") + 1;
+  const size_t start = all.find('\n') + 1;
   const size_t end = all.find("Called __obstack_free");
   return all.substr(start, end - start);
 }

@@ -43,7 +43,7 @@ Bytes member_header(const std::string& name, uint64_t size, bool base256) {
 // blocks that end the archive; the file then ends at `file_size` (0: at the
 // archive's end, rounded up to a record of 20 blocks as tar does).
 std::string write_archive(const TempDir& dir, uint64_t big, bool base256, uint64_t file_size = 0) {
-  const std::string path = dir.file("big.tar");
+  std::string path = dir.file("big.tar");
   const uint64_t after = kBlock + (big + 511) / 512 * 512;
   std::vector<Piece> pieces;
   pieces.push_back({0, text(member_header("big.img", big, base256))});

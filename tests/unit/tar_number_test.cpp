@@ -235,7 +235,7 @@ TEST(TarMember, ModeTextAndDates) {
   setenv("TZ", "UTC", 1);
   tzset();
   EXPECT_STREQ(tar_date(1700000000, 123456789), "2023-11-14 22:13");
-  EXPECT_STREQ(tar_date(0xFFFFFFFFll, 0), "<invalid time (0xffffffff)>");
+  EXPECT_STREQ(tar_date(0xFFFFFFFFLL, 0), "<invalid time (0xffffffff)>");
   EXPECT_STREQ(tar_date(-1, 0), "1969-12-31 23:59");
   // A negative time with a fraction rounds toward zero.
   EXPECT_STREQ(tar_date(-61, 500000000), "1969-12-31 23:59");

@@ -259,7 +259,7 @@ TEST_F(TarWalkTest, TruncationSweepOverRealArchives) {
     const Bytes whole = fixture(name);
     ASSERT_FALSE(whole.empty()) << name;
     for (size_t cut = 1; cut < whole.size(); cut += (cut % 512 == 0) ? 100 : 412) {
-      Bytes part(whole.begin(), whole.begin() + cut);
+      Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
       Result r = run(part);
       EXPECT_TRUE(r.code == -1000 || r.code == 2) << name << " cut at " << cut;
     }

@@ -62,7 +62,7 @@ TEST(VosTable, SearchAgreesWithAWalkOverEveryPosition) {
     const uint32_t records = 1 + rng() % 24;
     std::string s;
     for (uint32_t r = 0; r < records; ++r) {
-      std::string rec(width - 2, 'a' + static_cast<char>(r % 26));
+      std::string rec(width - 2, static_cast<char>('a' + r % 26));
       rec += (rng() % 6 == 0 && r + 1 < records) ? "xy" : "\r\n";
       if (rng() % 9 == 0) rec = std::string(rng() % 5, 'q') + "\r\n";
       s += rec;
