@@ -16,6 +16,7 @@
 #include "cmdline/help.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
+#include "kit/table_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -116,8 +117,8 @@ void split_arguments(char* b, size_t n, ArgTable& table, const char* name) {
   split_into(b, n, add);
 }
 
-void refuse_nesting(const char* fmt, const char* name) {
-  out_message(fmt, name);
+void refuse_nesting(TableFormat<const char*> fmt, const char* name) {
+  out_format(fmt, name);
   exit_program(1);
 }
 

@@ -168,10 +168,10 @@ const char* commas_i64(int64_t value) {
 
 const char* commas_u32(uint32_t value) { return commas_i64(value); }
 
-int commas_format(char* dest, size_t dest_size, const char* format, int value) {
+int commas_format(char* dest, size_t dest_size, TableFormat<int> format, int value) {
   if (dest == nullptr || dest_size == 0) return 0;
   char work[64];
-  int count = std::snprintf(work, sizeof work, format, value);
+  int count = format_into(work, sizeof work, format, value);
   if (count < 0) {
     dest[0] = '\0';
     return count;

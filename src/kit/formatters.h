@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kit/byteview.h"
+#include "kit/table_format.h"
 
 // The next text of the ring of 256 (271 characters and the terminator); a
 // text stays untouched for the next 255 calls. It is handed out empty.
@@ -41,7 +42,7 @@ const char* commas_u32(uint32_t value);
 // Formats `value` with `format` (one int conversion, right-aligned with
 // leading blanks) and puts commas into the blanks from the right; with too
 // few blanks the leftmost digits are lost. Returns the formatter's count.
-int commas_format(char* dest, size_t dest_size, const char* format, int value);
+int commas_format(char* dest, size_t dest_size, TableFormat<int> format, int value);
 
 // The first `digits` significant digits of the value (0 means 16) as a
 // decimal with thousands commas, trailing zeros after the point removed.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/table_format.h"
+
 struct NameRow {
   uint32_t value;
   const char* text;
@@ -40,4 +42,4 @@ constexpr const char* name_at(const char* const (&texts)[N], uint64_t index, con
 
 // Prints `format` (one %s) once for every row whose bits are all set in
 // `bits`, in the table's order; returns the bits that no printed row names.
-uint32_t print_flags(NameTable table, uint32_t bits, const char* format);
+uint32_t print_flags(NameTable table, uint32_t bits, TableFormat<const char*> format);

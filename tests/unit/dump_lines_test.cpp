@@ -9,6 +9,7 @@
 
 #include "dump/hexdump.h"
 #include "frame_run.h"
+#include "kit/table_format.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ void apply(const Style& s) {
   w->gbStdOutFailed = s.percent;
 }
 
-std::string fmt(const char* f, unsigned v) {
+std::string fmt(TableFormat<unsigned> f, unsigned v) {
   char b[32];
-  std::snprintf(b, sizeof b, f, v);
+  format_into(b, sizeof b, f, v);
   return b;
 }
 

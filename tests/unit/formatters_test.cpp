@@ -128,7 +128,7 @@ TEST(Formatters, TwoCommaResultsLiveTogetherAndTheThirdReusesTheFirst) {
 TEST(Formatters, CommasFormatFillsTheLeadingBlanks) {
   in_frame([&] {
     struct Case {
-      const char* format;
+      TableFormat<int> format;
       int value;
       const char* text;
     } cases[] = {
@@ -142,7 +142,7 @@ TEST(Formatters, CommasFormatFillsTheLeadingBlanks) {
     for (const Case& c : cases) {
       char dest[64];
       int n = commas_format(dest, sizeof dest, c.format, c.value);
-      EXPECT_STREQ(dest, c.text) << c.format << " " << c.value;
+      EXPECT_STREQ(dest, c.text) << c.format.text << " " << c.value;
       EXPECT_EQ(n, static_cast<int>(std::strlen(c.text)));
     }
   });

@@ -17,6 +17,7 @@
 #include "kit/names.h"
 #include "kit/record.h"
 #include "kit/run_inputs.h"
+#include "kit/table_format.h"
 
 namespace {
 
@@ -62,6 +63,27 @@ TEST(Names, FlagsPrintInTableOrderAndTheRestComesBack) {
     EXPECT_EQ(rest, c.rest) << c.bits;
   }
 }
+
+// A format from a table is checked against the arguments its printer
+// passes when the table is compiled; these hold at compile time.
+template <typename... Args>
+consteval bool format_fits(const char* format) {
+  constexpr table_format::Kind kinds[] = {table_format::kind_of<Args>()..., table_format::Kind::None};
+  return table_format::fits(format, kinds, sizeof...(Args));
+}
+static_assert(format_fits<const char*, int>("%s - Length of file %d ?\r\n"));
+static_assert(format_fits<const char*, int>("%s = Hotkey\r\n"));  // a trailing argument may go unused
+static_assert(format_fits<const char*, unsigned>("%-8s %#06X 100%%"));
+static_assert(format_fits<unsigned long>("%lu") && format_fits<long long>("%lld") && format_fits<size_t>("%zu"));
+static_assert(format_fits<uint16_t>("%hu") && format_fits<char>("%c"));
+static_assert(!format_fits<const char*>("%d"));     // a number for a text
+static_assert(!format_fits<int>("%s"));             // a text for a number
+static_assert(!format_fits<const char*>("%s %s"));  // more conversions than arguments
+static_assert(!format_fits<unsigned long>("%u"));   // a 64-bit argument for a 32-bit conversion
+static_assert(!format_fits<unsigned>("%lu"));       // and the other way
+static_assert(!format_fits<int, int>("%*d"));       // widths from the arguments are not taken
+static_assert(!format_fits<const char*>("%ls"));    // nor wide texts
+static_assert(!format_fits<double>("%f"));          // nor other conversions
 
 TEST(Fields, LabelColumnTakesTheStylesIndentAndWidth) {
   static constexpr FieldStyle kWide{2, 30}, kNarrow{0, 6};

@@ -9,6 +9,7 @@
 #include "kit/names.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
+#include "kit/table_format.h"
 #include "platform/platform.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
@@ -48,7 +49,7 @@ constexpr NameRow kFlagClear[] = {
 struct HeaderLine {
   uint64_t at;
   uint64_t width;
-  const char* format;
+  TableFormat<const char*, int> format;
   bool value;
 };
 constexpr HeaderLine kHeaderLines[] = {
@@ -62,7 +63,7 @@ constexpr HeaderLine kHeaderLines[] = {
 
 struct TimeLine {
   uint64_t at;
-  const char* format;
+  TableFormat<const char*> format;
 };
 constexpr TimeLine kTimeLines[] = {
     {28, "%s = Time 1\r\n"},
@@ -179,15 +180,12 @@ void lnk_header_lines(ByteView file) {
     FieldText time(file, line.at, 8);
     time.add(" ");
     filetime_text(time.text, sizeof time.text, le64(file, line.at));
-    out_message(line.format, time.text);
+    out_format(line.format, time.text);
   }
 
   for (const HeaderLine& line : kHeaderLines) {
     FieldText field(file, line.at, line.width);
-    if (line.value)
-      out_message(line.format, field.text, header_value(file, line));
-    else
-      out_message(line.format, field.text);
+    out_format(line.format, field.text, line.value ? header_value(file, line) : 0);
   }
 
   // The rest of the file, line by line: the pages behind go back.

@@ -8,6 +8,7 @@
 
 #include "kit/output.h"
 #include "kit/page_release.h"
+#include "kit/table_format.h"
 #include "viewers/other/profile/profile_parts.h"
 
 namespace {
@@ -17,9 +18,9 @@ void append_escaped(std::string& line, ByteView text) {
   for (uint64_t i = 0; i < text.size; ++i) line.append(buf, profile_escape(text.ptr[i], buf, 0));
 }
 
-void append_format(std::string& line, const char* fmt, unsigned value) {
+void append_format(std::string& line, TableFormat<unsigned> fmt, unsigned value) {
   char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, fmt, value);
+  const int n = format_into(buf, sizeof buf, fmt, value);
   if (n > 0) line.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
 }
 
