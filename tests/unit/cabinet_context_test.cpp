@@ -90,8 +90,7 @@ TEST(CabinetContext, EveryContextIsDestroyedOnceWhateverThePath) {
       // The trace: a context for each cabinet of the set reached.
       {"disk2.cab", 5, -1, -1, 3, "Appears [disk3.cab] is last CAB in series ...\r\n"},
       {"lost1.cab", 5, -1, -1, 2, "ERROR: Unable to open [" + kDir + "lost2.cab]!\r\n"},
-      {"to_notcab.cab", 5, -1, -1, 2,
-       "FDIIsCabinet() failed: [" + kDir + "not_a_cabinet.bin] is NOT a cabinet!\r\n"},
+      {"to_notcab.cab", 5, -1, -1, 2, "FDIIsCabinet() failed: [" + kDir + "not_a_cabinet.bin] is NOT a cabinet!\r\n"},
       {"to_corrupt.cab", 5, -1, -1, 2, "FDICopy() failed: code 4 [Corrupt cabinet]\r\n"},
       {"ring_b.cab", 5, -1, -1, 3, "WARNING: CAB chain returns to [ring_b.cab]; trace stopped.\r\n"},
       // A trace whose context cannot be made, or whose destroy fails, stops

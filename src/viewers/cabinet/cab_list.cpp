@@ -202,8 +202,8 @@ int cab_list(const char* name) {
     return failed();
   }
   char summary[192];
-  cab_summary_text(summary, sizeof summary, list.giCabFiles + list.giCabPartials + list.giCabNextCabs,
-                   list.gdwCabTotal, list.gdwCabSize);
+  cab_summary_text(summary, sizeof summary, list.giCabFiles + list.giCabPartials + list.giCabNextCabs, list.gdwCabTotal,
+                   list.gdwCabSize);
   out_text(summary);
   out_text("\n");
   if (verbosity >= 5) cab_trace_chain(run, own);
