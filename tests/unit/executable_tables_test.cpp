@@ -124,7 +124,7 @@ TEST(CoffSymbolTable, CountsBeyondTheFileAreCut) {
   EXPECT_EQ(t.records(), 2u);
   char aux[64];
   EXPECT_FALSE(t.symbol_at(1)->aux_text(aux, sizeof aux));
-  std::string out = printed([&] { print_symbol_table(t); });
+  std::string out = printed([&] { print_symbol_table(t, "member"); });
   EXPECT_NE(out.find("0001     1 00000000  0000 EXTERNAL two\r\n"), std::string::npos);
   EXPECT_NE(out.find("WARNING: Symbol table cut at the end of the member: 2 of 4294967295 fit\r\n"), std::string::npos);
 }

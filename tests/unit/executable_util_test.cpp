@@ -168,14 +168,14 @@ TEST(ImageDump, VerbosityNineTurnsOnTheDetailFlags) {
   EXPECT_EQ(run.out.rfind("Current Korvex Options: BCDF-GHILMOPRST\r\n", 0), 0u) << run.out.substr(0, 80);
   EXPECT_NE(run.out.find("(Bound to: 000030E0)"), std::string::npos);  // I
   EXPECT_NE(run.out.find("base relocations:"), std::string::npos);     // B
-  EXPECT_EQ(gbShowSymbols, 1);                                         // kept for later files
+  EXPECT_EQ(image_options().gbShowSymbols, 1);                                         // kept for later files
 }
 
 TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
   std::vector<uint8_t> img = read_fixture("imports_bad_rva.exe");
   ASSERT_FALSE(img.empty());
   DumpRun run;
-  run.dump(img, [] { gbFollowImports = 1; });
+  run.dump(img, [] { image_options().gbFollowImports = 1; });
   // The trail looks up every queued name once, in queue order, and names
   // them all in its closing report.
   std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/output.h"
+#include "kit/text_scan.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"
@@ -38,13 +39,11 @@ Field field(ByteView file, uint64_t off, uint64_t len) {
   return f;
 }
 
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-
 // The leading decimal digits of [off, off + len), as far as they go; capped
 // so that no run of digits overflows.
 uint64_t leading_decimal(ByteView file, uint64_t off, uint64_t len) {
   uint64_t value = 0;
-  for (uint64_t i = 0; i < len && is_digit(u8(file, off + i)); ++i)
+  for (uint64_t i = 0; i < len && is_decimal_digit(u8(file, off + i)); ++i)
     value = value < UINT32_MAX ? value * 10 + (u8(file, off + i) - '0') : value;
   return value;
 }
@@ -61,7 +60,7 @@ uint32_t date_stamp(ByteView file, uint64_t off) {
 // The Size field: decimal digits padded with blanks, nothing else.
 bool member_size(ByteView file, uint64_t header, uint64_t* size) {
   uint64_t off = header + kSizeAt, i = 0;
-  for (; i < kSizeLen && is_digit(u8(file, off + i)); ++i) {
+  for (; i < kSizeLen && is_decimal_digit(u8(file, off + i)); ++i) {
   }
   if (i == 0) return false;
   for (uint64_t k = i; k < kSizeLen; ++k)
@@ -79,7 +78,7 @@ bool named(ByteView file, uint64_t header, const char* name) {
 }
 
 void print_name_reference(ByteView file, uint64_t off) {
-  if (!is_digit(u8(file, off + 1))) {
+  if (!is_decimal_digit(u8(file, off + 1))) {
     out_text("  (no name, and no offset!)");
     return;
   }
@@ -150,4 +149,4 @@ void print_archive(ByteView file) {
   }
 }
 
-void image_archive_hook(const uint8_t*) { print_archive(image_bytes()); }
+void image_archive_hook(ByteView archive) { print_archive(archive); }

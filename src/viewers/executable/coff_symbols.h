@@ -115,5 +115,6 @@ class SymbolTableScope {
 // characters); an empty text and 0 when there is no table or no such symbol.
 int symbol_name_at(uint32_t index, char* buf, size_t size);
 
-// The symbol listing of a table.
-void print_symbol_table(const CoffSymbolTable& table);
+// The symbol listing of a table; `place` names what cuts a table that runs
+// past its end ("file" or "member").
+void print_symbol_table(const CoffSymbolTable& table, const char* place);

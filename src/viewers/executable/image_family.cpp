@@ -17,5 +17,5 @@ void image_family_select_all() {
   for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) r->setter(1);
   // The import trail reads the file system (the image's directory and PATH);
   // sweep and fuzz runs stay with the bytes they are given.
-  gbFollowImports = 0;
+  image_options().gbFollowImports = 0;
 }

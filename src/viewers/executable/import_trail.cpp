@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "kit/mapped_file.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "kit/text_scan.h"
@@ -54,8 +54,8 @@ void add_search_dir(const std::string& dir) {
 std::string full_path(const char* name) { return plat::full_path(name); }
 
 // The image's own directory first, then every directory of PATH.
-void build_search_dirs() {
-  std::string own = full_path(gpszImageName ? gpszImageName : "");
+void build_search_dirs(const char* image_name) {
+  std::string own = full_path(image_name ? image_name : "");
   add_search_dir(own.substr(0, own.find_last_of(plat::kPathSeparators) + 1));
   const char* env = plat::environment("PATH");
   std::string path = env ? env : "";
@@ -108,9 +108,9 @@ bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
   return false;
 }
 
-void trail_lookup(const char* name) {
+void trail_lookup(const char* name, const char* image_name) {
   if (trail_list_holds(gNamesLooked, name)) return;
-  if (!gbSearchDirsBuilt) build_search_dirs();
+  if (!gbSearchDirsBuilt) build_search_dirs(image_name);
   out_message("Processing %s...", name);
   if (!plain_file_name(name)) {
     out_text(" NOT LOOKED UP (not a plain file name)!\r\n");
@@ -133,62 +133,39 @@ void trail_lookup(const char* name) {
   out_text(" NOT FOUND!\r\n");
 }
 
-// Maps one found file and dumps it through the kind recognition.
+// Maps one found file and dumps it through the kind recognition, with an
+// image context of its own.
 void trail_dump_file(const char* path) {
   // Found by name beside the image: a regular file only (a FIFO or a device
   // of that name would stall the trail or read as nothing).
-  Handle file = plat::open_regular(path);
-  if (file == kNoHandle) {
+  MappedFile found;
+  if (!found.open(path)) {
     if (gpWork->verbosity >= 1) out_message("WARNING: File [%s] is not a regular file: NOT read!\r\n", path);
     return;
   }
-  plat::FileGuard guard(file);
-  if (is_output_file(file)) {
+  if (is_output_file(found.handle())) {
     out_message("ERROR: Input file [%s] is the output file of this run: NOT read!\r\n", path);
     return;
   }
   // A file the trail reads is an input of the run like any named one.
   FileView seen{};
-  seen.hFile = file;
+  seen.hFile = found.handle();
   note_run_input(&seen);
   WorkRec* w = gpWork;
-  uint64_t size = 0;
-  plat::file_size(file, &size);
-  uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-  if (size == 0) {
-    if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", path);
-    return;
-  }
-  const uint8_t* view = plat::map_whole(file, size);
-  if (view == nullptr) {
-    if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", path);
-    return;
-  }
-  if (w->verbosity == 1)
-    out_message("File [%s], %" PRIu64 " bytes.\r\n", path, size);
-  else if (w->verbosity >= 2)
-    out_message("File [%s], %" PRIu64 " bytes (map at %#x).\r\n", path, size,
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
-  // The found file is the image for the length of its dump; the image whose
-  // trail this is gets its bounds and name back afterwards.
-  const uint8_t *base = gpImageBase, *end = gpImageEnd;
-  uint32_t image_size = gdwImageSize;
-  const char* name = gpszImageName;
-  gpImageBase = view;
-  gdwImageSize = size32;
-  gpImageEnd = view + size32;
-  image_dump_kind(view, path);
-  gpImageBase = base;
-  gpImageEnd = end;
-  gdwImageSize = image_size;
-  gpszImageName = name;
+  const uint64_t size = found.size();
+  const uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  const uint8_t* view = found.view(path);
+  if (view == nullptr) return;
+  ImageContext dll;
+  dll.file = ByteView(view, size32);
+  dll.name = path;
+  image_dump_kind(dll);
   if (w->verbosity >= 1) {
     if (w->gdwEnd != 0 && w->gdwEnd < size)
       out_message("Done [%s] Ended after %" PRIu64 " byte offset.\r\n", path, w->gdwEnd);
     else
       out_message("Completed [%s] = %" PRIu64 " Bytes.\r\n", path, kSeesLargeFiles ? size : uint64_t{size32});
   }
-  plat::unmap_whole(view, size);
 }
 
 // Ends a trail step on every path out of it, the exit of a fatal message too.
@@ -213,14 +190,14 @@ void import_trail_reset() {
   gbTrailRunning = false;
 }
 
-void import_trail() {
+void import_trail(const ImageContext& image) {
   if (gbTrailRunning) return;
   RunningStep running;
   TrailList pass_names, pass_paths;
-  while (gbFollowImports) {
+  while (image_options().gbFollowImports) {
     if (!import_queue_take(pass_names)) break;
     for (const TrailNode& n : pass_names)
-      if (!trail_list_holds(gNamesLooked, n.name)) trail_lookup(n.name);
+      if (!trail_list_holds(gNamesLooked, n.name)) trail_lookup(n.name, image.name);
     trail_list_move(pass_names, gNamesLooked);
     if (trail_list_move(gPathsFound, pass_paths)) {
       for (TrailNode& p : pass_paths) {
@@ -232,5 +209,5 @@ void import_trail() {
     trail_list_move(pass_paths, gPathsDumped);
   }
   free_trail_lists();
-  if (gbFollowImports) report_trail();
+  if (image_options().gbFollowImports) report_trail();
 }

@@ -30,7 +30,7 @@ void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const cha
   if (fit < count) warn_table_cut("Line numbers", place, fit, count);
 }
 
-void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh) {
+void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place) {
   bool past_end = sections_past_end(object, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
   for (uint32_t i = 0; i < fh.NumberOfSections; ++i) {
     IMAGE_SECTION_HEADER s =
@@ -40,7 +40,7 @@ void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh) {
       return;
     }
     if (s.NumberOfLinenumbers == 0) continue;
-    print_line_numbers(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, place_of(object));
+    print_line_numbers(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, place);
     out_text("\n");
   }
 }
