@@ -26,16 +26,19 @@ void print_misc_info(ByteView file, uint64_t record);
 void print_codeview_info(ByteView file, uint64_t record);
 void print_coff_header(ByteView file, uint64_t record);
 
-// "Line Numbers" and the `count` 6-byte records at `first`; `place` names
-// what cuts a table that runs past the end of `file` ("file" or "member").
-void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place);
+// "Line Numbers" and the `count` 6-byte records at `first`, the functions
+// named from `symbols`; `place` names what cuts a table that runs past the
+// end of `file` ("file" or "member").
+void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place,
+                        const CoffSymbolTable* symbols);
 
 // The image's symbol table, built when the COFF record is known or the file
 // header locates one.
 void build_image_symbols(SymbolTableScope& symbols, const PeHeaders& h, const DebugRecords& records);
 // With S the MISC, CodeView and COFF records; with L the COFF line numbers;
-// with S the symbol table: each closed by its empty line.
-void print_image_debug_info(const PeHeaders& h, const DebugRecords& records);
+// with S the symbol table (`symbols`, from build_image_symbols): each closed
+// by its empty line.
+void print_image_debug_info(const PeHeaders& h, const DebugRecords& records, const CoffSymbolTable* symbols);
 
 // An object's listings over its section table: relocations (B), symbols (S;
 // the table is also built for the names of L) and line numbers (L). `object`
@@ -43,7 +46,8 @@ void print_image_debug_info(const PeHeaders& h, const DebugRecords& records);
 // ("member").
 void print_object_relocs(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place);
 void print_object_symbols(SymbolTableScope& symbols, ByteView object, const IMAGE_FILE_HEADER& fh, const char* place);
-void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place);
+void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place,
+                        const CoffSymbolTable* symbols);
 
 // The directory of a separate debug file, after its section table and
 // exported names, then its COFF record's header and symbols.

@@ -52,10 +52,10 @@ IMAGE_COFF_SYMBOLS_HEADER coff_header_of(ByteView file, uint64_t record) {
   return h;
 }
 
-void print_coff_lines(ByteView file, uint64_t record) {
+void print_coff_lines(ByteView file, uint64_t record, const CoffSymbolTable* symbols) {
   IMAGE_COFF_SYMBOLS_HEADER h = coff_header_of(file, record);
   if (h.inside)
-    print_line_numbers(file, record + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file");
+    print_line_numbers(file, record + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file", symbols);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void build_image_symbols(SymbolTableScope& symbols, const PeHeaders& h, const De
   symbols.build(h.file, h.fh.PointerToSymbolTable, h.fh.NumberOfSymbols);
 }
 
-void print_image_debug_info(const PeHeaders& h, const DebugRecords& records) {
+void print_image_debug_info(const PeHeaders& h, const DebugRecords& records, const CoffSymbolTable* symbols) {
   if (image_options().gbShowSymbols) {
     if (records.misc != kNoOffset) {
       print_misc_info(h.file, records.misc);
@@ -130,11 +130,11 @@ void print_image_debug_info(const PeHeaders& h, const DebugRecords& records) {
     }
   }
   if (image_options().gbShowLineNumbers && records.coff != kNoOffset) {
-    print_coff_lines(h.file, records.coff);
+    print_coff_lines(h.file, records.coff, symbols);
     out_text("\n");
   }
-  if (image_options().gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && gpSymbolTable) {
-    print_symbol_table(*gpSymbolTable, "file");
+  if (image_options().gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && symbols) {
+    print_symbol_table(*symbols, "file");
     out_text("\n");
   }
 }

@@ -39,14 +39,14 @@ void image_sequence(ImageContext& image, uint64_t nt) {
   SymbolTableScope symbols;
   build_image_symbols(symbols, h, image.debug);
   if (image_options().gbShowPdata) {
-    print_runtime_functions(h);
+    print_runtime_functions(h, symbols.table());
     out_text("\n");
   }
   if (image_options().gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
-  print_image_debug_info(h, image.debug);
+  print_image_debug_info(h, image.debug, symbols.table());
   if (image_options().gbHexSections) print_section_dumps(file, h.sections, h.section_count, h.oh.FileAlignment);
   symbols.release();
   import_trail(image);
@@ -60,7 +60,7 @@ void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh, const char* pla
   if (image_options().gbShowBaseRelocs) print_object_relocs(file, fh, place);
   SymbolTableScope symbols;
   print_object_symbols(symbols, file, fh, place);
-  if (image_options().gbShowLineNumbers) print_object_lines(file, fh, place);
+  if (image_options().gbShowLineNumbers) print_object_lines(file, fh, place, symbols.table());
   if (image_options().gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, 0);
   symbols.release();
 }
