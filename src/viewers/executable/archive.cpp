@@ -10,7 +10,6 @@
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"
 
-ByteView gpLongNames;
 
 namespace {
 
@@ -77,30 +76,30 @@ bool named(ByteView file, uint64_t header, const char* name) {
   return std::memcmp(file.ptr + header + kNameAt, name, kNameLen) == 0;
 }
 
-void print_name_reference(ByteView file, uint64_t off) {
+void print_name_reference(ByteView file, uint64_t off, ByteView long_names) {
   if (!is_decimal_digit(u8(file, off + 1))) {
     out_text("  (no name, and no offset!)");
     return;
   }
   uint64_t at = leading_decimal(file, off + 1, kNameLen - 1);
-  if (gpLongNames.ptr == nullptr) {
+  if (long_names.ptr == nullptr) {
     out_message("  (Offset %" PRIu64 " into PszLongnames(0))", at);
-  } else if (at >= gpLongNames.size) {
+  } else if (at >= long_names.size) {
     out_message("  (Offset %" PRIu64 " past the end of the long names)", at);
   } else {
     // A reference reads no further than the longest name printed, so many
     // members naming one long unterminated name cost no more than their lines.
-    LongName n = long_name_at(gpLongNames, at, kMaxNameLength);
+    LongName n = long_name_at(long_names, at, kMaxNameLength);
     out_message("  (%.*s)", static_cast<int>(n.len), n.ptr);
   }
 }
 
 }  // namespace
 
-void print_member_header(ByteView file, uint64_t off) {
+void print_member_header(ByteView file, uint64_t off, ByteView long_names) {
   out_message("Archive Member Header (%08" PRIX64 "):\n", off);
   out_message("  Name:     %s", field(file, off + kNameAt, kNameLen).text);
-  if (u8(file, off + kNameAt) == '/') print_name_reference(file, off + kNameAt);
+  if (u8(file, off + kNameAt) == '/') print_name_reference(file, off + kNameAt, long_names);
   out_text("\n");
   out_message("  Date:     %s %s", field(file, off + kDateAt, kDateLen).text,
               stamp_text(date_stamp(file, off + kDateAt)));
@@ -115,11 +114,11 @@ void print_archive(ByteView file) {
     out_text("Not a valid .LIB file - signature not found\n");
     return;
   }
-  gpLongNames = ByteView();
+  ByteView long_names;
   uint64_t linkers = 0;
   // Every step moves at least one header forward, so the walk ends.
   for (uint64_t at = kFirstMember; header_fits(file, at);) {
-    print_member_header(file, at);
+    print_member_header(file, at, long_names);
     out_text("\n");
     uint64_t size = 0;
     if (!member_size(file, at, &size)) {
@@ -142,6 +141,7 @@ void print_archive(ByteView file) {
     } else if (named(file, at, kLongNamesName)) {
       print_long_names(data);
       out_text("\n");
+      long_names = data;
     } else {
       image_object_dump(data);
     }

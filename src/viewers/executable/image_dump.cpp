@@ -9,8 +9,7 @@
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_util.h"
-#include "viewers/executable/import_queue.h"
-#include "viewers/executable/import_trail.h"
+#include "viewers/executable/image_run.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ void image_sequence(ImageContext& image, uint64_t nt) {
   print_image_debug_info(h, image.debug, symbols.table());
   if (image_options().gbHexSections) print_section_dumps(file, h.sections, h.section_count, h.oh.FileAlignment);
   symbols.release();
-  import_trail(image);
+  import_trail(image_run().trail, image);
 }
 
 // A COFF object: the file header, then the section table right behind it.
@@ -141,7 +140,7 @@ int image_dump(FileView* fv) {
   image.name = fv->pszName;
   // Names left from an earlier file were the trail's to take; without a trail
   // pass they would only pile up from file to file.
-  import_queue_clear();
+  image_run().trail.queue.clear();
   if (gpWork->verbosity > 8) kImageOptionTable[0].setter(1);
   print_image_options();
   return image_dump_kind(image);

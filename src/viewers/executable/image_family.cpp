@@ -3,14 +3,9 @@
 
 #include "kit/work.h"
 #include "viewers/executable/image_options.h"
-#include "viewers/executable/import_queue.h"
-#include "viewers/executable/import_trail.h"
+#include "viewers/executable/image_run.h"
 
-void image_family_reset() {
-  image_options_reset();
-  import_queue_clear();
-  import_trail_reset();
-}
+void image_family_reset() { image_run() = ImageRun(); }
 
 void image_family_select_all() {
   gpWork->gbObj = 1;

@@ -1,16 +1,14 @@
 // Option flags of the image dump: one set per run, kept from one file to the
-// next.
+// next, their letters and the options line.
 #include "viewers/executable/image_options.h"
 
 #include <cctype>
 #include <initializer_list>
 
 #include "kit/output.h"
+#include "viewers/executable/image_run.h"
 
-ImageOptions& image_options() {
-  static ImageOptions options;
-  return options;
-}
+ImageOptions& image_options() { return image_run().options; }
 
 namespace {
 

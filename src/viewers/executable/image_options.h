@@ -20,7 +20,7 @@ struct ImageOptions {
   int gbDumpDataDirectory = 1;
 };
 
-// The options of the run.
+// The options of the run (those of image_run()).
 ImageOptions& image_options();
 
 using ImageOptionSetter = int (*)(int on);

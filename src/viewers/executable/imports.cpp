@@ -5,7 +5,7 @@
 #include "kit/output.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
-#include "viewers/executable/import_queue.h"
+#include "viewers/executable/image_run.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void print_imports(const PeHeaders& h) {
     bool good = false;
     FileText name = rva_text(h, d.Name, &good);
     out_message("  %.*s\n", name.len, name.ptr);
-    if (image_options().gbFollowImports && good) import_queue_add(name.ptr, static_cast<size_t>(name.len));
+    if (image_options().gbFollowImports && good) image_run().trail.queue.add(name.ptr, static_cast<size_t>(name.len));
     if (!image_options().gbDumpImportNames) continue;
     print_descriptor_lines(d);
     if (!print_thunks(h, d, budget)) break;
