@@ -25,8 +25,7 @@ bool stream_read_done(const char* name, StreamRead r, uint64_t limit, uint64_t g
                   name, limit);
       break;
     case StreamRead::NoMemory:
-      out_message("ERROR: Not enough memory to read stream [%s] whole (%" PRIu64 " bytes read)!\r\n", name,
-                  got);
+      out_message("ERROR: Not enough memory to read stream [%s] whole (%" PRIu64 " bytes read)!\r\n", name, got);
       break;
     default: out_message("ERROR: Unable to READ stream [%s] (%" PRIu64 " bytes read)!\r\n", name, got); break;
   }

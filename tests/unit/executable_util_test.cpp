@@ -172,7 +172,7 @@ TEST(ImageDump, VerbosityNineTurnsOnTheDetailFlags) {
   EXPECT_EQ(run.out.rfind("Current Korvex Options: BCDF-GHILMOPRST\r\n", 0), 0u) << run.out.substr(0, 80);
   EXPECT_NE(run.out.find("(Bound to: 000030E0)"), std::string::npos);  // I
   EXPECT_NE(run.out.find("base relocations:"), std::string::npos);     // B
-  EXPECT_EQ(image_options().gbShowSymbols, 1);                                         // kept for later files
+  EXPECT_EQ(image_options().gbShowSymbols, 1);                         // kept for later files
 }
 
 TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {

@@ -10,7 +10,6 @@
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"
 
-
 namespace {
 
 constexpr char kArchiveSignature[] = "!<arch>\n";

@@ -9,7 +9,6 @@
 #include "kit/names.h"
 #include "viewers/executable/image_tables.h"
 
-
 namespace {
 
 // IMAGE_SYMBOL field offsets.

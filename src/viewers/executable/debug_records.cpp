@@ -54,8 +54,7 @@ IMAGE_COFF_SYMBOLS_HEADER coff_header_of(ByteView file, uint64_t record) {
 
 void print_coff_lines(ByteView file, uint64_t record, const CoffSymbolTable* symbols) {
   IMAGE_COFF_SYMBOLS_HEADER h = coff_header_of(file, record);
-  if (h.inside)
-    print_line_numbers(file, record + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file", symbols);
+  if (h.inside) print_line_numbers(file, record + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file", symbols);
 }
 
 }  // namespace

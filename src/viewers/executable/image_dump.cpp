@@ -8,8 +8,8 @@
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
-#include "viewers/executable/image_util.h"
 #include "viewers/executable/image_run.h"
+#include "viewers/executable/image_util.h"
 
 namespace {
 

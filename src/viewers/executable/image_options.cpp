@@ -12,7 +12,7 @@ ImageOptions& image_options() { return image_run().options; }
 
 namespace {
 
-template <int ImageOptions::* Flag>
+template <int ImageOptions::*Flag>
 int set_flag(int on) {
   int& flag = image_options().*Flag;
   int old = flag;

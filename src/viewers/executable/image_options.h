@@ -28,7 +28,7 @@ using ImageOptionSetter = int (*)(int on);
 struct ImageOptionRow {
   ImageOptionSetter setter;  // null marks the end of the table
   char letter;
-  int ImageOptions::* flag;  // null for A, which sets seven flags at once
+  int ImageOptions::*flag;  // null for A, which sets seven flags at once
 };
 
 // A, B, C, D, F, G, H, I, L, M, O, P, R, S, T and the end mark.

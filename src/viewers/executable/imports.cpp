@@ -111,7 +111,8 @@ void print_imports(const PeHeaders& h) {
   if (rva == 0) return;
   uint64_t off = image_rva_to_ptr(rva, h);
   if (off == kNoOffset) return;
-  out_message("Imports Table: %s. %s\n", image_options().gbDumpImportNames ? "with entry name(s)" : "just library name(s)",
+  out_message("Imports Table: %s. %s\n",
+              image_options().gbDumpImportNames ? "with entry name(s)" : "just library name(s)",
               image_options().gbFollowImports ? "(follow)" : "");
   uint64_t budget = h.file.size / thunk_layout(h).width;
   uint32_t counted = 0;

@@ -56,8 +56,7 @@ void print_object_relocs(ByteView object, const IMAGE_FILE_HEADER& fh, const cha
   }
 }
 
-void print_object_symbols(SymbolTableScope& symbols, ByteView object, const IMAGE_FILE_HEADER& fh,
-                          const char* place) {
+void print_object_symbols(SymbolTableScope& symbols, ByteView object, const IMAGE_FILE_HEADER& fh, const char* place) {
   // The line numbers name their functions from the table, so it is built for
   // L as well; only S prints it.
   if (fh.PointerToSymbolTable == 0 || !(image_options().gbShowSymbols || image_options().gbShowLineNumbers)) return;
