@@ -1,5 +1,6 @@
-// The image being dumped, the decoded headers handed to every printer, and the utilities that all of them share:
-// section lookup, RVA translation, bounded texts and the time-stamp text.
+// The context of the image being dumped, the decoded headers handed to every
+// printer, and the utilities that all of them share: section lookup, RVA
+// translation, bounded texts and the time-stamp text.
 #pragma once
 
 #include <cstdint>
