@@ -38,7 +38,7 @@ TEST(FuzzFrame, ExitIsCaughtAndTheNextRunStartsFresh) {
   int code = fuzz::run_with([] {
     gpWork->gbDwords = 1;
     gpWork->verbosity = 7;
-    gbShowSymbols = 1;
+    image_options().gbShowSymbols = 1;
     out_line("before %d", 1);
     exit_program(2);
   });
@@ -50,7 +50,7 @@ TEST(FuzzFrame, ExitIsCaughtAndTheNextRunStartsFresh) {
   code = fuzz::run_with([&] {
     dwords = gpWork->gbDwords;
     verbosity = gpWork->verbosity;
-    symbols = gbShowSymbols;
+    symbols = image_options().gbShowSymbols;
   });
   EXPECT_EQ(code, fuzz::kReturned);
   EXPECT_EQ(dwords, 0);
