@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kit/byteview.h"
 #include "kit/work.h"
 
 // The bitmap dump over the mapped file: 1 when it was dumped, 0 when it is not
@@ -12,6 +13,20 @@
 int bmp_view(Handle file, const char* name, const uint8_t* data, uint32_t length, uint32_t size_low);
 // The dispatcher's form: the file view's fields handed over one by one.
 int bmp_view_row(FileView* fv);
+
+// The header of a binary portable pixmap as the converter takes it: the magic
+// number "P6" (either case), comment lines, the width and height, a maxval of
+// 255 and one line feed, then width x height pixels of 3 bytes, all in the file.
+struct PpmHeader {
+  uint64_t offset = 0;   // where the header lies in the file
+  char magic[3] = {};    // as the file has it
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t maxval = 0;
+  uint64_t pixels_offset = 0;  // of the first pixel
+  bool valid = false;          // every rule above holds
+};
+PpmHeader decode_ppm_header(ByteView file);
 
 // The PPM (P6) converter: 1 when a bitmap was written.
 int ppm_view(FileView* fv);
