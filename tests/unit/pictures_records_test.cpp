@@ -103,6 +103,45 @@ TEST(BitmapRecords, AColourTableHoldsOnlyTheEntriesTheFileHas) {
   }
 }
 
+TEST(BitmapRecords, LaterHeaderFieldsOnlyWhereTheDeclaredSizeReaches) {
+  // A 124-byte header whose every word is its own position, then more words.
+  Bytes b(2 + 140, 0);
+  for (uint64_t at = 0; at + 4 <= 140; at += 4) put_le(b, 2 + at, 1000 + at, 4);
+  struct Case {
+    uint32_t declared;
+    uint64_t file_size;
+    uint32_t red, gamma_blue, intent, reserved;
+  } cases[] = {
+      {124, b.size(), 1040, 1104, 1108, 1120},
+      {108, b.size(), 1040, 1104, 0, 0},  // V4: the V5 words are not its own
+      {40, b.size(), 0, 0, 0, 0},
+      {124, 2 + 100, 1040, 0, 0, 0},  // the file ends inside the gamma words
+      {0xFFFFFFFF, b.size(), 1040, 1104, 1108, 1120},
+  };
+  for (const Case& c : cases) {
+    const BitmapV5Fields f = decode_bitmap_v5_fields(ByteView(b.data(), c.file_size), 2, c.declared);
+    EXPECT_EQ(f.bV5RedMask, c.red) << c.declared << "/" << c.file_size;
+    EXPECT_EQ(f.bV5GammaBlue, c.gamma_blue) << c.declared << "/" << c.file_size;
+    EXPECT_EQ(f.bV5Intent, c.intent) << c.declared << "/" << c.file_size;
+    EXPECT_EQ(f.bV5Reserved, c.reserved) << c.declared << "/" << c.file_size;
+  }
+  const BitmapV5Fields all = decode_bitmap_v5_fields(view(b), 2, kBitmapV5HeaderSize);
+  EXPECT_EQ(all.bV5AlphaMask, 1052u);
+  EXPECT_EQ(all.bV5CSType, 1056u);
+  EXPECT_EQ(all.bV5Endpoints[0], 1060);
+  EXPECT_EQ(all.bV5Endpoints[8], 1092);
+  EXPECT_EQ(all.bV5ProfileSize, 1116u);
+
+  const Bytes core = {0, 12, 0, 0, 0, 0x20, 0x01, 0x10, 0x00, 1, 0, 8, 0};
+  const BitmapCoreHeader h = decode_bitmap_core_header(view(core), 1);
+  EXPECT_EQ(h.offset, 1u);
+  EXPECT_EQ(h.bcSize, kBitmapCoreHeaderSize);
+  EXPECT_EQ(h.bcWidth, 0x120);
+  EXPECT_EQ(h.bcHeight, 16);
+  EXPECT_EQ(h.bcPlanes, 1);
+  EXPECT_EQ(h.bcBitCount, 8);
+}
+
 // --- GIF ------------------------------------------------------------------
 
 TEST(GifRecords, HeaderAndLogicalScreen) {

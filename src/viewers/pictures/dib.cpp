@@ -9,6 +9,7 @@
 
 #include "kit/fields.h"
 #include "kit/output.h"
+#include "kit/record.h"
 #include "kit/work.h"
 
 namespace {
@@ -87,6 +88,37 @@ BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset) {
   h.biClrUsed = le32(v, offset + 32);
   h.biClrImportant = le32(v, offset + 36);
   return h;
+}
+
+BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset) {
+  BitmapCoreHeader h;
+  h.offset = offset;
+  h.bcSize = le32(v, offset);
+  h.bcWidth = le16(v, offset + 4);
+  h.bcHeight = le16(v, offset + 6);
+  h.bcPlanes = le16(v, offset + 8);
+  h.bcBitCount = le16(v, offset + 10);
+  return h;
+}
+
+BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t declared) {
+  const ByteView record = record_bytes(v, offset, declared);
+  auto field = [&](uint64_t at) { return declared_covers(declared, at, 4) ? le32(record, at) : 0; };
+  BitmapV5Fields f;
+  f.bV5RedMask = field(40);
+  f.bV5GreenMask = field(44);
+  f.bV5BlueMask = field(48);
+  f.bV5AlphaMask = field(52);
+  f.bV5CSType = field(56);
+  for (uint64_t i = 0; i < 9; ++i) f.bV5Endpoints[i] = static_cast<int32_t>(field(60 + 4 * i));
+  f.bV5GammaRed = field(96);
+  f.bV5GammaGreen = field(100);
+  f.bV5GammaBlue = field(104);
+  f.bV5Intent = field(108);
+  f.bV5ProfileData = field(112);
+  f.bV5ProfileSize = field(116);
+  f.bV5Reserved = field(120);
+  return f;
 }
 
 DibColourTable decode_dib_colour_table(const BitmapInfoHeader& h, ByteView v, uint64_t offset) {

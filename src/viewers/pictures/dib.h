@@ -39,6 +39,44 @@ constexpr uint32_t kBiBitfields = 3;
 // lies past the end of the view reads as 0.
 BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset = 0);
 
+// The later and the older headers of the same place. Neither the bitmap dump
+// nor the video format prints them (both take the 40-byte header only); they
+// are decoded for the record of a file whose header declares their size.
+// The OS/2 BITMAPCOREHEADER: 12 bytes, 16-bit width and height.
+struct BitmapCoreHeader {
+  uint64_t offset;
+  uint32_t bcSize;
+  uint16_t bcWidth;
+  uint16_t bcHeight;
+  uint16_t bcPlanes;
+  uint16_t bcBitCount;
+};
+constexpr uint32_t kBitmapCoreHeaderSize = 12;
+BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset);
+
+// What BITMAPV4HEADER (108 bytes) and BITMAPV5HEADER (124 bytes) add after the
+// 40 bytes of the info header. A field that the declared size (biSize) does
+// not cover reads as 0, whatever bytes follow in the file.
+struct BitmapV5Fields {
+  uint32_t bV5RedMask;
+  uint32_t bV5GreenMask;
+  uint32_t bV5BlueMask;
+  uint32_t bV5AlphaMask;
+  uint32_t bV5CSType;
+  int32_t bV5Endpoints[9];  // red, green and blue, each x, y, z in 2.30 fixed point
+  uint32_t bV5GammaRed;
+  uint32_t bV5GammaGreen;
+  uint32_t bV5GammaBlue;
+  uint32_t bV5Intent;  // V5 from here on
+  uint32_t bV5ProfileData;
+  uint32_t bV5ProfileSize;
+  uint32_t bV5Reserved;
+};
+constexpr uint32_t kBitmapV4HeaderSize = 108;
+constexpr uint32_t kBitmapV5HeaderSize = 124;
+// The fields of the header at `offset` that declares `declared` bytes.
+BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t declared);
+
 // The colour table (or the three bit-field masks) that follows the header:
 // `count` RGBQUADs declared, of which the view holds `held`, in `entries`
 // (4 bytes each: blue, green, red, reserved).

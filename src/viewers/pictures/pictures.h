@@ -1,6 +1,15 @@
 // The picture viewers as the dispatcher reaches them: the bitmap dump, the
 // PPM converter and the SGI RGB converter, with the hooks of their
 // registration rows.
+//
+// Every record of the family is read one way: a decoder takes the file's byte
+// view and the record's offset and returns a plain struct (the fields under
+// their published names and the offset), reading each field with le16/le32/
+// be16/be32 at its published position from the offset, so that the code reads
+// like the format's layout table. A field past the end of the file reads as 0;
+// whether the record is whole is the decoder's `complete` (or `valid`) or the
+// caller's has() test, made before the record is used. Printers take the struct
+// and read no file bytes of their own.
 #pragma once
 
 #include <cstdint>
