@@ -8,8 +8,8 @@
 // be16/be32 at its published position from the offset, so that the code reads
 // like the format's layout table. A field past the end of the file reads as 0;
 // whether the record is whole is the decoder's `complete` (or `valid`) or the
-// caller's has() test, made before the record is used. Printers take the struct
-// and read no file bytes of their own.
+// caller's has() test, made before the record is used. Printers take the struct;
+// they read no field from the file themselves.
 #pragma once
 
 #include <cstdint>
