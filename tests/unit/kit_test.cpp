@@ -89,8 +89,8 @@ TEST(Fields, TheBufferFormKeepsTheColumnAndIsCutToItsRoom) {
   static constexpr Case kCases[] = {
       {{1, 9}, 64, "Width", 320, " Width    = 320 Pixels"},
       {{0, 4}, 64, "Planes", 1, "Planes= 1 Pixels"},  // the label pushes the value out
-      {{1, 9}, 8, "Width", 320, " Width "},             // cut inside the label column
-      {{1, 9}, 14, "Width", 320, " Width    = 3"},      // cut inside the value
+      {{1, 9}, 8, "Width", 320, " Width "},           // cut inside the label column
+      {{1, 9}, 14, "Width", 320, " Width    = 3"},    // cut inside the value
       {{1, 9}, 1, "Width", 320, ""},
   };
   for (const Case& c : kCases) {

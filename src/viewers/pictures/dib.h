@@ -81,11 +81,11 @@ BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t dec
 // `count` RGBQUADs declared, of which the view holds `held`, in `entries`
 // (4 bytes each: blue, green, red, reserved).
 struct DibColourTable {
-  uint64_t offset;    // of the first entry
-  uint32_t count;     // the colour count of the header
-  bool masks;         // BI_BITFIELDS: the entries are the three masks
-  uint32_t held;      // entries the view holds (at most count)
-  ByteView entries;   // held x 4 bytes
+  uint64_t offset;   // of the first entry
+  uint32_t count;    // the colour count of the header
+  bool masks;        // BI_BITFIELDS: the entries are the three masks
+  uint32_t held;     // entries the view holds (at most count)
+  ByteView entries;  // held x 4 bytes
   // Entry i (below held) as kept in gdwColourTable.
   uint32_t entry(uint32_t i) const { return le32(entries, 4 * static_cast<uint64_t>(i)); }
 };

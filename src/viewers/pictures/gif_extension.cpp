@@ -48,8 +48,8 @@ void describe_application(Line& line, const GifApplication& a) {
 }
 
 void describe_plain_text(Line& line, const GifPlainText& t) {
-  line.add("PTE x=%d y=%d, cx=%d, cy=%d i=%d ", t.text_grid_left_position, t.text_grid_top_position,
-           t.text_grid_width, t.text_grid_height, t.text_foreground_color_index);
+  line.add("PTE x=%d y=%d, cx=%d, cy=%d i=%d ", t.text_grid_left_position, t.text_grid_top_position, t.text_grid_width,
+           t.text_grid_height, t.text_foreground_color_index);
 }
 
 }  // namespace

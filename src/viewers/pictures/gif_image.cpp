@@ -26,7 +26,8 @@ void check_screen(const GifFile& g, const GifImageDescriptor& d) {
 // The transparent translation of the bitmap: the transparent index becomes the
 // first of the table's (0, 128, 128), black and white entries that exists.
 void set_translation(const GifFile& g, GifImage& im) {
-  if (!gpWork->gbGifWriteBmp || !gpWork->gbGifTransparent || !g.control.transparent_color_flag() || im.table == nullptr) return;
+  if (!gpWork->gbGifWriteBmp || !gpWork->gbGifTransparent || !g.control.transparent_color_flag() || im.table == nullptr)
+    return;
   const GifColourTable& t = *im.table;
   const int replacement = t.teal >= 0 ? t.teal : t.black >= 0 ? t.black : t.white;
   if (replacement < 0) return;

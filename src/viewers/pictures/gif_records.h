@@ -124,11 +124,11 @@ struct GifApplication {
 enum class GifExtensionKind { GraphicControl, Application, PlainText, Comment, Other };
 enum class GifExtensionFault {
   None,
-  NoLabel,      // the file ends before the label
-  NoSize,       // ... before the first size byte
-  FirstShort,   // ... inside the first sub-block
-  NoNextSize,   // ... before a later size byte
-  NextShort,    // ... inside a later sub-block
+  NoLabel,     // the file ends before the label
+  NoSize,      // ... before the first size byte
+  FirstShort,  // ... inside the first sub-block
+  NoNextSize,  // ... before a later size byte
+  NextShort,   // ... inside a later sub-block
 };
 struct GifExtension {
   uint64_t offset = 0;  // of the label (the byte after the '!' introducer)

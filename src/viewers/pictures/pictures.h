@@ -27,8 +27,8 @@ int bmp_view_row(FileView* fv);
 // number "P6" (either case), comment lines, the width and height, a maxval of
 // 255 and one line feed, then width x height pixels of 3 bytes, all in the file.
 struct PpmHeader {
-  uint64_t offset = 0;   // where the header lies in the file
-  char magic[3] = {};    // as the file has it
+  uint64_t offset = 0;  // where the header lies in the file
+  char magic[3] = {};   // as the file has it
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t maxval = 0;
