@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/byteview.h"
 #include "kit/work.h"
 
 constexpr uint32_t kSgiHeaderSize = 512;
@@ -69,11 +68,12 @@ struct SgiHeader {
   char imagename[81];  // the 80 bytes of the file, then NUL
   uint32_t colormap;
   uint16_t prehdr[6];      // the first six words read little-endian, as "PreHdr:" shows them
-  bool rle;                // high byte of the type 1: run-length encoded
-  uint32_t bpc;            // bytes a sample: 2 when the type says so, else 1
-  uint32_t channels;       // channels the pixels are made of: z size, at most 4
   uint64_t starts_offset;  // of the start table (run-length storage), then the length table
   uint64_t lengths_offset;
+
+  bool rle;                            // high byte of the type 1: run-length encoded
+  uint32_t bpc;                        // bytes a sample: 2 when the type says so, else 1
+  uint32_t channels;                   // channels the pixels are made of: z size, at most 4
   SgiBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
 };
 
