@@ -198,6 +198,15 @@ TEST(GifRecords, ColourTableAndImageDescriptor) {
   EXPECT_EQ(t.count, 99) << "a table the file does not hold leaves the record as it was";
 }
 
+TEST(GifRecords, ImageData) {
+  const Bytes b = {0x2C, 8, 2, 0x4C, 0x01, 0};
+  const GifImageData d = decode_gif_image_data(view(b), 1);
+  EXPECT_TRUE(d.complete);
+  EXPECT_EQ(d.offset, 1u);
+  EXPECT_EQ(d.lzw_minimum_code_size, 8);
+  EXPECT_FALSE(decode_gif_image_data(view(b), b.size()).complete);
+}
+
 TEST(GifRecords, SubBlocks) {
   const Bytes b = {3, 'a', 'b', 'c', 0, 5, 'x'};
   const GifSubBlock first = decode_gif_sub_block(view(b), 0);

@@ -87,13 +87,14 @@ bool gif_image(GifFile& g) {
     g.has_last = true;
     g.pos += uint64_t{3} * colours;
   }
-  if (!g.file.has(g.pos, 1)) return false;
-  const int min_size = u8(g.file, g.pos);
+  const GifImageData data = decode_gif_image_data(g.file, g.pos);
+  if (!data.complete) return false;
+  const int min_size = data.lzw_minimum_code_size;
   if (min_size < 2 || min_size > 11) return false;
   out_message("LZW imput_code_size = %d\r\n", min_size);
   GifImage im;
   im.number = ++g.images;
-  const uint64_t data_at = g.pos + 1;
+  const uint64_t data_at = data.offset + 1;
   uint64_t data_bytes = 0;
   const uint64_t after = gif_list_sub_blocks(g, data_at, true, &data_bytes);
   if (after == 0) return false;

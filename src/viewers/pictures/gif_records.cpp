@@ -117,6 +117,14 @@ GifImageDescriptor decode_gif_image_descriptor(ByteView file, uint64_t offset) {
   return d;
 }
 
+GifImageData decode_gif_image_data(ByteView file, uint64_t offset) {
+  GifImageData d;
+  d.offset = offset;
+  d.lzw_minimum_code_size = u8(file, offset);
+  d.complete = file.has(offset, 1);
+  return d;
+}
+
 GifSubBlock decode_gif_sub_block(ByteView file, uint64_t offset) {
   GifSubBlock b;
   b.offset = offset;

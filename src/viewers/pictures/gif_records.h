@@ -74,6 +74,15 @@ struct GifImageDescriptor {
 constexpr uint64_t kGifImageDescriptorSize = 9;
 GifImageDescriptor decode_gif_image_descriptor(ByteView file, uint64_t offset);
 
+// The table-based image data that follows the descriptor (and the local
+// table): the LZW minimum code size, then the data sub-blocks.
+struct GifImageData {
+  uint64_t offset = 0;  // of the code size byte
+  uint8_t lzw_minimum_code_size = 0;
+  bool complete = false;  // the file holds the code size byte
+};
+GifImageData decode_gif_image_data(ByteView file, uint64_t offset);
+
 // One data sub-block: its size byte and that many data bytes.
 struct GifSubBlock {
   uint64_t offset = 0;  // of the size byte
