@@ -217,7 +217,8 @@ class Sweep : public testing::TestWithParam<Family> {};
 TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
   const Family& family = GetParam();
   fs::path dir = fs::path(ZINTH_FIXTURES) / family.folder;
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no fixtures in " << dir;
+  // A family joins with its fixtures: a row without a folder is a gap.
+  ASSERT_TRUE(fs::is_directory(dir)) << "no fixtures in " << dir;
   // The import trail (F) looks along PATH: point it at the family's own files.
   const char* old_path = std::getenv("PATH");
   std::string saved = old_path ? old_path : "";
