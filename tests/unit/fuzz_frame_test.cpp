@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <span>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "cmdline/arguments.h"
@@ -180,6 +180,9 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 constexpr int kLevels[] = {1, 5, 9, 0};
 
+// An input of a mode byte and a file.
+std::string moded(int mode, const char* file) { return std::string(1, static_cast<char>(mode)) + file; }
+
 // The first byte is the mode and the rest the file, unless the input starts
 // with the whole-file marker; the table reads the mode's low bits.
 TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
@@ -189,19 +192,19 @@ TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
     int prepared, mode, verbosity;
     std::string file;
   } cases[] = {
-      {std::string("\x12" "abc"), true, 1, 0x12, 9, "abc"},
-      {std::string("\x17" "abc"), true, 1, 0x17, 0, "abc"},  // mode % 4
-      {std::string("\x11" "abc"), false, 1, 0x11, 1, "abc"},  // no table: the start value
-      {"GIFabc", true, 1, 1, 5, "GIFabc"},                     // the marker: the whole input, its own mode
-      {std::string("\x11" "GIF"), true, 1, 0x11, 5, "GIF"},   // the marker past the mode byte is file
-      {"GI", true, 1, 'G', 0, "I"},                            // shorter than the marker
-      {std::string("\x10", 1), true, 1, 0x10, 1, ""},          // a mode and no file
-      {"", true, 0, -1, -1, ""},                               // nothing runs
+      {moded(0x12, "abc"), true, 1, 0x12, 9, "abc"},
+      {moded(0x17, "abc"), true, 1, 0x17, 0, "abc"},   // mode % 4
+      {moded(0x11, "abc"), false, 1, 0x11, 1, "abc"},  // no table: the start value
+      {"GIFabc", true, 1, 1, 5, "GIFabc"},             // the marker: the whole input, its own mode
+      {moded(0x11, "GIF"), true, 1, 0x11, 5, "GIF"},   // the marker past the mode byte is file
+      {"GI", true, 1, 'G', 0, "I"},                    // shorter than the marker
+      {moded(0x10, ""), true, 1, 0x10, 1, ""},         // a mode and no file
+      {"", true, 0, -1, -1, ""},                       // nothing runs
   };
   for (const Case& c : cases) {
     g_seen = Seen{};
-    const fuzz::ModeByte h{"profile", c.table ? std::span<const int>(kLevels) : std::span<const int>(), record, "GIF",
-                           1, finished};
+    const fuzz::ModeByte h{
+        "profile", c.table ? std::span<const int>(kLevels) : std::span<const int>(), record, "GIF", 1, finished};
     const int code = fuzz::run_viewer(h, reinterpret_cast<const uint8_t*>(c.input.data()), c.input.size());
     EXPECT_EQ(code, fuzz::kReturned) << c.input;
     EXPECT_EQ(g_seen.prepared, c.prepared) << c.input;
