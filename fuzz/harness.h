@@ -55,7 +55,7 @@ int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size);
 // The file that one input of a mode-byte harness offers the dispatcher, as
 // the harness's preparation leaves it.
 struct ModeFile {
-  std::vector<uint8_t> bytes;  // the file: the input after its first byte
+  std::vector<uint8_t> bytes;  // the file: the input after its mode byte, or all of it
   const char* name = nullptr;  // the file's name; null: the frame's own
   int passes = 1;              // how many times the run is offered the file
 };
