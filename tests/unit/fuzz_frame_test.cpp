@@ -220,9 +220,9 @@ TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
 TEST(ModeByteHarness, PreparationChoosesThePassesTheNameOrNothing) {
   struct Case {
     uint8_t mode;
-    size_t passes;
     int finished;
-  } cases[] = {{0x10, 1, 1}, {0x20, 2, 1}, {0x00, 0, 1}, {0x28, 0, 0}};
+    size_t passes;
+  } cases[] = {{0x10, 1, 1}, {0x20, 1, 2}, {0x00, 1, 0}, {0x28, 0, 0}};
   for (const Case& c : cases) {
     g_seen = Seen{};
     const fuzz::ModeByte h{"profile", {}, record, nullptr, 0, finished};
