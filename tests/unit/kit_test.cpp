@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/viewers.h"
+#include "frame_run.h"
 #include "harness.h"
 #include "kit/fields.h"
 #include "kit/names.h"
@@ -16,15 +17,7 @@
 
 namespace {
 
-// What body() prints inside a fresh run of the fuzz frame.
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 constexpr NameRow kColours[] = {{1, "red"}, {2, "green"}, {1, "crimson"}, {0, "none"}};
 constexpr NameRow kBits[] = {{0x01, "ONE"}, {0x06, "TWO_AND_FOUR"}, {0x04, "FOUR"}, {0, "ZERO"}};
