@@ -4,6 +4,7 @@
 // length prints whole, piece by piece through one working block.
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "viewers/other/lnk/lnk_parts.h"
@@ -30,19 +31,19 @@ void print_ascii_run(ByteView file, uint64_t at, uint64_t length, char* buffer, 
 
 void list_ascii_runs(ByteView file) {
   out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
-  WorkBlock work(kWorkSize);
+  HeapBlock<char> work(kWorkSize);
   uint64_t start = 0;
   ReleaseBehind behind(file);  // the whole file is looked at
   for (uint64_t i = 0; i <= file.size; behind.passed(++i)) {
     if (i < file.size && printable(u8(file, i))) continue;
-    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.data(), work.size());
+    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.get(), work.size());
     start = i + 1;
   }
 }
 
 void list_utf16_runs(ByteView file) {
   out_message("Output of what looks like ASCII UNICODE sequences GT 5 chars ...\r\n");
-  WorkBlock work(kWorkSize);
+  HeapBlock<char> work(kWorkSize);
   uint8_t previous = '*';
   uint64_t i = 0;
   ReleaseBehind behind(file);
@@ -64,7 +65,7 @@ void list_utf16_runs(ByteView file) {
       next += 2;
     }
     if (units >= kShortestRun) {
-      print_utf16(file, start, units, work.data(), work.size());
+      print_utf16(file, start, units, work.get(), work.size());
       out_text("\r\n");
     }
     // The byte where the run stopped is passed over.

@@ -108,11 +108,3 @@ void print_utf16(ByteView file, uint64_t at, uint64_t count, char* buffer, size_
   }
 }
 
-WorkBlock::WorkBlock(size_t size) : data_(static_cast<char*>(alloc_zeroed(size))), size_(size) {
-  if (data_ != nullptr) return;
-  out_message("ERROR: MEMORY FAILED!\r\n");
-  wait_any_key();
-  exit_program(-1);
-}
-
-WorkBlock::~WorkBlock() { release_block(data_); }
