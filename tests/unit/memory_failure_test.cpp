@@ -1,0 +1,123 @@
+// How a run ends when memory runs out. The heap block is checked in this
+// process; whole runs go through the test build of the program that refuses
+// one request for heap memory. Most failures end through one path: the
+// message, the key wait and exit code 255. The command line's own failures
+// keep their message, the usage text and code 1; the SGI row tables keep
+// theirs (code 1, the message on the error stream); where the run goes on
+// after a failure, it prints its line and goes on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "cmdline_run.h"
+#include "frame_run.h"
+#include "kit/heap_block.h"
+#include "run_zinth.h"
+
+namespace {
+
+using testing_support::after_start_line;
+using testing_support::in_frame;
+using testing_support::run_program;
+
+const std::string kFailed = "ERROR: MEMORY FAILED!\r\nAny key to continue ...";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(HeapBlock, TakesZeroFilledAndGrowsKeepingItsItems) {
+  HeapBlock<uint32_t> b;
+  ASSERT_TRUE(b.take(3));
+  EXPECT_EQ(b.size(), 3u);
+  b[0] = 7;
+  b[2] = 9;
+  ASSERT_TRUE(b.resize(1000));
+  EXPECT_EQ(b.size(), 1000u);
+  EXPECT_EQ(b[0], 7u);
+  EXPECT_EQ(b[2], 9u);
+  for (uint64_t i = 3; i < 1000; ++i) ASSERT_EQ(b[i], 0u) << i;
+  // A fresh take drops the items held.
+  ASSERT_TRUE(b.take(2));
+  EXPECT_EQ(b[0], 0u);
+  // A block of nothing is still a block.
+  ASSERT_TRUE(b.take(0));
+  EXPECT_NE(b.get(), nullptr);
+}
+
+TEST(HeapBlock, RefusedRequestsAndSizesThatDoNotFit) {
+  HeapBlock<uint64_t> b;
+  EXPECT_FALSE(b.take(SIZE_MAX / 4));  // the product does not fit
+  EXPECT_EQ(b.get(), nullptr);
+  ASSERT_TRUE(b.take(4));
+  b[3] = 5;
+  // A refused growth leaves the block as it was.
+  heap_refuse_at(1);
+  EXPECT_FALSE(b.resize(8));
+  EXPECT_EQ(b.size(), 4u);
+  EXPECT_EQ(b[3], 5u);
+  // Only the named request is refused: the second from now.
+  heap_refuse_at(2);
+  EXPECT_TRUE(b.resize(8));
+  EXPECT_FALSE(b.take(1));
+  EXPECT_EQ(b.get(), nullptr);
+  EXPECT_TRUE(b.take(1));
+  heap_refuse_at(0);
+}
+
+TEST(HeapBlock, ABlockThatMustBeHadEndsTheRun) {
+  auto p = in_frame([] {
+    heap_refuse_at(1);
+    HeapBlock<char> b(64);
+    out_text("not reached\r\n");
+  });
+  heap_refuse_at(0);
+  EXPECT_EQ(p.code, -1);
+  EXPECT_EQ(p.out, kFailed);
+}
+
+struct RunCase {
+  const char* what;
+  const char* args;
+  const char* refuse_at;
+  int code;
+  std::string tail;  // how the output ends
+};
+
+TEST(MemoryFailure, WholeRunsEndAsTheirFailureSays) {
+  const RunCase cases[] = {
+      {"link viewer, ASCII runs", "-lnk lnk/description_only.lnk", "1", 255, kFailed},
+      {"link viewer, UTF-16 runs", "-lnk lnk/description_only.lnk", "2", 255, kFailed},
+      {"bitmap colour list", "-bmp2 bmp/im_24.bmp", "1", 255, kFailed},
+      {"block list", "dump/b300.bin -blocks:16X4:256", "1", 255, kFailed},
+      {"SGI row tables", "-v0 -rgb:/dev/null rgb/im_rle_rgb.sgi", "1", 1, "Out of memory!\n"},
+  };
+  for (const RunCase& c : cases) {
+    auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, c.args, "2>&1",
+                         std::string("ZINTH_REFUSE_AT=") + c.refuse_at + " ");
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_TRUE(ends_with(r.out, c.tail)) << c.what << ":\n" << r.out;
+    // The one message, once.
+    EXPECT_EQ(r.out.find("MEMORY FAILED"), r.out.rfind("MEMORY FAILED")) << c.what;
+  }
+}
+
+TEST(MemoryFailure, TheCommandLineKeepsItsMessageUsageAndCode) {
+  auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, "@cmdline/args_basic.txt", "",
+                       "ZINTH_REFUSE_AT=1 ");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(after_start_line(r.out), "ERROR: Memory allocation FAILED!\r\n" + cmdline_test::usage_text());
+}
+
+TEST(MemoryFailure, TheFixedTableGoesOnAfterItsLine) {
+  auto plain = testing_support::run_zinth(ZINTH_FIXTURES, "-dd vostable/six_lines.txt");
+  auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, "-dd vostable/six_lines.txt", "",
+                       "ZINTH_REFUSE_AT=1 ");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("YOW!!! Memory FAILED!!!!!!!\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("MEMORY FAILED"), std::string::npos);
+  EXPECT_NE(r.out, plain.out);
+}
+
+}  // namespace
