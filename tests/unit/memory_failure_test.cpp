@@ -110,14 +110,31 @@ TEST(MemoryFailure, TheCommandLineKeepsItsMessageUsageAndCode) {
   EXPECT_EQ(after_start_line(r.out), "ERROR: Memory allocation FAILED!\r\n" + cmdline_test::usage_text());
 }
 
-TEST(MemoryFailure, TheFixedTableGoesOnAfterItsLine) {
-  auto plain = testing_support::run_zinth(ZINTH_FIXTURES, "-dd vostable/six_lines.txt");
-  auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, "-dd vostable/six_lines.txt", "",
-                       "ZINTH_REFUSE_AT=1 ");
-  EXPECT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find("YOW!!! Memory FAILED!!!!!!!\r\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("MEMORY FAILED"), std::string::npos);
-  EXPECT_NE(r.out, plain.out);
+struct GoesOnCase {
+  const char* what;
+  const char* args;
+  std::string line;  // the failure's own line
+  std::string end;   // how the run ends
+};
+
+TEST(MemoryFailure, RunsThatGoOnAfterTheirLine) {
+  const GoesOnCase cases[] = {
+      {"fixed table candidates", "-dd vostable/six_lines.txt", "YOW!!! Memory FAILED!!!!!!!\r\n",
+       "Completed [vostable/six_lines.txt] = 60 Bytes.\r\n"},
+      {"PPM row buffer", "-ppm:/dev/null ppm/edge_2x1.ppm dump/b300.bin", "FAILED to write file [/dev/null].\r\n",
+       "Completed [dump/b300.bin] = 300 Bytes.\r\n"},
+  };
+  for (const GoesOnCase& c : cases) {
+    auto plain = testing_support::run_zinth(ZINTH_FIXTURES, c.args);
+    auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, c.args, "", "ZINTH_REFUSE_AT=1 ");
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << c.what << ":\n" << r.out;
+    EXPECT_EQ(plain.out.find(c.line), std::string::npos) << c.what;
+    EXPECT_EQ(r.out.find("MEMORY FAILED"), std::string::npos) << c.what;
+    // The file goes on to the next viewer in the order (in the end the hex
+    // dump), and the run to its last file.
+    EXPECT_TRUE(ends_with(r.out, c.end)) << c.what << ":\n" << r.out;
+  }
 }
 
 }  // namespace
