@@ -104,8 +104,7 @@ TEST(MemoryFailure, WholeRunsEndAsTheirFailureSays) {
 }
 
 TEST(MemoryFailure, TheCommandLineKeepsItsMessageUsageAndCode) {
-  auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, "@cmdline/args_basic.txt", "",
-                       "ZINTH_REFUSE_AT=1 ");
+  auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, "@cmdline/args_basic.txt", "", "ZINTH_REFUSE_AT=1 ");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(after_start_line(r.out), "ERROR: Memory allocation FAILED!\r\n" + cmdline_test::usage_text());
 }

@@ -38,9 +38,9 @@ class SgiReader {
 
 struct SgiHeader {
   uint16_t magic, type, dimension, xsize, ysize, zsize;
-  bool rle;                            // high byte of the type 1: run-length encoded
-  uint32_t bpc;                        // bytes a sample: 2 when the type says so, else 1
-  uint32_t channels;                   // channels the pixels are made of: z size, at most 4
+  bool rle;                             // high byte of the type 1: run-length encoded
+  uint32_t bpc;                         // bytes a sample: 2 when the type says so, else 1
+  uint32_t channels;                    // channels the pixels are made of: z size, at most 4
   HeapBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
 };
 

@@ -107,4 +107,3 @@ void print_utf16(ByteView file, uint64_t at, uint64_t count, char* buffer, size_
     count -= taken;
   }
 }
-
