@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cmdline_run.h"
@@ -73,6 +74,18 @@ TEST(HeapBlock, ABlockThatMustBeHadEndsTheRun) {
     out_text("not reached\r\n");
   });
   heap_refuse_at(0);
+  EXPECT_EQ(p.code, -1);
+  EXPECT_EQ(p.out, kFailed);
+}
+
+TEST(HeapBlock, OperatorNewFailuresEndTheRunTheSameWay) {
+  auto p = in_frame([] {
+    route_new_failures();
+    std::new_handler failed = std::get_new_handler();
+    std::set_new_handler(nullptr);
+    ASSERT_NE(failed, nullptr);
+    failed();
+  });
   EXPECT_EQ(p.code, -1);
   EXPECT_EQ(p.out, kFailed);
 }
