@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // The end of a run that cannot have the memory it needs: "ERROR: MEMORY
 // FAILED!\r\n", the key wait ("Any key to continue ..."), then exit_program
@@ -13,6 +14,19 @@
 
 // Sends every failed allocation of operator new to out_of_memory as well.
 void route_new_failures();
+
+// Inside its scope a failed operator new ends the run through `failed`
+// instead: for a viewer whose memory failures have a message of their own.
+class NewFailureRoute {
+ public:
+  explicit NewFailureRoute(std::new_handler failed) : previous_(std::set_new_handler(failed)) {}
+  ~NewFailureRoute() { std::set_new_handler(previous_); }
+  NewFailureRoute(const NewFailureRoute&) = delete;
+  NewFailureRoute& operator=(const NewFailureRoute&) = delete;
+
+ private:
+  std::new_handler previous_;
+};
 
 // `count` items of `size` bytes, zero-filled (at least one byte is taken, so
 // that a block of nothing is a block too); null when memory is short or the

@@ -90,25 +90,45 @@ TEST(HeapBlock, OperatorNewFailuresEndTheRunTheSameWay) {
   EXPECT_EQ(p.out, kFailed);
 }
 
+[[noreturn]] void own_failure() {
+  out_text("own message\r\n");
+  exit_program(-1);
+}
+
+TEST(HeapBlock, AViewersOwnRouteHoldsForItsScopeOnly) {
+  route_new_failures();
+  const std::new_handler general = std::get_new_handler();
+  {
+    const NewFailureRoute route(own_failure);
+    auto p = in_frame([] { std::get_new_handler()(); });
+    EXPECT_EQ(p.code, -1);
+    EXPECT_EQ(p.out, "own message\r\n");
+  }
+  EXPECT_EQ(std::get_new_handler(), general);
+  std::set_new_handler(nullptr);
+}
+
 struct RunCase {
   const char* what;
   const char* args;
-  const char* refuse_at;
+  const char* refusal;  // the refusing build's setting
   int code;
   std::string tail;  // how the output ends
 };
 
 TEST(MemoryFailure, WholeRunsEndAsTheirFailureSays) {
   const RunCase cases[] = {
-      {"link viewer, ASCII runs", "-lnk lnk/description_only.lnk", "1", 255, kFailed},
-      {"link viewer, UTF-16 runs", "-lnk lnk/description_only.lnk", "2", 255, kFailed},
-      {"bitmap colour list", "-bmp2 bmp/im_24.bmp", "1", 255, kFailed},
-      {"block list", "dump/b300.bin -blocks:16X4:256", "1", 255, kFailed},
-      {"SGI row tables", "-v0 -rgb:/dev/null rgb/im_rle_rgb.sgi", "1", 1, "Out of memory!\n"},
+      {"link viewer, ASCII runs", "-lnk lnk/description_only.lnk", "ZINTH_REFUSE_AT=1", 255, kFailed},
+      {"link viewer, UTF-16 runs", "-lnk lnk/description_only.lnk", "ZINTH_REFUSE_AT=2", 255, kFailed},
+      {"bitmap colour list", "-bmp2 bmp/im_24.bmp", "ZINTH_REFUSE_AT=1", 255, kFailed},
+      {"block list", "dump/b300.bin -blocks:16X4:256", "ZINTH_REFUSE_AT=1", 255, kFailed},
+      {"GIF decoder (operator new)", "-gif gif/anim_local.gif", "ZINTH_REFUSE_NEW_ABOVE=200", 255, kFailed},
+      {"TAR walk (operator new)", "-tar tar/posix.tar", "ZINTH_REFUSE_NEW_ABOVE=200", 255,
+       "ERROR: MEMORY FAILED! Aborting!!\r\n"},
+      {"SGI row tables", "-v0 -rgb:/dev/null rgb/im_rle_rgb.sgi", "ZINTH_REFUSE_AT=1", 1, "Out of memory!\n"},
   };
   for (const RunCase& c : cases) {
-    auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, c.args, "2>&1",
-                         std::string("ZINTH_REFUSE_AT=") + c.refuse_at + " ");
+    auto r = run_program(ZINTH_REFUSING_BINARY, ZINTH_FIXTURES, c.args, "2>&1", std::string(c.refusal) + " ");
     EXPECT_EQ(r.code, c.code) << c.what;
     EXPECT_TRUE(ends_with(r.out, c.tail)) << c.what << ":\n" << r.out;
     // The one message, once.
