@@ -40,11 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.put("disk" + std::to_string(i + 1) + ".cab", data + at[i], end - at[i]);
   }
   const std::string first = folder.file("disk1.cab");
-  const int verbosity = kVerbosity[data[size - 1] & 3];
-  fuzz::run_with([&] {
-    select_named_viewer(*viewer);
-    gpWork->verbosity = verbosity;
-    viewer->view(first.c_str());
-  });
+  fuzz::run_named(*viewer, first.c_str(), kVerbosity[data[size - 1] & 3]);
   return 0;
 }

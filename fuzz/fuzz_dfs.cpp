@@ -6,17 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/input.h"
 #include "harness.h"
 
 namespace {
 
-void body(const uint8_t* data, size_t size) {
-  if (size < 1) return;
-  const uint8_t mode = data[0];
-  gpWork->verbosity = (mode & 2) ? 9 : 1;
-  select_viewer(*viewer_family("dfs"));
-  std::vector<uint8_t> bytes(data + 1, data + size);
+constexpr int kLevels[] = {1, 1, 9, 9};
+
+bool prepare(uint8_t mode, fuzz::ModeFile& file) {
+  std::vector<uint8_t>& bytes = file.bytes;
   if ((mode & 1) && bytes.size() >= 8) {
     const uint32_t n = static_cast<uint32_t>(bytes.size());
     const uint8_t header[8] = {'S',
@@ -29,13 +26,14 @@ void body(const uint8_t* data, size_t size) {
                                static_cast<uint8_t>(n >> 24)};
     std::memcpy(bytes.data(), header, sizeof header);
   }
-  fuzz::InputFile file(bytes.data(), bytes.size());
-  if (FileView* fv = file.view()) dispatch_file(fv);
+  return true;
 }
+
+const fuzz::ModeByte kHarness{"dfs", kLevels, prepare};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run_with([&] { body(data, size); });
+  fuzz::run_viewer(kHarness, data, size);
   return 0;
 }

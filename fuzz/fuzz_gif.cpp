@@ -8,11 +8,9 @@
 // at the full level (within the same limit).
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "app/input.h"
 #include "harness.h"
 #include "platform/platform.h"
 
@@ -35,33 +33,25 @@ const std::string& out_dir() {
   return g_dir;
 }
 
-void body(const uint8_t* data, size_t size) {
-  if (size < 1) return;
-  uint8_t mode = data[0];
-  if (size >= 3 && std::memcmp(data, "GIF", 3) == 0) {
-    mode = 1;
-  } else {
-    ++data;
-    --size;
-  }
+bool prepare(uint8_t mode, fuzz::ModeFile& file) {
   WorkRec* w = gpWork;
-  select_viewer(*viewer_family("gif"));
-  w->giGifMode = (mode & 1) && size <= kFullLevelLimit ? 1 : 2;
+  w->giGifMode = (mode & 1) && file.bytes.size() <= kFullLevelLimit ? 1 : 2;
   if (mode & 2) {
     const std::string& dir = out_dir();
-    if (dir.empty()) return;
+    if (dir.empty()) return false;
     w->gbGifWriteBmp = 1;
     std::snprintf(w->gcGifOutName, sizeof w->gcGifOutName, "%s/out.bmp", dir.c_str());
   }
   w->gbGifTransparent = (mode & 4) ? 1 : 0;
   w->gbGifUsePalette = (mode & 8) ? 0 : 1;
-  fuzz::InputFile file(data, size);
-  if (FileView* fv = file.view()) dispatch_file(fv);
+  return true;
 }
+
+const fuzz::ModeByte kHarness{"gif", {}, prepare, "GIF", 1};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run_with([&] { body(data, size); });
+  fuzz::run_viewer(kHarness, data, size);
   return 0;
 }

@@ -8,13 +8,13 @@
 // file.
 #include <vector>
 
-#include "app/input.h"
 #include "harness.h"
 
 namespace {
 
 constexpr size_t kSourcePacket = 192;
 constexpr size_t kUnit = 32 * kSourcePacket;
+constexpr int kLevels[] = {1, 2, 9, 9};
 
 void make_sound(std::vector<uint8_t>& bytes) {
   const size_t units = (bytes.size() + kUnit - 1) / kUnit;
@@ -22,22 +22,17 @@ void make_sound(std::vector<uint8_t>& bytes) {
   for (size_t at = 4; at < bytes.size(); at += kSourcePacket) bytes[at] = 0x47;
 }
 
-void body(const uint8_t* data, size_t size) {
-  if (size < 1) return;
-  const uint8_t mode = data[0];
-  gpWork->verbosity = (mode & 2) ? 9 : (mode & 1) ? 2 : 1;
-  select_viewer(*viewer_family("m2ts"));
-  std::vector<uint8_t> bytes(data + 1, data + size);
-  if (mode & 4) make_sound(bytes);
-  fuzz::InputFile file(bytes.data(), bytes.size());
-  const int runs = (mode & 8) ? 2 : 1;
-  for (int i = 0; i < runs; ++i)
-    if (FileView* fv = file.view()) dispatch_file(fv);
+bool prepare(uint8_t mode, fuzz::ModeFile& file) {
+  if (mode & 4) make_sound(file.bytes);
+  file.passes = (mode & 8) ? 2 : 1;
+  return true;
 }
+
+const fuzz::ModeByte kHarness{"m2ts", kLevels, prepare};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run_with([&] { body(data, size); });
+  fuzz::run_viewer(kHarness, data, size);
   return 0;
 }

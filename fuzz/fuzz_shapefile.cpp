@@ -62,9 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> shx = index_of(data, size);
     folder.put("fuzz.shx", shx.data(), shx.size());
   }
-  fuzz::run_with([&] {
-    select_named_viewer(*viewer);
-    viewer->view(shp.c_str());
-  });
+  fuzz::run_named(*viewer, shp.c_str());
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/input.h"
 #include "harness.h"
 
 namespace {
@@ -29,20 +28,18 @@ void fix_checksums(std::vector<uint8_t>& bytes) {
   }
 }
 
-void body(const uint8_t* data, size_t size) {
-  if (size < 1) return;
-  const uint8_t mode = data[0];
-  gpWork->verbosity = (mode & 1) ? 5 : 1;
-  select_viewer(*viewer_family("tar"));
-  std::vector<uint8_t> bytes(data + 1, data + size);
-  if (mode & 2) fix_checksums(bytes);
-  fuzz::InputFile file(bytes.data(), bytes.size());
-  if (FileView* fv = file.view()) dispatch_file(fv);
+constexpr int kLevels[] = {1, 5};
+
+bool prepare(uint8_t mode, fuzz::ModeFile& file) {
+  if (mode & 2) fix_checksums(file.bytes);
+  return true;
 }
+
+const fuzz::ModeByte kHarness{"tar", kLevels, prepare};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run_with([&] { body(data, size); });
+  fuzz::run_viewer(kHarness, data, size);
   return 0;
 }

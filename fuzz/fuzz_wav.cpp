@@ -2,33 +2,17 @@
 // chooses the verbosity (1; 2 for the samples in hex; 3 for their range; 8
 // and 9 for the frequency table; 0 for the silent check); the rest is the
 // file. An input that begins with "RIFF" is the file itself, at verbosity 1.
-#include <cstring>
-
-#include "app/input.h"
 #include "harness.h"
 
 namespace {
 
-void body(const uint8_t* data, size_t size) {
-  if (size < 1) return;
-  // A file that starts as a RIFF file (a fixture as seed) is taken whole.
-  if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) {
-    gpWork->verbosity = 1;
-    select_viewer(*viewer_family("wav"));
-    fuzz::InputFile whole(data, size);
-    dispatch_file(whole.view());
-    return;
-  }
-  static const int kVerbosity[] = {1, 2, 3, 8, 9, 0, 1, 9};
-  gpWork->verbosity = kVerbosity[data[0] & 7];
-  select_viewer(*viewer_family("wav"));
-  fuzz::InputFile file(data + 1, size - 1);
-  if (FileView* fv = file.view()) dispatch_file(fv);
-}
+constexpr int kLevels[] = {1, 2, 3, 8, 9, 0, 1, 9};
+// A file that starts as a RIFF file (a fixture as seed) is taken whole.
+const fuzz::ModeByte kHarness{"wav", kLevels, nullptr, "RIFF", 0};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::run_with([&] { body(data, size); });
+  fuzz::run_viewer(kHarness, data, size);
   return 0;
 }

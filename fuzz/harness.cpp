@@ -125,6 +125,48 @@ int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size) {
   });
 }
 
+namespace {
+
+// Whether the input starts with the harness's whole-file marker.
+bool starts_whole(const ModeByte& h, const uint8_t* data, size_t size) {
+  if (h.whole == nullptr) return false;
+  const size_t n = std::strlen(h.whole);
+  return size >= n && std::memcmp(data, h.whole, n) == 0;
+}
+
+void run_mode_byte(const ModeByte& h, const uint8_t* data, size_t size) {
+  if (size < 1) return;
+  const bool whole = starts_whole(h, data, size);
+  const uint8_t mode = whole ? h.whole_mode : data[0];
+  if (!h.verbosity.empty()) gpWork->verbosity = h.verbosity[mode % h.verbosity.size()];
+  select_viewer(*viewer_family(h.family));
+  ModeFile file;
+  file.bytes.assign(whole ? data : data + 1, data + size);
+  if (h.prepare != nullptr && !h.prepare(mode, file)) return;
+  InputFile input(file.bytes.data(), file.bytes.size());  // a block of exactly the file's size
+  for (int pass = 0; pass < file.passes; ++pass) {
+    FileView* fv = input.view();
+    if (fv == nullptr) break;
+    if (file.name != nullptr) fv->pszName = file.name;
+    dispatch_file(fv);
+  }
+  if (h.finish != nullptr) h.finish();
+}
+
+}  // namespace
+
+int run_viewer(const ModeByte& harness, const uint8_t* data, size_t size) {
+  return run_with([&] { run_mode_byte(harness, data, size); });
+}
+
+int run_named(const NamedViewer& viewer, const char* path, int verbosity) {
+  return run_with([&] {
+    select_named_viewer(viewer);
+    if (verbosity >= 0) gpWork->verbosity = verbosity;
+    viewer.view(path);
+  });
+}
+
 uint64_t output_bytes() { return g_sink.bytes; }
 uint64_t output_lines() { return g_sink.lines; }
 

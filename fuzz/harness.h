@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -50,6 +51,40 @@ class InputFile {
 // The dispatcher over the input inside run(), with the switches that the
 // family's registration row selects for sweep and fuzz runs.
 int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size);
+
+// The file that one input of a mode-byte harness offers the dispatcher, as
+// the harness's preparation leaves it.
+struct ModeFile {
+  std::vector<uint8_t> bytes;  // the file: the input after its mode byte, or all of it
+  const char* name = nullptr;  // the file's name; null: the frame's own
+  int passes = 1;              // how many times the run is offered the file
+};
+
+// How a harness of one viewer family reads its input: the first byte is the
+// mode, which chooses switches, the rest is the file.
+struct ModeByte {
+  const char* family;  // the registration row whose switches select the viewer
+  // The verbosity of mode % size (a table of 2, 4 or 8 levels reads the low
+  // bits of the mode); empty: the run's start value.
+  std::span<const int> verbosity{};
+  // Sets what else the mode chooses, after the row's switches and the
+  // verbosity, and may rewrite the file; false: the input is passed over.
+  bool (*prepare)(uint8_t mode, ModeFile& file) = nullptr;
+  // An input that starts with these bytes (a fixture as a seed) is the
+  // file itself, read as with the mode `whole_mode`; null: none is.
+  const char* whole = nullptr;
+  uint8_t whole_mode = 0;
+  void (*finish)() = nullptr;  // the end step of the run, after the passes
+};
+
+// The viewer reached by name over the file at `path` inside run(), with the
+// switches of its row for sweep and fuzz runs and the verbosity given (a
+// negative one leaves the run's start value). Returns what run() returns.
+int run_named(const NamedViewer& viewer, const char* path, int verbosity = -1);
+
+// One input of a mode-byte harness through the dispatcher inside run(). An
+// empty input runs nothing. Returns what run() returns.
+int run_viewer(const ModeByte& harness, const uint8_t* data, size_t size);
 
 // Bytes the sink has taken in the current (or last) run.
 uint64_t output_bytes();

@@ -9,6 +9,7 @@
 #include "app/stream_input.h"
 #include "app/viewers.h"
 #include "kit/formatters.h"
+#include "kit/mapped_file.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "platform/platform.h"
@@ -205,15 +206,10 @@ void process_file(const char* name, Handle file) {
   note_run_input(&fv);  // whatever takes it, no file the run writes may replace it
   // A pipe or a device cannot be mapped: its bytes are read whole and then
   // viewed exactly as a file that holds them.
-  const bool mapped = plat::is_mappable(file);
-  StreamBlock stream;
-  uint64_t size = 0;
-  if (mapped)
-    plat::file_size(file, &size);
-  else if (!read_stream_input(name, file, stream_limit(), &stream))
-    return;
-  else
-    size = stream.size();
+  MappedFile input;
+  const uint64_t limit = stream_limit();
+  if (!stream_read_done(name, input.load(file, limit), limit, input.stream_got())) return;
+  const uint64_t size = input.size();
   fv.qwSize = size;
   fv.dwSizeLow = static_cast<uint32_t>(size);
   fv.dwSizeHigh = static_cast<uint32_t>(size >> 32);
@@ -222,22 +218,10 @@ void process_file(const char* name, Handle file) {
   else
     fv.dwSize = fv.dwSizeHigh == 0 ? fv.dwSizeLow : 0xFFFFFFFFu;
   fv.dwLength = fv.dwSize;
-  if (size == 0) {
-    if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", name);
-    return;
-  }
-  const uint8_t* view = mapped ? plat::map_whole(file, size) : stream.data();
-  if (view == nullptr) {
-    if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", name);
-    return;
-  }
+  const uint8_t* view = input.view(name);
+  if (view == nullptr) return;
   fv.pData = fv.pView = view;
   fv.hMapping = 1;
-  if (w->verbosity == 1)
-    out_message("File [%s], %" PRIu64 " bytes.\r\n", name, size);
-  else if (w->verbosity >= 2)
-    out_message("File [%s], %" PRIu64 " bytes (map at %#x).\r\n", name, size,
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
   dispatch_file(&fv);
   if (w->verbosity >= 1) {
     // A 64-bit build reports the whole size; a 32-bit one its low half.
@@ -247,7 +231,7 @@ void process_file(const char* name, Handle file) {
     else
       out_message("Completed [%s] = %" PRIu64 " Bytes.\r\n", name, seen);
   }
-  if (mapped) plat::unmap_whole(view, size);  // the stream's block goes with it
+  input.release();  // the mapping, or the stream's block
   fv.pData = fv.pView = nullptr;
   fv.hMapping = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cmdline/help.h"
@@ -74,6 +75,25 @@ const char* input_of(const char* arg) {
     return (*p == 'i' || *p == 'I') && p[1] != '\0' ? p + 1 : nullptr;
   }
   return arg[0] == '@' ? arg + 1 : arg;
+}
+
+// True when an argument still to come names the file that `name` reaches:
+// as an input, as a response file, or through the arguments of a response
+// file (each file looked into once, so that files naming one another end).
+bool argument_reaches(const char* arg, const char* name, std::vector<plat::FileIdentity>& peeked) {
+  const char* input = input_of(arg);
+  if (input == nullptr) return false;
+  if (input_name_reaches(input, name)) return true;
+  if (arg[0] != '@') return false;
+  std::vector<std::string> inner;
+  plat::FileIdentity id;
+  if (!peek_response_file(input, &inner, &id)) return false;
+  for (const plat::FileIdentity& seen : peeked)
+    if (seen == id) return false;
+  peeked.push_back(id);
+  for (const std::string& a : inner)
+    if (argument_reaches(a.c_str(), name, peeked)) return true;
+  return false;
 }
 
 void read_switch(const char* arg) {
@@ -179,11 +199,10 @@ void add_input_name(const char* name) {
 }
 
 bool later_argument_reaches(const char* name) {
+  std::vector<plat::FileIdentity> peeked;
   for (const ArgLevel& level : g_levels)
-    for (int i = level.at + 1; i < level.count; ++i) {
-      const char* input = input_of(level.args[i]);
-      if (input != nullptr && input_name_reaches(input, name)) return true;
-    }
+    for (int i = level.at + 1; i < level.count; ++i)
+      if (argument_reaches(level.args[i], name, peeked)) return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cmdline/arguments.h"
@@ -74,15 +75,9 @@ class ArgTable {
   int room_ = 0;
 };
 
-// Splits the bytes in place into arguments.
-void split_arguments(char* b, size_t n, ArgTable& table, const char* name) {
-  auto add = [&](char* arg) {
-    if (!table.add(arg)) {
-      out_message("ERROR: WOW! Too many arguments in file [%s]!\nSplit into multiple files!\r\n", name);
-      exit_program(1);
-    }
-  };
-  add(nullptr);
+// Splits the bytes in place into arguments, each handed to add(char*).
+template <typename Add>
+void split_into(char* b, size_t n, Add&& add) {
   size_t i = 0;
   while (i < n) {
     auto c = static_cast<unsigned char>(b[i]);
@@ -108,6 +103,18 @@ void split_arguments(char* b, size_t n, ArgTable& table, const char* name) {
       i = j + 1;
     }
   }
+}
+
+// The arguments of a file that is read: slot 0 stays empty.
+void split_arguments(char* b, size_t n, ArgTable& table, const char* name) {
+  auto add = [&](char* arg) {
+    if (!table.add(arg)) {
+      out_message("ERROR: WOW! Too many arguments in file [%s]!\nSplit into multiple files!\r\n", name);
+      exit_program(1);
+    }
+  };
+  add(nullptr);
+  split_into(b, n, add);
 }
 
 void refuse_nesting(const char* fmt, const char* name) {
@@ -163,6 +170,18 @@ void read_response_file(const char* name, char* echo) {
   }
   ChainLink link(id);
   handle_block(name, bytes.get(), static_cast<size_t>(size), echo);
+}
+
+bool peek_response_file(const char* name, std::vector<std::string>* args, plat::FileIdentity* id) {
+  const int fd = plat::open_regular(name);
+  plat::FileGuard guard(fd);
+  uint64_t size = 0;
+  if (fd == plat::kNoHandle || !plat::file_size(fd, &size) || size == 0 || size > kMaxResponseBytes) return false;
+  *id = plat::file_identity(fd);
+  std::vector<char> bytes(static_cast<size_t>(size) + kPadding, '\0');
+  if (plat::read_file(fd, bytes.data(), static_cast<size_t>(size)) != static_cast<long>(size)) return false;
+  split_into(bytes.data(), static_cast<size_t>(size), [&](char* arg) { args->emplace_back(arg); });
+  return true;
 }
 
 void read_response_data(const char* name, const char* data, size_t size, char* echo) {

@@ -7,26 +7,32 @@
 
 #include "kit/output.h"
 
-namespace {
-
-// Formats the label column into `out`; returns the count written.
-int label_column(char* out, size_t room, FieldStyle style, const char* label) {
+size_t field_vformat(char* out, size_t room, FieldStyle style, const char* label, const char* fmt, va_list ap) {
+  if (room == 0) return 0;
   int n = std::snprintf(out, room, "%*s%-*s", style.indent, "", style.width, label);
-  return n < 0 ? 0 : (static_cast<size_t>(n) < room ? n : static_cast<int>(room) - 1);
+  size_t used = n < 0 ? 0 : (static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room - 1);
+  out[used] = 0;
+  int m = std::vsnprintf(out + used, room - used, fmt, ap);
+  if (m > 0) used += static_cast<size_t>(m) < room - used ? static_cast<size_t>(m) : room - used - 1;
+  out[used] = 0;
+  return used;
 }
 
-}  // namespace
+size_t field_format(char* out, size_t room, FieldStyle style, const char* label, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const size_t n = field_vformat(out, room, style, label, fmt, ap);
+  va_end(ap);
+  return n;
+}
 
 void field_line(FieldStyle style, const char* label, const char* fmt, ...) {
   char line[2064];
-  int n = label_column(line, sizeof line - 1, style, label);
   va_list ap;
   va_start(ap, fmt);
-  int m = std::vsnprintf(line + n, sizeof line - 1 - n, fmt, ap);
+  // One byte is kept back for the line end.
+  const size_t end = field_vformat(line, sizeof line - 1, style, label, fmt, ap);
   va_end(ap);
-  if (m < 0) m = 0;
-  size_t end = static_cast<size_t>(n) + static_cast<size_t>(m);
-  if (end > sizeof line - 2) end = sizeof line - 2;
   line[end] = '\n';
   line[end + 1] = 0;
   out_text(line);

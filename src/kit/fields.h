@@ -3,6 +3,8 @@
 // prints every field through it, so no printer repeats a "%-30s" of its own.
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 struct FieldStyle {
@@ -12,6 +14,14 @@ struct FieldStyle {
 
 // The label in its column, then printf of `fmt` with the rest, then "\n".
 void field_line(FieldStyle style, const char* label, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
+// The same line into `out` (room bytes, always terminated, cut to fit), for
+// a caller that keeps or joins its lines: the label in its column, then printf
+// of `fmt`; no line end is added. Returns the count of characters stored.
+size_t field_format(char* out, size_t room, FieldStyle style, const char* label, const char* fmt, ...)
+    __attribute__((format(printf, 5, 6)));
+size_t field_vformat(char* out, size_t room, FieldStyle style, const char* label, const char* fmt, va_list ap)
+    __attribute__((format(printf, 5, 0)));
 
 // The common value forms, each followed by "\n".
 void field_hex16(FieldStyle style, const char* label, uint32_t value);   // %04X

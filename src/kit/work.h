@@ -98,19 +98,6 @@ struct WorkRec {
   char gcPpmOutName[kNameField];
   char gcRgbOutName[kNameField];
 
-  // cabinet listing: the counts and texts of the cabinet listed and of the
-  // trace of its set; the total is 64-bit, since a cabinet's files may
-  // add up to more than 4 GB
-  int giCabFiles, giCabPartials, giCabNextCabs, giCabInfos;
-  uint64_t gdwCabTotal;
-  uint32_t gdwCabSize;
-  int gbCabHasPrev, gbCabHasNext;
-  char gcCabDir[kPathField];
-  char gcCabPrevName[kNameField], gcCabPrevDisk[kNameField];
-  char gcCabNextName[kNameField], gcCabNextDisk[kNameField];
-  char gcCabTracePath[kPathField];
-  char gcCabTracePrev[kNameField], gcCabTraceNext[kNameField];
-
   // output channel
   Handle ghStdOut;
   int gbStdOutFailed, gbStdOutReady;

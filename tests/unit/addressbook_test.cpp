@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_run.h"
 #include "harness.h"
 #include "viewers/other/addressbook/address_book.h"
 
@@ -15,14 +16,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 TEST(AddressBook, FieldsBecomeMailAddresses) {
   struct {

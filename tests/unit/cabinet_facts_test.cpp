@@ -25,15 +25,7 @@ void PrintTo(const Entry& e, std::ostream* os) {
   *os << "{" << e.name << ", " << e.size << ", " << e.date << ", " << e.letters << "}";
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using testing_support::lines_of;
 
 std::string slashes(std::string name) {
   for (char& c : name)

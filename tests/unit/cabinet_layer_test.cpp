@@ -23,6 +23,7 @@
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
 #include "viewers/cabinet/cab_list.h"
+#include "viewers/cabinet/cab_run.h"
 
 namespace {
 
@@ -430,22 +431,23 @@ TEST(CabinetListing, CountsStartAfreshForEachCabinet) {
     cab_select();
     gpWork->verbosity = 1;
     cab_list(fixture("disk3.cab").c_str());
-    EXPECT_EQ(gpWork->giCabFiles, 1);
-    EXPECT_EQ(gpWork->giCabPartials, 1);
-    EXPECT_EQ(gpWork->giCabInfos, 1);
-    EXPECT_EQ(gpWork->gdwCabTotal, 3040u);
-    EXPECT_STREQ(gpWork->gcCabPrevName, "disk2.cab");
-    EXPECT_STREQ(gpWork->gcCabPrevDisk, "DISK2");
+    const CabListing& list = cab_run().list;
+    EXPECT_EQ(list.giCabFiles, 1);
+    EXPECT_EQ(list.giCabPartials, 1);
+    EXPECT_EQ(list.giCabInfos, 1);
+    EXPECT_EQ(list.gdwCabTotal, 3040u);
+    EXPECT_STREQ(list.gcCabPrevName, "disk2.cab");
+    EXPECT_STREQ(list.gcCabPrevDisk, "DISK2");
     cab_list(fixture("disk1.cab").c_str());
-    EXPECT_EQ(gpWork->giCabFiles, 1);
-    EXPECT_EQ(gpWork->giCabPartials, 0);
-    EXPECT_EQ(gpWork->giCabNextCabs, 1);
-    EXPECT_EQ(gpWork->gdwCabTotal, 3100u);
-    EXPECT_STREQ(gpWork->gcCabPrevName, "");
-    EXPECT_STREQ(gpWork->gcCabNextName, "disk2.cab");
-    EXPECT_STREQ(gpWork->gcCabNextDisk, "DISK2");
-    EXPECT_EQ(gpWork->gbCabHasNext, 1);
-    EXPECT_EQ(gpWork->gbCabHasPrev, 0);
+    EXPECT_EQ(list.giCabFiles, 1);
+    EXPECT_EQ(list.giCabPartials, 0);
+    EXPECT_EQ(list.giCabNextCabs, 1);
+    EXPECT_EQ(list.gdwCabTotal, 3100u);
+    EXPECT_STREQ(list.gcCabPrevName, "");
+    EXPECT_STREQ(list.gcCabNextName, "disk2.cab");
+    EXPECT_STREQ(list.gcCabNextDisk, "DISK2");
+    EXPECT_EQ(list.gbCabHasNext, 1);
+    EXPECT_EQ(list.gbCabHasPrev, 0);
   });
 }
 

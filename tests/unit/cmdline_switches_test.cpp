@@ -277,15 +277,15 @@ TEST(Switches, LMAndO) {
 
 TEST(Switches, ImageOptionLetters) {
   auto o = run_args({"-obj:BH-S"}, [](const WorkRec&) {
-    EXPECT_EQ(gbShowBaseRelocs, 1);
-    EXPECT_EQ(gbHexSections, 0);
-    EXPECT_EQ(gbShowSymbols, 1);
+    EXPECT_EQ(image_options().gbShowBaseRelocs, 1);
+    EXPECT_EQ(image_options().gbHexSections, 0);
+    EXPECT_EQ(image_options().gbShowSymbols, 1);
   });
   EXPECT_FALSE(o.exited);
   o = run_args({"-dll:imports"}, [](const WorkRec&) {
-    EXPECT_EQ(gbDumpImportNames, 1);
-    EXPECT_EQ(gbDumpSections, 0);
-    EXPECT_EQ(gbDumpOptionalHeader, 0);
+    EXPECT_EQ(image_options().gbDumpImportNames, 1);
+    EXPECT_EQ(image_options().gbDumpSections, 0);
+    EXPECT_EQ(image_options().gbDumpOptionalHeader, 0);
   });
   EXPECT_FALSE(o.exited);
   image_options_reset();

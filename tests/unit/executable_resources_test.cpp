@@ -24,10 +24,10 @@ std::string trimmed(const std::string& s) {
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
+// The lines of a text without their outer blanks.
+std::vector<std::string> trimmed_lines(const std::string& text) {
   std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(trimmed(line));
+  for (const std::string& line : testing_support::lines_of(text)) out.push_back(trimmed(line));
   return out;
 }
 
@@ -46,7 +46,7 @@ struct Tree {
 Tree readobj_tree(const std::string& text) {
   Tree t;
   std::string named;
-  for (const std::string& line : lines_of(text)) {
+  for (const std::string& line : trimmed_lines(text)) {
     if (starts(line, "Number of String Entries: ")) {
       named = line.substr(26);
     } else if (starts(line, "Number of ID Entries: ")) {
@@ -65,7 +65,7 @@ Tree readobj_tree(const std::string& text) {
 
 Tree zinth_tree(const std::string& text) {
   Tree t;
-  for (const std::string& line : lines_of(text)) {
+  for (const std::string& line : trimmed_lines(text)) {
     if (starts(line, "ResDir (")) {
       size_t close = line.find(") Entries:");
       std::string label = line.substr(8, close - 8);
@@ -132,7 +132,7 @@ TEST(ResourceDetail, StringsAndDialogsOfTheWindresFixture) {
 
 TEST(RuntimeFunctions, AgreeWithReadobjUnwind) {
   std::vector<std::string> want;
-  for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/seh64.exe.unwind"))) {
+  for (const std::string& line : trimmed_lines(read_file(ZINTH_FIXTURES "/executable/facts/seh64.exe.unwind"))) {
     size_t open = line.find("(0x");
     if (open == std::string::npos) continue;
     uint64_t va = std::stoull(line.substr(open + 3), nullptr, 16);
@@ -144,7 +144,7 @@ TEST(RuntimeFunctions, AgreeWithReadobjUnwind) {
   ASSERT_EQ(want.size(), 4u);
   EXPECT_EQ(want.front(), "4096 leaf 4101");
   std::vector<std::string> got;
-  for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
+  for (const std::string& line : trimmed_lines(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
     unsigned begin = 0, end = 0;
     char name[64] = {};
     if (std::sscanf(line.c_str(), "%8x  %8x other missing? %63s", &begin, &end, name) == 3)
@@ -158,7 +158,7 @@ TEST(RuntimeFunctions, AgreeWithReadobjUnwind) {
 TEST(ResourceTrees, LeavesAgreeWithObjdump) {
   std::vector<std::string> want;
   std::string entry;
-  for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/res32.dll.objdump"))) {
+  for (const std::string& line : trimmed_lines(read_file(ZINTH_FIXTURES "/executable/facts/res32.dll.objdump"))) {
     size_t v = line.find("Value: 0x");
     if (line.find(" Entry: ") != std::string::npos && v != std::string::npos)
       entry = std::to_string(std::stoul(line.substr(v + 9), nullptr, 16));
@@ -169,7 +169,7 @@ TEST(ResourceTrees, LeavesAgreeWithObjdump) {
   ASSERT_EQ(want.size(), 18u);
   std::vector<std::string> got;
   std::string offs;
-  for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M- res32.dll"))) {
+  for (const std::string& line : trimmed_lines(zinth_output("-exe:C-D-O-T-M- res32.dll"))) {
     size_t at = line.find("DataEntryOffs: ");
     if (at != std::string::npos) offs = std::to_string(std::stoul(line.substr(at + 15), nullptr, 16));
     unsigned rva = 0, size = 0;
@@ -183,7 +183,7 @@ TEST(ResourceTrees, LeavesAgreeWithObjdump) {
 TEST(RuntimeFunctions, AgreeWithObjdump) {
   std::vector<std::string> want;
   bool table = false;
-  for (const std::string& line : lines_of(read_file(ZINTH_FIXTURES "/executable/facts/seh64.exe.objdump"))) {
+  for (const std::string& line : trimmed_lines(read_file(ZINTH_FIXTURES "/executable/facts/seh64.exe.objdump"))) {
     if (starts(line, "The Function Table")) table = true;
     unsigned long long vma = 0, begin = 0, end = 0;
     if (table && std::sscanf(line.c_str(), "%llx: %llx %llx", &vma, &begin, &end) == 3)
@@ -192,7 +192,7 @@ TEST(RuntimeFunctions, AgreeWithObjdump) {
   }
   ASSERT_EQ(want.size(), 4u);
   std::vector<std::string> got;
-  for (const std::string& line : lines_of(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
+  for (const std::string& line : trimmed_lines(zinth_output("-exe:C-D-O-T-M-P seh64.exe"))) {
     unsigned b = 0, e = 0;
     if (std::sscanf(line.c_str(), "%8x  %8x other missing?", &b, &e) == 2)
       got.push_back(std::to_string(b) + " " + std::to_string(e));

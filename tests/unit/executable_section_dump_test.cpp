@@ -45,7 +45,7 @@ std::vector<uint8_t> make_object(const std::vector<Sec>& secs, size_t file_size)
 std::string dump(const std::vector<uint8_t>& bytes, const char* letters) {
   return testing_support::printed([&] {
     for (const char* l = letters; *l; ++l) image_option_row(*l)->setter(1);
-    gbDumpFileHeader = gbDumpSections = 0;
+    image_options().gbDumpFileHeader = image_options().gbDumpSections = 0;
     fuzz::InputFile file(bytes.data(), bytes.size());
     image_dump(file.view());
   });

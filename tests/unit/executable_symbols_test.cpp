@@ -25,12 +25,7 @@ std::string facts(const std::string& name) {
   return testing_support::read_file(ZINTH_FIXTURES "/executable/facts/" + name);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using testing_support::lines_of;
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);

@@ -124,7 +124,7 @@ TEST(CoffSymbolTable, CountsBeyondTheFileAreCut) {
   EXPECT_EQ(t.records(), 2u);
   char aux[64];
   EXPECT_FALSE(t.symbol_at(1)->aux_text(aux, sizeof aux));
-  std::string out = printed([&] { print_symbol_table(t); });
+  std::string out = printed([&] { print_symbol_table(t, "member"); });
   EXPECT_NE(out.find("0001     1 00000000  0000 EXTERNAL two\r\n"), std::string::npos);
   EXPECT_NE(out.find("WARNING: Symbol table cut at the end of the member: 2 of 4294967295 fit\r\n"), std::string::npos);
 }
@@ -145,25 +145,31 @@ TEST(CoffSymbolTable, LookupsStayCheapOnLargeTables) {
   EXPECT_LT(seconds, 2.0);
 }
 
-TEST(SymbolTableScope, PublishesAndRestoresTheTable) {
+// A dump inside another (an archive member, a DLL of the trail) holds its
+// own table; the outer dump's names stay its own, and a released table names
+// nothing.
+TEST(SymbolTableScope, EachDumpNamesFromItsOwnTable) {
   SymbolBytes b;
   b.add("outer", 0, 1, 0, 2);
   std::vector<uint8_t> f = b.file();
   ByteView v(f.data(), f.size());
   char name[16];
+  SymbolTableScope outer;
+  EXPECT_EQ(outer.table(), nullptr);
+  outer.build(v, 0, 1);
   {
-    SymbolTableScope outer;
-    outer.build(v, 0, 1);
-    {
-      SymbolTableScope inner;
-      inner.build(v, 18, 0);  // an empty table
-      EXPECT_EQ(symbol_name_at(0, name, sizeof name), 0);
-    }
-    EXPECT_EQ(symbol_name_at(0, name, sizeof name), 1);
+    SymbolTableScope inner;
+    inner.build(v, 18, 0);  // an empty table
+    EXPECT_EQ(symbol_name_at(inner.table(), 0, name, sizeof name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(symbol_name_at(outer.table(), 0, name, sizeof name), 1);
     EXPECT_STREQ(name, "outer");
   }
-  EXPECT_EQ(gpSymbolTable, nullptr);
-  EXPECT_EQ(symbol_name_at(0, name, sizeof name), 0);
+  EXPECT_EQ(symbol_name_at(outer.table(), 0, name, sizeof name), 1);
+  EXPECT_STREQ(name, "outer");
+  outer.release();
+  EXPECT_EQ(outer.table(), nullptr);
+  EXPECT_EQ(symbol_name_at(outer.table(), 0, name, sizeof name), 0);
   EXPECT_STREQ(name, "");
 }
 

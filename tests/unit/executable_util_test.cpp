@@ -19,6 +19,7 @@
 #include "kit/work.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
+#include "viewers/executable/image_run.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/import_queue.h"
 
@@ -132,27 +133,30 @@ TEST(ImageStamps, CtimeFormAndOutOfRange) {
 }
 
 TEST(ImportQueue, KeepsEachNameOnceWhateverItsCase) {
-  import_queue_clear();
-  import_queue_add("KERNEL32.dll", 12);
-  import_queue_add("kernel32.DLL", 12);
-  import_queue_add("user32.dll", 10);
+  ImportQueue queue;
+  queue.add("KERNEL32.dll", 12);
+  queue.add("kernel32.DLL", 12);
+  queue.add("user32.dll", 10);
   std::string longname(400, 'x');
-  import_queue_add(longname.c_str(), longname.size());
-  ASSERT_EQ(gImportQueue.size(), 3u);
-  EXPECT_STREQ(gImportQueue.front().name, "KERNEL32.dll");
-  EXPECT_EQ(std::strlen(gImportQueue.back().name), kTrailNameSize - 1);
+  queue.add(longname.c_str(), longname.size());
+  ASSERT_EQ(queue.names().size(), 3u);
+  EXPECT_STREQ(queue.names().front().name, "KERNEL32.dll");
+  EXPECT_EQ(std::strlen(queue.names().back().name), kTrailNameSize - 1);
   TrailList pass;
   trail_list_append(pass, "USER32.DLL", 10);
-  EXPECT_TRUE(import_queue_take(pass));
-  EXPECT_TRUE(gImportQueue.empty());
+  EXPECT_TRUE(queue.take(pass));
+  EXPECT_TRUE(queue.names().empty());
   EXPECT_EQ(pass.size(), 3u);  // user32.dll was there already
-  EXPECT_FALSE(import_queue_take(pass));
+  EXPECT_FALSE(queue.take(pass));
   for (int i = 0; i < 5000; ++i) {
     std::string n = "dll" + std::to_string(i);
-    import_queue_add(n.c_str(), n.size());
+    queue.add(n.c_str(), n.size());
   }
-  EXPECT_EQ(gImportQueue.size(), kImportQueueLimit);
-  import_queue_clear();
+  EXPECT_EQ(queue.names().size(), kImportQueueLimit);
+  queue.clear();
+  EXPECT_TRUE(queue.names().empty());
+  queue.add("DLL7", 4);  // queued before the clear: its folded name went with the list
+  EXPECT_EQ(queue.names().size(), 1u);
 }
 
 std::vector<uint8_t> read_fixture(const char* name) {
@@ -168,14 +172,14 @@ TEST(ImageDump, VerbosityNineTurnsOnTheDetailFlags) {
   EXPECT_EQ(run.out.rfind("Current Korvex Options: BCDF-GHILMOPRST\r\n", 0), 0u) << run.out.substr(0, 80);
   EXPECT_NE(run.out.find("(Bound to: 000030E0)"), std::string::npos);  // I
   EXPECT_NE(run.out.find("base relocations:"), std::string::npos);     // B
-  EXPECT_EQ(gbShowSymbols, 1);                                         // kept for later files
+  EXPECT_EQ(image_options().gbShowSymbols, 1);                         // kept for later files
 }
 
 TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
   std::vector<uint8_t> img = read_fixture("imports_bad_rva.exe");
   ASSERT_FALSE(img.empty());
   DumpRun run;
-  run.dump(img, [] { gbFollowImports = 1; });
+  run.dump(img, [] { image_options().gbFollowImports = 1; });
   // The trail looks up every queued name once, in queue order, and names
   // them all in its closing report.
   std::vector<std::string> names;
@@ -183,7 +187,7 @@ TEST(ImageDump, FollowQueuesTheGoodDllNamesOnly) {
     names.push_back(run.out.substr(at + 11, run.out.find("...", at) - at - 11));
   EXPECT_EQ(names, (std::vector<std::string>{"ordinals.dll", "KERNEL32.dll", "msvcrt.dll"}));
   EXPECT_NE(run.out.find("Done ordinals.dll KERNEL32.dll msvcrt.dll \r\n"), std::string::npos);
-  EXPECT_TRUE(gImportQueue.empty());
+  EXPECT_TRUE(image_run().trail.queue.names().empty());
 }
 
 // Header fields that the real fixtures do not show, each with the lines it

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "cmdline/arguments.h"
@@ -38,7 +39,7 @@ TEST(FuzzFrame, ExitIsCaughtAndTheNextRunStartsFresh) {
   int code = fuzz::run_with([] {
     gpWork->gbDwords = 1;
     gpWork->verbosity = 7;
-    gbShowSymbols = 1;
+    image_options().gbShowSymbols = 1;
     out_line("before %d", 1);
     exit_program(2);
   });
@@ -50,7 +51,7 @@ TEST(FuzzFrame, ExitIsCaughtAndTheNextRunStartsFresh) {
   code = fuzz::run_with([&] {
     dwords = gpWork->gbDwords;
     verbosity = gpWork->verbosity;
-    symbols = gbShowSymbols;
+    symbols = image_options().gbShowSymbols;
   });
   EXPECT_EQ(code, fuzz::kReturned);
   EXPECT_EQ(dwords, 0);
@@ -142,6 +143,97 @@ TEST(FuzzRegressions, EveryFolderHasItsHarness) {
     if (!e.is_directory(ec)) continue;
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(fs::exists(harnesses / ("fuzz_" + name + ".cpp"))) << "tests/fuzz/" << name << " has no harness";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the preparation of a mode-byte harness was handed, and how often the
+// run's end step came.
+struct Seen {
+  int prepared = 0, finished = 0, mode = -1, verbosity = -1;
+  std::string file;
+};
+Seen g_seen;
+
+// Records what it is handed; the high bits of the mode give the passes, and
+// bit 3 passes the input over.
+bool record(uint8_t mode, fuzz::ModeFile& file) {
+  ++g_seen.prepared;
+  g_seen.mode = mode;
+  g_seen.verbosity = gpWork->verbosity;
+  g_seen.file.assign(file.bytes.begin(), file.bytes.end());
+  file.passes = mode >> 4;
+  file.name = "named.ini";
+  return (mode & 8) == 0;
+}
+
+void finished() { ++g_seen.finished; }
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr int kLevels[] = {1, 5, 9, 0};
+
+// An input of a mode byte and a file.
+std::string moded(int mode, const char* file) { return std::string(1, static_cast<char>(mode)) + file; }
+
+// The first byte is the mode and the rest the file, unless the input starts
+// with the whole-file marker; the table reads the mode's low bits.
+TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
+  struct Case {
+    std::string input;
+    bool table;
+    int prepared, mode, verbosity;
+    std::string file;
+  } cases[] = {
+      {moded(0x12, "abc"), true, 1, 0x12, 9, "abc"},
+      {moded(0x17, "abc"), true, 1, 0x17, 0, "abc"},   // mode % 4
+      {moded(0x11, "abc"), false, 1, 0x11, 1, "abc"},  // no table: the start value
+      {"GIFabc", true, 1, 1, 5, "GIFabc"},             // the marker: the whole input, its own mode
+      {moded(0x11, "GIF"), true, 1, 0x11, 5, "GIF"},   // the marker past the mode byte is file
+      {"GI", true, 1, 'G', 0, "I"},                    // shorter than the marker
+      {moded(0x10, ""), true, 1, 0x10, 1, ""},         // a mode and no file
+      {"", true, 0, -1, -1, ""},                       // nothing runs
+  };
+  for (const Case& c : cases) {
+    g_seen = Seen{};
+    const fuzz::ModeByte h{
+        "profile", c.table ? std::span<const int>(kLevels) : std::span<const int>(), record, "GIF", 1, finished};
+    const int code = fuzz::run_viewer(h, reinterpret_cast<const uint8_t*>(c.input.data()), c.input.size());
+    EXPECT_EQ(code, fuzz::kReturned) << c.input;
+    EXPECT_EQ(g_seen.prepared, c.prepared) << c.input;
+    EXPECT_EQ(g_seen.finished, c.prepared) << c.input;
+    EXPECT_EQ(g_seen.mode, c.mode) << c.input;
+    EXPECT_EQ(g_seen.verbosity, c.verbosity) << c.input;
+    EXPECT_EQ(g_seen.file, c.file) << c.input;
+  }
+}
+
+// The preparation sets how often the file is offered and under which name,
+// or passes the input over (then the end step does not come either).
+TEST(ModeByteHarness, PreparationChoosesThePassesTheNameOrNothing) {
+  struct Case {
+    uint8_t mode;
+    int finished;
+    size_t passes;
+  } cases[] = {{0x10, 1, 1}, {0x20, 1, 2}, {0x00, 1, 0}, {0x28, 0, 0}};
+  for (const Case& c : cases) {
+    g_seen = Seen{};
+    const fuzz::ModeByte h{"profile", {}, record, nullptr, 0, finished};
+    const uint8_t input[] = {c.mode, 'h', 'e', 'l', 'l', 'o'};
+    fuzz::keep_output(true);
+    fuzz::run_viewer(h, input, sizeof input);
+    fuzz::keep_output(false);
+    const std::string out(fuzz::last_output().begin(), fuzz::last_output().end());
+    EXPECT_EQ(count_of(out, "68 65 6C 6C 6F"), c.passes) << int{c.mode};
+    EXPECT_EQ(count_of(out, "[named.ini]"), c.passes) << int{c.mode};
+    EXPECT_EQ(g_seen.finished, c.finished) << int{c.mode};
   }
 }
 

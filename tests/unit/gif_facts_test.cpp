@@ -38,15 +38,7 @@ std::ostream& operator<<(std::ostream& os, const Image& i) {
   return os << i.width << "x" << i.height << (i.interlaced ? " interlaced" : "") << " local " << i.local;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
+using testing_support::lines_of;
 
 bool starts(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

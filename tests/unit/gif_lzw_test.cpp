@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "app/input.h"
+#include "frame_run.h"
 #include "harness.h"
 #include "viewers/pictures/gif_image.h"
 
 namespace {
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 struct Code {
   int value, width;

@@ -3,11 +3,13 @@
 // and the sweep are built from.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/viewers.h"
+#include "frame_run.h"
 #include "harness.h"
 #include "kit/fields.h"
 #include "kit/names.h"
@@ -15,15 +17,7 @@
 
 namespace {
 
-// What body() prints inside a fresh run of the fuzz frame.
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 constexpr NameRow kColours[] = {{1, "red"}, {2, "green"}, {1, "crimson"}, {0, "none"}};
 constexpr NameRow kBits[] = {{0x01, "ONE"}, {0x06, "TWO_AND_FOUR"}, {0x04, "FOUR"}, {0, "ZERO"}};
@@ -75,6 +69,36 @@ TEST(Fields, AnOverlongValueIsCutButKeepsItsLineEnd) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
   EXPECT_LT(out.size(), 2100u);
+}
+
+TEST(Fields, TheBufferFormKeepsTheColumnAndIsCutToItsRoom) {
+  struct Case {
+    FieldStyle style;
+    size_t room;
+    const char* label;
+    int value;
+    const char* text;
+  };
+  static constexpr Case kCases[] = {
+      {{1, 9}, 64, "Width", 320, " Width    = 320 Pixels"},
+      {{0, 4}, 64, "Planes", 1, "Planes= 1 Pixels"},  // the label pushes the value out
+      {{1, 9}, 8, "Width", 320, " Width "},           // cut inside the label column
+      {{1, 9}, 14, "Width", 320, " Width    = 3"},    // cut inside the value
+      {{1, 9}, 1, "Width", 320, ""},
+  };
+  for (const Case& c : kCases) {
+    char out[64];
+    std::memset(out, '#', sizeof out);
+    const size_t n = field_format(out, c.room, c.style, c.label, "= %d Pixels", c.value);
+    EXPECT_STREQ(out, c.text) << c.label << " in " << c.room;
+    EXPECT_EQ(n, std::strlen(c.text)) << c.label << " in " << c.room;
+    if (c.room < sizeof out) {
+      EXPECT_EQ(out[c.room], '#') << "written past the room of " << c.room;
+    }
+  }
+  char none = '#';
+  EXPECT_EQ(field_format(&none, 0, {1, 9}, "Width", "%d", 1), 0u);
+  EXPECT_EQ(none, '#');
 }
 
 TEST(Records, ATailPrintsOnlyWhenTheDeclaredSizeCoversIt) {

@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "app/viewers.h"
+#include "frame_run.h"
 #include "harness.h"
 #include "kit/work.h"
 #include "viewers/other/m2ts/m2ts.h"
 
 namespace {
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 ByteView view_of(const std::vector<uint8_t>& b) { return ByteView(b.data(), b.size()); }
 

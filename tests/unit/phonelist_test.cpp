@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "frame_run.h"
 #include "harness.h"
 #include "run_zinth.h"
 #include "viewers/records/phonelist/phone_flags.h"
@@ -30,14 +31,7 @@ const std::string kSep = ";" + std::string(20, '-') + "\r\n";
 // A record as the list holds it: its text, then ';' and a line of dashes.
 std::string rec(const std::string& text) { return text + "\r\n" + kSep; }
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 struct Options {
   int verbosity = 6;
@@ -72,16 +66,7 @@ std::string run_list(const std::vector<std::string>& files, const Options& o = {
   });
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
+using testing_support::lines_of;
 
 // The entries as the end step prints them at verbosity 6.
 std::vector<std::string> sorted_entries(const std::string& out) {

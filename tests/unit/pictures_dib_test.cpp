@@ -5,20 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "frame_run.h"
 #include "kit/work.h"
 #include "viewers/pictures/dib.h"
 
 namespace {
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 BitmapInfoHeader header(int32_t w, int32_t h, uint16_t bits, uint32_t compr = 0, uint32_t used = 0, uint32_t size = 0) {
   BitmapInfoHeader b{};

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cmdline/arguments.h"
-#include "harness.h"
+#include "frame_run.h"
 #include "platform/platform.h"
 #include "run_zinth.h"
 #include "viewers/pictures/bmp_writer.h"
@@ -23,14 +23,7 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-template <typename F>
-std::string printed(F&& body) {
-  fuzz::keep_output(true);
-  fuzz::run_with(body);
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
-}
+using testing_support::printed;
 
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> out;

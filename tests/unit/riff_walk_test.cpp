@@ -11,6 +11,7 @@
 
 #include "app/input.h"
 #include "app/viewers.h"
+#include "frame_run.h"
 #include "harness.h"
 
 namespace {
@@ -59,16 +60,12 @@ std::string video_stream() { return list("LIST", "strl", strh("vids") + bitmap_f
 
 // What the dispatcher prints for the file with the switches of the family.
 std::string view(const char* family, const std::string& file, int verbosity = 1) {
-  fuzz::keep_output(true);
-  fuzz::run_with([&] {
+  return testing_support::printed([&] {
     gpWork->verbosity = verbosity;
     select_viewer(*viewer_family(family));
     fuzz::InputFile in(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     dispatch_file(in.view());
   });
-  fuzz::keep_output(false);
-  const std::vector<char>& out = fuzz::last_output();
-  return std::string(out.begin(), out.end());
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -54,6 +54,9 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
   write_file(dir.file("args.rsp"), "in.txt\n");
   ASSERT_EQ(::link(dir.file("in.txt").c_str(), dir.file("hard.log").c_str()), 0);
   ASSERT_EQ(::symlink("in.txt", dir.file("soft.log").c_str()), 0);
+  write_file(dir.file("outer.rsp"), "-v1\n@args.rsp\n");
+  write_file(dir.file("loop.rsp"), "@loop2.rsp\n");
+  write_file(dir.file("loop2.rsp"), "@loop.rsp\n");
   const std::string dump =
       "File [in.txt], 10 bytes.\r\n"
       "0000:000a 69 6E 70 75 74 20 74 65  78 74                   input text\r\n"
@@ -62,17 +65,19 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
     const char* args;
     const char* refused;
   } cases[] = {
-      {"in.txt -Oin.txt", "in.txt"},         // the input itself
-      {"in.txt -O+in.txt", "in.txt"},        // appended to
-      {"in.txt -O./in.txt", "./in.txt"},     // by another path
-      {"in.txt -Ohard.log", "hard.log"},     // a hard link to it
-      {"in.txt -Osoft.log", "soft.log"},     // a symbolic link to it
-      {"-Oin.txt in.txt", "in.txt"},         // an input still to come
-      {"-O+in.txt in.txt", "in.txt"},        // appended to, still to come
-      {"-Ohard.log -iin.txt", "hard.log"},   // named by -i, through a link
-      {"-Oin.txt 'i*.txt'", "in.txt"},       // a match of a later wildcard
-      {"@args.rsp -Oargs.rsp", "args.rsp"},  // a response file read before
-      {"-Oargs.rsp @args.rsp", "args.rsp"},  // a response file still to come
+      {"in.txt -Oin.txt", "in.txt"},          // the input itself
+      {"in.txt -O+in.txt", "in.txt"},         // appended to
+      {"in.txt -O./in.txt", "./in.txt"},      // by another path
+      {"in.txt -Ohard.log", "hard.log"},      // a hard link to it
+      {"in.txt -Osoft.log", "soft.log"},      // a symbolic link to it
+      {"-Oin.txt in.txt", "in.txt"},          // an input still to come
+      {"-O+in.txt in.txt", "in.txt"},         // appended to, still to come
+      {"-Ohard.log -iin.txt", "hard.log"},    // named by -i, through a link
+      {"-Oin.txt 'i*.txt'", "in.txt"},        // a match of a later wildcard
+      {"@args.rsp -Oargs.rsp", "args.rsp"},   // a response file read before
+      {"-Oargs.rsp @args.rsp", "args.rsp"},   // a response file still to come
+      {"-Oin.txt @args.rsp", "in.txt"},       // named in a response file still to come
+      {"-Ohard.log @outer.rsp", "hard.log"},  // named two response files down
   };
   for (const Case& c : cases) {
     write_file(dir.file("in.txt"), text);  // in place: the hard link stays
@@ -85,6 +90,12 @@ TEST(OutputFileOfTheRun, NeverReplacesOrGrowsAnInput) {
     EXPECT_EQ(read_file(dir.file("in.txt")), text) << c.args;
     EXPECT_EQ(read_file(dir.file("args.rsp")), "in.txt\n") << c.args;
   }
+  // Response files that name each other are looked into once each: the look
+  // ends, the input after them is seen, and the run then ends at the nesting.
+  auto looped = run_zinth(dir.path(), "-v1 -Oin.txt @loop.rsp in.txt");
+  EXPECT_EQ(looped.code, 1);
+  EXPECT_NE(looped.out.find(refusal("in.txt")), std::string::npos) << looped.out;
+  EXPECT_EQ(read_file(dir.file("in.txt")), text);
   // A name that is no input is written as before.
   auto r = run_zinth(dir.path(), "-v0 in.txt -Onew.log");
   EXPECT_EQ(read_file(dir.file("new.log")),

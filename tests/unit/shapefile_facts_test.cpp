@@ -34,15 +34,7 @@ struct Listing {
   std::vector<Shape> shapes;
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using testing_support::lines_of;
 
 std::vector<double> numbers_in(const std::string& s, size_t from, size_t to) {
   std::vector<double> out;

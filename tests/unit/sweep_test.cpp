@@ -125,16 +125,17 @@ std::vector<fs::path> files_under(const fs::path& dir) {
   return out;
 }
 
-struct Job {
-  const Family* family;
-  const std::vector<uint8_t>* bytes;
-};
-
-void run_one(void* p) {
-  const Job* job = static_cast<const Job*>(p);
-  if (job->family->row != nullptr) select_viewer(*job->family->row);
-  fuzz::InputFile file(job->bytes->data(), job->bytes->size());
-  if (FileView* fv = file.view()) dispatch_file(fv);
+// The damaged copy through the dispatcher, with the switches of the family's
+// row or, without one, none (the default dump).
+void run_one(const Family& family, const std::vector<uint8_t>& bytes) {
+  if (family.row != nullptr) {
+    fuzz::run_viewer(*family.row, bytes.data(), bytes.size());
+    return;
+  }
+  fuzz::run_with([&] {
+    fuzz::InputFile file(bytes.data(), bytes.size());
+    if (FileView* fv = file.view()) dispatch_file(fv);
+  });
 }
 
 // A viewer reached by name reads the damaged copy from a file: a copy of the
@@ -164,17 +165,6 @@ class FolderCopy {
   fs::path root_;
 };
 
-struct NamedJob {
-  const NamedViewer* viewer;
-  std::string path;
-};
-
-void run_named(void* p) {
-  const NamedJob* job = static_cast<const NamedJob*>(p);
-  select_named_viewer(*job->viewer);
-  job->viewer->view(job->path.c_str());
-}
-
 // Sweeps every fixture under the folder; returns the count of runs.
 uint64_t sweep_folder(const fs::path& dir, const Family& family) {
   Watchdog dog;
@@ -191,12 +181,11 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
       sweep::apply(original, m, damaged);
       dog.start(name + " " + family.switches + ", " + sweep::describe(m));
       if (copy != nullptr) {
-        NamedJob job{family.named, (copy->root() / fs::relative(path, dir)).string()};
-        FolderCopy::put(job.path, damaged);
-        fuzz::run(run_named, &job);
+        const std::string copied = (copy->root() / fs::relative(path, dir)).string();
+        FolderCopy::put(copied, damaged);
+        fuzz::run_named(*family.named, copied.c_str());
       } else {
-        Job job{&family, &damaged};
-        fuzz::run(run_one, &job);
+        run_one(family, damaged);
       }
       dog.stop();
       ++runs;
@@ -217,7 +206,8 @@ class Sweep : public testing::TestWithParam<Family> {};
 TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
   const Family& family = GetParam();
   fs::path dir = fs::path(ZINTH_FIXTURES) / family.folder;
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no fixtures in " << dir;
+  // A family joins with its fixtures: a row without a folder is a gap.
+  ASSERT_TRUE(fs::is_directory(dir)) << "no fixtures in " << dir;
   // The import trail (F) looks along PATH: point it at the family's own files.
   const char* old_path = std::getenv("PATH");
   std::string saved = old_path ? old_path : "";

@@ -11,32 +11,20 @@
 #include "kit/run_inputs.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_list.h"
+#include "viewers/cabinet/cab_run.h"
 
 namespace {
 
 constexpr const char* kCabinetLibrary = "CABINET.DLL";
-
-CabLibrary g_library{};
-bool g_loaded = false;
 
 template <typename Fn>
 Fn entry(const char* name) {
   return reinterpret_cast<Fn>(fdi_library_entry(kCabinetLibrary, name));
 }
 
-// The files the open service has opened and not yet closed.
-struct OpenFile {
-  int fd = plat::kNoHandle;
-  const uint8_t* base = nullptr;
-  uint64_t size = 0;
-  uint64_t pos = 0;
-};
-constexpr int kOpenFiles = 8;
-OpenFile g_files[kOpenFiles];
-
-OpenFile* file_of(intptr_t hf) {
+CabOpenFile* file_of(intptr_t hf) {
   if (hf < 0) return nullptr;
-  for (OpenFile& f : g_files)
+  for (CabOpenFile& f : cab_run().files)
     if (f.fd != plat::kNoHandle && f.fd == hf) return &f;
   return nullptr;
 }
@@ -44,27 +32,44 @@ OpenFile* file_of(intptr_t hf) {
 }  // namespace
 
 int cab_load_library() {
-  if (g_loaded) return 1;
+  CabRun& run = cab_run();
+  if (run.loaded) return 1;
   // The entry points are looked up in this order; all four must be there.
-  g_library.copy = entry<decltype(&FDICopy)>("FDICopy");
-  g_library.is_cabinet = entry<decltype(&FDIIsCabinet)>("FDIIsCabinet");
-  g_library.destroy = entry<decltype(&FDIDestroy)>("FDIDestroy");
-  g_library.create = entry<decltype(&FDICreate)>("FDICreate");
-  g_loaded = g_library.copy && g_library.is_cabinet && g_library.destroy && g_library.create;
-  if (!g_loaded) g_library = CabLibrary{};
-  return g_loaded ? 1 : 0;
+  CabLibrary& lib = run.library;
+  lib.copy = entry<decltype(&FDICopy)>("FDICopy");
+  lib.is_cabinet = entry<decltype(&FDIIsCabinet)>("FDIIsCabinet");
+  lib.destroy = entry<decltype(&FDIDestroy)>("FDIDestroy");
+  lib.create = entry<decltype(&FDICreate)>("FDICreate");
+  run.loaded = lib.copy && lib.is_cabinet && lib.destroy && lib.create;
+  if (!run.loaded) lib = CabLibrary{};
+  return run.loaded ? 1 : 0;
 }
 
 void cab_free_library() {
-  if (g_loaded) fdi_library_release(kCabinetLibrary);
-  g_library = CabLibrary{};
-  g_loaded = false;
+  CabRun& run = cab_run();
+  if (run.loaded) fdi_library_release(kCabinetLibrary);
+  run.library = CabLibrary{};
+  run.loaded = false;
 }
 
-const CabLibrary* cab_library() { return g_loaded ? &g_library : nullptr; }
+const CabLibrary* cab_library() {
+  const CabRun& run = cab_run();
+  return run.loaded ? &run.library : nullptr;
+}
 
-HFDI cab_create_context(const CabLibrary& lib, ERF* erf) {
-  return lib.create(cab_alloc, cab_release, cab_open, cab_read, cab_write, cab_close, cab_seek, 1, erf);
+CabContext::CabContext(const CabLibrary& lib)
+    : lib_(lib),
+      handle_(lib.create(cab_alloc, cab_release, cab_open, cab_read, cab_write, cab_close, cab_seek, 1, &erf_)) {}
+
+CabContext::~CabContext() {
+  if (handle_ != nullptr) lib_.destroy(handle_);
+}
+
+bool CabContext::destroy() {
+  if (handle_ == nullptr) return false;
+  HFDI held = handle_;
+  handle_ = nullptr;
+  return lib_.destroy(held) == 1;
 }
 
 void* cab_alloc(unsigned long cb) { return alloc_zeroed(cb); }
@@ -73,8 +78,8 @@ void cab_release(void* block) { release_block(block); }
 
 intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
   if (oflag & kFdiOpenCreate) return -1;
-  OpenFile* slot = nullptr;
-  for (OpenFile& f : g_files)
+  CabOpenFile* slot = nullptr;
+  for (CabOpenFile& f : cab_run().files)
     if (f.fd == plat::kNoHandle) {
       slot = &f;
       break;
@@ -97,14 +102,14 @@ intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
     plat::close_file(fd);
     return -1;
   }
-  *slot = OpenFile{fd, base, size, 0};
+  *slot = CabOpenFile{fd, base, size, 0};
   return fd;
 }
 
 intptr_t cab_open_read(const char* name) { return cab_open(name, kFdiOpenBinary | kFdiOpenReadOnly, 0); }
 
 unsigned cab_read(intptr_t hf, void* buf, unsigned cb) {
-  OpenFile* f = file_of(hf);
+  CabOpenFile* f = file_of(hf);
   if (f == nullptr || buf == nullptr || f->pos >= f->size) return 0;
   const ByteView file(f->base, f->size);
   const uint64_t n = cb < f->size - f->pos ? cb : f->size - f->pos;
@@ -114,22 +119,22 @@ unsigned cab_read(intptr_t hf, void* buf, unsigned cb) {
 }
 
 unsigned cab_write(intptr_t hf, const void* buf, unsigned cb) {
-  OpenFile* f = file_of(hf);
+  CabOpenFile* f = file_of(hf);
   if (f == nullptr || buf == nullptr) return 0;
   return static_cast<unsigned>(plat::write_all(f->fd, buf, cb));
 }
 
 int cab_close(intptr_t hf) {
-  OpenFile* f = file_of(hf);
+  CabOpenFile* f = file_of(hf);
   if (f == nullptr) return 0;
   if (f->base != nullptr) plat::unmap_whole(f->base, f->size);
   plat::close_file(f->fd);
-  *f = OpenFile{};
+  *f = CabOpenFile{};
   return 1;
 }
 
 long cab_seek(intptr_t hf, long dist, int origin) {
-  OpenFile* f = file_of(hf);
+  CabOpenFile* f = file_of(hf);
   if (f == nullptr) return -1;
   int64_t from = 0;
   if (origin == 1) from = static_cast<int64_t>(f->pos);
@@ -141,6 +146,6 @@ long cab_seek(intptr_t hf, long dist, int origin) {
 }
 
 uint64_t cab_open_size(intptr_t hf) {
-  const OpenFile* f = file_of(hf);
+  const CabOpenFile* f = file_of(hf);
   return f != nullptr ? f->size : 0;
 }

@@ -17,8 +17,29 @@ struct CabLibrary {
 // The loaded library, or null when it is not loaded.
 const CabLibrary* cab_library();
 
-// A context made with the listing's services; null with *erf filled.
-HFDI cab_create_context(const CabLibrary& lib, ERF* erf);
+// A context of the library made with the listing's services, and its error
+// record, which the library fills for as long as the context lives. The owner
+// destroys the context on every path: through destroy(), whose answer the
+// listing checks, or else when it goes out of scope.
+class CabContext {
+ public:
+  explicit CabContext(const CabLibrary& lib);
+  ~CabContext();
+  CabContext(const CabContext&) = delete;
+  CabContext& operator=(const CabContext&) = delete;
+
+  // Null when the library could not make it (erf() tells why).
+  HFDI handle() const { return handle_; }
+  ERF& erf() { return erf_; }
+  // Destroys the context now: true when the library reports success; false,
+  // too, when there is no context to destroy.
+  bool destroy();
+
+ private:
+  const CabLibrary& lib_;
+  ERF erf_{};
+  HFDI handle_;
+};
 
 // The services. The listing only reads: an open with the create bit is
 // refused, and the files it opens are read-only, so a write writes nothing.

@@ -13,6 +13,7 @@
 #include "viewers/cabinet/cab_format.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
+#include "viewers/cabinet/cab_run.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ unsigned handle_bits(const void* handle) { return static_cast<unsigned>(reinterp
 // The start of a file line: the name and the size column; the total counts it.
 // A file's size is 32-bit in the cabinet; a long of 32 bits holds it as a
 // negative number from 2 GB on, so it is read back as unsigned.
-size_t file_line_start(char* line, size_t size, const FDINOTIFICATION& n) {
+size_t file_line_start(CabListing& list, char* line, size_t size, const FDINOTIFICATION& n) {
   const uint32_t bytes = static_cast<uint32_t>(n.cb);
-  gpWork->gdwCabTotal += bytes;
+  list.gdwCabTotal += bytes;
   return cab_name_and_size(line, size, text_or_empty(n.psz1), (n.attribs & kCabAttrNameIsUtf) != 0, bytes);
 }
 
-void copy_file_line(const FDINOTIFICATION& n) {
+void copy_file_line(CabListing& list, const FDINOTIFICATION& n) {
   char line[kNameField + 64];
-  const size_t len = file_line_start(line, sizeof line, n);
+  const size_t len = file_line_start(list, line, sizeof line, n);
   char date[32];
   cab_date_text(date, sizeof date, n.date, n.time);
   std::snprintf(line + len, sizeof line - len, "  %s", date);
@@ -64,9 +65,9 @@ void copy_file_line(const FDINOTIFICATION& n) {
   out_text("\n");
 }
 
-void partial_line(const FDINOTIFICATION& n, const char* how, bool disk) {
+void partial_line(CabListing& list, const FDINOTIFICATION& n, const char* how, bool disk) {
   char line[3 * kNameField + 64];
-  const size_t len = file_line_start(line, sizeof line, n);
+  const size_t len = file_line_start(list, line, sizeof line, n);
   std::snprintf(line + len, sizeof line - len, "%s%s", how, text_or_empty(n.psz2));
   out_text(line);
   if (disk) out_message(" Disk=[%s]", text_or_empty(n.psz3));
@@ -88,26 +89,19 @@ void header_line(const FDICABINETINFO& info) {
 
 // The cabinet's own file name, after its directory; the directory, ending
 // with its separator, goes to gcCabDir.
-const char* split_name(const char* name) {
+const char* split_name(CabListing& list, const char* name) {
   const char* cut = nullptr;
   for (const char* p = name; *p != '\0'; ++p)
     if (std::strchr(plat::kPathSeparators, *p) != nullptr) cut = p;
   if (cut == nullptr) {
-    gpWork->gcCabDir[0] = '\0';
+    list.gcCabDir[0] = '\0';
     return name;
   }
   const size_t dir_len = static_cast<size_t>(cut - name) + 1;
-  if (dir_len >= sizeof gpWork->gcCabDir) return nullptr;
-  std::memcpy(gpWork->gcCabDir, name, dir_len);
-  gpWork->gcCabDir[dir_len] = '\0';
+  if (dir_len >= sizeof list.gcCabDir) return nullptr;
+  std::memcpy(list.gcCabDir, name, dir_len);
+  list.gcCabDir[dir_len] = '\0';
   return cut + 1;
-}
-
-void clear_counts() {
-  WorkRec* w = gpWork;
-  w->giCabFiles = w->giCabPartials = w->giCabNextCabs = w->giCabInfos = 0;
-  w->gdwCabTotal = 0;
-  w->gcCabPrevName[0] = w->gcCabPrevDisk[0] = w->gcCabNextName[0] = '\0';
 }
 
 }  // namespace
@@ -124,32 +118,33 @@ void cab_select() {
 }
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  WorkRec* w = gpWork;
+  CabListing& list = static_cast<CabRun*>(n->pv)->list;
+  const int verbosity = gpWork->verbosity;
   switch (type) {
     case fdintCABINET_INFO:
-      copy_text(w->gcCabNextName, sizeof w->gcCabNextName, n->psz1);
-      copy_text(w->gcCabNextDisk, sizeof w->gcCabNextDisk, n->psz2);
-      ++w->giCabInfos;
-      if (w->verbosity >= 9)
+      copy_text(list.gcCabNextName, sizeof list.gcCabNextName, n->psz1);
+      copy_text(list.gcCabNextDisk, sizeof list.gcCabNextDisk, n->psz2);
+      ++list.giCabInfos;
+      if (verbosity >= 9)
         out_message("INFO: next cab=%s disk=%s path=%s ID=%#x Set#=%d.\n", text_or_empty(n->psz1),
                     text_or_empty(n->psz2), text_or_empty(n->psz3), n->setID, n->iCabinet);
       break;
     case fdintPARTIAL_FILE:
-      ++w->giCabPartials;
-      copy_text(w->gcCabPrevName, sizeof w->gcCabPrevName, n->psz2);
-      copy_text(w->gcCabPrevDisk, sizeof w->gcCabPrevDisk, n->psz3);
-      partial_line(*n, " <PARTIAL> Begins in ", w->verbosity >= 2);
+      ++list.giCabPartials;
+      copy_text(list.gcCabPrevName, sizeof list.gcCabPrevName, n->psz2);
+      copy_text(list.gcCabPrevDisk, sizeof list.gcCabPrevDisk, n->psz3);
+      partial_line(list, *n, " <PARTIAL> Begins in ", verbosity >= 2);
       break;
     case fdintCOPY_FILE:
-      ++w->giCabFiles;
-      copy_file_line(*n);
+      ++list.giCabFiles;
+      copy_file_line(list, *n);
       break;
     case fdintNEXT_CABINET:
-      ++w->giCabNextCabs;
-      partial_line(*n, " <PARTIAL> Cont. in ", false);
+      ++list.giCabNextCabs;
+      partial_line(list, *n, " <PARTIAL> Cont. in ", false);
       break;
     case fdintENUMERATE:
-      if (w->verbosity >= 9)
+      if (verbosity >= 9)
         out_message("ENUMERATE: Pos=%s Folder=%d, ID=%#x.\n", commas_u32(static_cast<uint32_t>(n->cb)), n->iFolder,
                     n->setID);
       break;
@@ -158,57 +153,59 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   return 0;
 }
 
+// Every failure after the context is made leaves it to its owner, which
+// destroys it on the way out.
 int cab_list(const char* name) {
-  WorkRec* w = gpWork;
-  clear_counts();
+  const int verbosity = gpWork->verbosity;
+  cab_reset();
+  CabRun& run = cab_run();
+  CabListing& list = run.list;
   const CabLibrary* lib = cab_library();
   if (lib == nullptr) return failed();
-  ERF erf{};
-  HFDI ctx = cab_create_context(*lib, &erf);
-  if (ctx == nullptr) {
+  CabContext ctx(*lib);
+  ERF& erf = ctx.erf();
+  if (ctx.handle() == nullptr) {
     out_message("FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
-  if (w->verbosity >= 9)
-    out_message("FDICreate() returned handle: 0x%x (%d)\n", handle_bits(ctx), static_cast<int>(handle_bits(ctx)));
+  if (verbosity >= 9)
+    out_message("FDICreate() returned handle: 0x%x (%d)\n", handle_bits(ctx.handle()),
+                static_cast<int>(handle_bits(ctx.handle())));
   const intptr_t hf = cab_open_read(name);
   if (hf == -1) {
-    lib->destroy(ctx);
     out_message("ERROR: Unable to open [%s]!\n", name);
     return failed();
   }
-  if (w->verbosity >= 9)
+  if (verbosity >= 9)
     out_message("Openned with handle=%#x (%d) Size=%s bytes.\n", static_cast<unsigned>(hf), static_cast<int>(hf),
                 commas_i64(static_cast<int64_t>(cab_open_size(hf))));
   FDICABINETINFO info{};
-  if (!lib->is_cabinet(ctx, hf, &info)) {
-    cab_close(hf);
+  const bool is_cabinet = lib->is_cabinet(ctx.handle(), hf, &info) != 0;
+  cab_close(hf);
+  if (!is_cabinet) {
     out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
-    lib->destroy(ctx);
     return failed();
   }
-  cab_close(hf);
-  w->gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
-  w->gbCabHasPrev = info.hasprev;
-  w->gbCabHasNext = info.hasnext;
+  list.gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
+  list.gbCabHasPrev = info.hasprev;
+  list.gbCabHasNext = info.hasnext;
   header_line(info);
-  const char* own = split_name(name);
-  if (own == nullptr || lib->copy(ctx, own, w->gcCabDir, 0, cab_notify, nullptr, nullptr) != 1) {
+  const char* own = split_name(list, name);
+  if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &run) != 1) {
     // A directory too long for its field is a cabinet that cannot be found.
     if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
     out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
-    lib->destroy(ctx);
     return failed();
   }
-  if (lib->destroy(ctx) != 1) {
+  if (!ctx.destroy()) {
     out_message("FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
   char summary[192];
-  cab_summary_text(summary, sizeof summary, w->giCabFiles + w->giCabPartials + w->giCabNextCabs, w->gdwCabTotal,
-                   w->gdwCabSize);
+  cab_summary_text(summary, sizeof summary, list.giCabFiles + list.giCabPartials + list.giCabNextCabs, list.gdwCabTotal,
+                   list.gdwCabSize);
   out_text(summary);
   out_text("\n");
-  if (w->verbosity >= 5) cab_trace_chain(own);
+  if (verbosity >= 5) cab_trace_chain(run, own);
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "kit/work.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_list.h"
+#include "viewers/cabinet/cab_run.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ class Traced {
 
 // The trace's callback: the links of the cabinet being traced.
 intptr_t trace_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  WorkRec* w = gpWork;
+  CabListing& list = static_cast<CabRun*>(n->pv)->list;
   if (type == fdintCABINET_INFO)
-    std::snprintf(w->gcCabTraceNext, sizeof w->gcCabTraceNext, "%s", n->psz1 != nullptr ? n->psz1 : "");
+    std::snprintf(list.gcCabTraceNext, sizeof list.gcCabTraceNext, "%s", n->psz1 != nullptr ? n->psz1 : "");
   if (type == fdintPARTIAL_FILE)
-    std::snprintf(w->gcCabTracePrev, sizeof w->gcCabTracePrev, "%s", n->psz2 != nullptr ? n->psz2 : "");
+    std::snprintf(list.gcCabTracePrev, sizeof list.gcCabTracePrev, "%s", n->psz2 != nullptr ? n->psz2 : "");
   return type == fdintCLOSE_FILE_INFO ? 1 : 0;
 }
 
@@ -50,10 +51,9 @@ intptr_t trace_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
 bool plain_name(const char* name) { return std::strpbrk(name, "/\\") == nullptr; }
 
 // Builds gcCabTracePath; false when the directory and the name do not fit.
-bool trace_path(const char* name) {
-  WorkRec* w = gpWork;
-  const int n = std::snprintf(w->gcCabTracePath, sizeof w->gcCabTracePath, "%s%s", w->gcCabDir, name);
-  return n >= 0 && static_cast<size_t>(n) < sizeof w->gcCabTracePath;
+bool trace_path(CabListing& list, const char* name) {
+  const int n = std::snprintf(list.gcCabTracePath, sizeof list.gcCabTracePath, "%s%s", list.gcCabDir, name);
+  return n >= 0 && static_cast<size_t>(n) < sizeof list.gcCabTracePath;
 }
 
 void chain_flags_line(const char* name, const FDICABINETINFO& info) {
@@ -65,43 +65,40 @@ void chain_flags_line(const char* name, const FDICABINETINFO& info) {
 }
 
 // One cabinet of the trace: tested, and walked for its link in the traced
-// direction. False after a message when a step fails.
-bool trace_one(const CabLibrary& lib, const char* current, Direction dir, FDICABINETINFO* info) {
-  WorkRec* w = gpWork;
-  ERF erf{};
-  HFDI ctx = cab_create_context(lib, &erf);
-  if (ctx == nullptr) return false;
-  const intptr_t hf = trace_path(current) ? cab_open_read(w->gcCabTracePath) : -1;
+// direction. False after a message when a step fails; the context's owner
+// destroys it on every path.
+bool trace_one(CabRun& run, const CabLibrary& lib, const char* current, Direction dir, FDICABINETINFO* info) {
+  CabListing& list = run.list;
+  CabContext ctx(lib);
+  if (ctx.handle() == nullptr) return false;
+  const intptr_t hf = trace_path(list, current) ? cab_open_read(list.gcCabTracePath) : -1;
   if (hf == -1) {
-    lib.destroy(ctx);
-    out_message("ERROR: Unable to open [%s]!\n", w->gcCabTracePath);
+    out_message("ERROR: Unable to open [%s]!\n", list.gcCabTracePath);
     return false;
   }
   *info = FDICABINETINFO{};
-  if (!lib.is_cabinet(ctx, hf, info)) {
-    cab_close(hf);
-    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", w->gcCabTracePath);
-    lib.destroy(ctx);
-    return false;
-  }
+  const bool is_cabinet = lib.is_cabinet(ctx.handle(), hf, info) != 0;
   cab_close(hf);
-  if (w->verbosity >= 9) chain_flags_line(current, *info);
-  (dir == Direction::Back ? w->gcCabTracePrev : w->gcCabTraceNext)[0] = '\0';
-  if (lib.copy(ctx, current, w->gcCabDir, 0, trace_notify, nullptr, nullptr) != 1) {
-    out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
-    lib.destroy(ctx);
+  if (!is_cabinet) {
+    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", list.gcCabTracePath);
     return false;
   }
-  return lib.destroy(ctx) == 1;
+  if (gpWork->verbosity >= 9) chain_flags_line(current, *info);
+  (dir == Direction::Back ? list.gcCabTracePrev : list.gcCabTraceNext)[0] = '\0';
+  if (lib.copy(ctx.handle(), current, list.gcCabDir, 0, trace_notify, nullptr, &run) != 1) {
+    out_message("FDICopy() failed: code %d [%s]\n", ctx.erf().erfOper, fdi_error_name(ctx.erf().erfOper));
+    return false;
+  }
+  return ctx.destroy();
 }
 
 // Follows the links in one direction from the name in `current` (the field
 // that holds the name reached); false when a step failed or the links turn
 // back on themselves.
-bool trace_from(const CabLibrary& lib, const char* own, Direction dir) {
-  WorkRec* w = gpWork;
-  char* current = dir == Direction::Back ? w->gcCabPrevName : w->gcCabNextName;
-  const char* link = dir == Direction::Back ? w->gcCabTracePrev : w->gcCabTraceNext;
+bool trace_from(CabRun& run, const CabLibrary& lib, const char* own, Direction dir) {
+  CabListing& list = run.list;
+  char* current = dir == Direction::Back ? list.gcCabPrevName : list.gcCabNextName;
+  const char* link = dir == Direction::Back ? list.gcCabTracePrev : list.gcCabTraceNext;
   Traced traced(own);
   for (;;) {
     if (!plain_name(current)) {
@@ -114,7 +111,7 @@ bool trace_from(const CabLibrary& lib, const char* own, Direction dir) {
     }
     traced.add(current);
     FDICABINETINFO info{};
-    if (!trace_one(lib, current, dir, &info)) return false;
+    if (!trace_one(run, lib, current, dir, &info)) return false;
     const bool linked = dir == Direction::Back ? info.hasprev : info.hasnext;
     if (!linked || link[0] == '\0') return true;
     // A cabinet that names itself is caught as a return on the next round.
@@ -124,21 +121,21 @@ bool trace_from(const CabLibrary& lib, const char* own, Direction dir) {
 
 }  // namespace
 
-int cab_trace_chain(const char* own_name) {
-  WorkRec* w = gpWork;
+int cab_trace_chain(CabRun& run, const char* own_name) {
+  const CabListing& list = run.list;
   const CabLibrary* lib = cab_library();
   out_text("Moment ... attempting to trace CAB CHAIN ...\r\n");
   if (lib == nullptr) return 0;
   const char* first = own_name;
-  if (w->gbCabHasPrev && w->gcCabPrevName[0] != '\0') {
-    if (!trace_from(*lib, own_name, Direction::Back)) return 0;
-    first = w->gcCabPrevName;
+  if (list.gbCabHasPrev && list.gcCabPrevName[0] != '\0') {
+    if (!trace_from(run, *lib, own_name, Direction::Back)) return 0;
+    first = list.gcCabPrevName;
   }
   out_message("Appears [%s] is first CAB in series ...\r\n", first);
   const char* last = own_name;
-  if (w->gbCabHasNext && w->gcCabNextName[0] != '\0') {
-    if (!trace_from(*lib, own_name, Direction::Forward)) return 0;
-    last = w->gcCabNextName;
+  if (list.gbCabHasNext && list.gcCabNextName[0] != '\0') {
+    if (!trace_from(run, *lib, own_name, Direction::Forward)) return 0;
+    last = list.gcCabNextName;
   }
   out_message("Appears [%s] is last CAB in series ...\r\n", last);
   return 1;

@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "kit/output.h"
+#include "kit/text_scan.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"
-
-ByteView gpLongNames;
 
 namespace {
 
@@ -38,13 +37,11 @@ Field field(ByteView file, uint64_t off, uint64_t len) {
   return f;
 }
 
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-
 // The leading decimal digits of [off, off + len), as far as they go; capped
 // so that no run of digits overflows.
 uint64_t leading_decimal(ByteView file, uint64_t off, uint64_t len) {
   uint64_t value = 0;
-  for (uint64_t i = 0; i < len && is_digit(u8(file, off + i)); ++i)
+  for (uint64_t i = 0; i < len && is_decimal_digit(u8(file, off + i)); ++i)
     value = value < UINT32_MAX ? value * 10 + (u8(file, off + i) - '0') : value;
   return value;
 }
@@ -61,7 +58,7 @@ uint32_t date_stamp(ByteView file, uint64_t off) {
 // The Size field: decimal digits padded with blanks, nothing else.
 bool member_size(ByteView file, uint64_t header, uint64_t* size) {
   uint64_t off = header + kSizeAt, i = 0;
-  for (; i < kSizeLen && is_digit(u8(file, off + i)); ++i) {
+  for (; i < kSizeLen && is_decimal_digit(u8(file, off + i)); ++i) {
   }
   if (i == 0) return false;
   for (uint64_t k = i; k < kSizeLen; ++k)
@@ -78,30 +75,30 @@ bool named(ByteView file, uint64_t header, const char* name) {
   return std::memcmp(file.ptr + header + kNameAt, name, kNameLen) == 0;
 }
 
-void print_name_reference(ByteView file, uint64_t off) {
-  if (!is_digit(u8(file, off + 1))) {
+void print_name_reference(ByteView file, uint64_t off, ByteView long_names) {
+  if (!is_decimal_digit(u8(file, off + 1))) {
     out_text("  (no name, and no offset!)");
     return;
   }
   uint64_t at = leading_decimal(file, off + 1, kNameLen - 1);
-  if (gpLongNames.ptr == nullptr) {
+  if (long_names.ptr == nullptr) {
     out_message("  (Offset %" PRIu64 " into PszLongnames(0))", at);
-  } else if (at >= gpLongNames.size) {
+  } else if (at >= long_names.size) {
     out_message("  (Offset %" PRIu64 " past the end of the long names)", at);
   } else {
     // A reference reads no further than the longest name printed, so many
     // members naming one long unterminated name cost no more than their lines.
-    LongName n = long_name_at(gpLongNames, at, kMaxNameLength);
+    LongName n = long_name_at(long_names, at, kMaxNameLength);
     out_message("  (%.*s)", static_cast<int>(n.len), n.ptr);
   }
 }
 
 }  // namespace
 
-void print_member_header(ByteView file, uint64_t off) {
+void print_member_header(ByteView file, uint64_t off, ByteView long_names) {
   out_message("Archive Member Header (%08" PRIX64 "):\n", off);
   out_message("  Name:     %s", field(file, off + kNameAt, kNameLen).text);
-  if (u8(file, off + kNameAt) == '/') print_name_reference(file, off + kNameAt);
+  if (u8(file, off + kNameAt) == '/') print_name_reference(file, off + kNameAt, long_names);
   out_text("\n");
   out_message("  Date:     %s %s", field(file, off + kDateAt, kDateLen).text,
               stamp_text(date_stamp(file, off + kDateAt)));
@@ -116,11 +113,11 @@ void print_archive(ByteView file) {
     out_text("Not a valid .LIB file - signature not found\n");
     return;
   }
-  gpLongNames = ByteView();
+  ByteView long_names;
   uint64_t linkers = 0;
   // Every step moves at least one header forward, so the walk ends.
   for (uint64_t at = kFirstMember; header_fits(file, at);) {
-    print_member_header(file, at);
+    print_member_header(file, at, long_names);
     out_text("\n");
     uint64_t size = 0;
     if (!member_size(file, at, &size)) {
@@ -143,6 +140,7 @@ void print_archive(ByteView file) {
     } else if (named(file, at, kLongNamesName)) {
       print_long_names(data);
       out_text("\n");
+      long_names = data;
     } else {
       image_object_dump(data);
     }
@@ -150,4 +148,4 @@ void print_archive(ByteView file) {
   }
 }
 
-void image_archive_hook(const uint8_t*) { print_archive(image_bytes()); }
+void image_archive_hook(ByteView archive) { print_archive(archive); }

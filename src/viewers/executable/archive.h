@@ -6,15 +6,13 @@
 
 #include "kit/byteview.h"
 
-// The long-names member of the archive being walked (empty until it is
-// printed; cleared at the start of each archive).
-extern ByteView gpLongNames;
-
 // The walk over every member of the archive that fills `file`.
 void print_archive(ByteView file);
 
-// The 60-byte header at `off` of the archive.
-void print_member_header(ByteView file, uint64_t off);
+// The 60-byte header at `off` of the archive; a name "/N" is looked up in
+// `long_names`, the long-names member met so far in the walk (a null view
+// before it).
+void print_member_header(ByteView file, uint64_t off, ByteView long_names);
 void print_first_linker(ByteView member);
 void print_second_linker(ByteView member);
 void print_long_names(ByteView member);

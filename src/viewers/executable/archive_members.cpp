@@ -101,7 +101,6 @@ void print_second_linker(ByteView member) {
 }
 
 void print_long_names(ByteView member) {
-  gpLongNames = member;
   out_text("Longnames:\n");
   for (uint64_t at = 0; at < member.size;) {
     LongName n = long_name_at(member, at);

@@ -9,8 +9,6 @@
 #include "kit/names.h"
 #include "viewers/executable/image_tables.h"
 
-CoffSymbolTable* gpSymbolTable;
-
 namespace {
 
 // IMAGE_SYMBOL field offsets.
@@ -154,21 +152,17 @@ std::optional<CoffSymbol> CoffSymbolTable::find_by_value(uint32_t value, bool en
 
 CoffSymbolTable& SymbolTableScope::build(ByteView file, uint64_t first, uint32_t count) {
   table_.emplace(file, first, count);
-  gpSymbolTable = &*table_;
   return *table_;
 }
 
-void SymbolTableScope::release() {
-  if (table_) {
-    table_.reset();
-    gpSymbolTable = saved_;
-  }
-}
+SymbolTableScope::~SymbolTableScope() { release(); }
 
-int symbol_name_at(uint32_t index, char* buf, size_t size) {
+void SymbolTableScope::release() { table_.reset(); }
+
+int symbol_name_at(const CoffSymbolTable* table, uint32_t index, char* buf, size_t size) {
   if (size == 0) return 0;
   buf[0] = 0;
-  std::optional<CoffSymbol> s = gpSymbolTable ? gpSymbolTable->symbol_at(index) : std::nullopt;
+  std::optional<CoffSymbol> s = table ? table->symbol_at(index) : std::nullopt;
   if (!s) return 0;
   FileText n = s->name(size - 1);
   size_t len = std::min(static_cast<size_t>(n.len), size - 1);

@@ -3,8 +3,8 @@
 // files all read their symbols this way; the symbol and line-number listings
 // and the runtime function table use the same table.
 //
-//   if (gpSymbolTable)
-//     if (std::optional<CoffSymbol> s = gpSymbolTable->find_by_value(value, true)) {
+//   if (table)
+//     if (std::optional<CoffSymbol> s = table->find_by_value(value, true)) {
 //       FileText n = s->name();
 //       out_message("  %.*s", n.len, n.ptr);
 //     }
@@ -91,29 +91,30 @@ class CoffSymbolTable {
   mutable bool sorted_ = false;
 };
 
-// The table of the file being dumped, or null.
-extern CoffSymbolTable* gpSymbolTable;
-
-// Builds a table and publishes it in gpSymbolTable until release() or the end
-// of the scope, which puts back the table that was published before.
+// The symbol table of one dump (an image, an object, a debug file), held
+// until release() or the end of the scope; the printers that name symbols
+// are handed table(). A dump inside another (an archive's member, a DLL of
+// the import trail) holds a table of its own.
 class SymbolTableScope {
  public:
-  SymbolTableScope() : saved_(gpSymbolTable) {}
-  ~SymbolTableScope() { release(); }
+  SymbolTableScope() = default;
+  ~SymbolTableScope();
   SymbolTableScope(const SymbolTableScope&) = delete;
   SymbolTableScope& operator=(const SymbolTableScope&) = delete;
 
   CoffSymbolTable& build(ByteView file, uint64_t first, uint32_t count);
   void release();
+  // The table built, or null.
+  const CoffSymbolTable* table() const { return table_ ? &*table_ : nullptr; }
 
  private:
-  CoffSymbolTable* saved_;
   std::optional<CoffSymbolTable> table_;
 };
 
-// The name of symbol `index` of gpSymbolTable into buf (at most size - 1
+// The name of symbol `index` of the table into buf (at most size - 1
 // characters); an empty text and 0 when there is no table or no such symbol.
-int symbol_name_at(uint32_t index, char* buf, size_t size);
+int symbol_name_at(const CoffSymbolTable* table, uint32_t index, char* buf, size_t size);
 
-// The symbol listing of a table.
-void print_symbol_table(const CoffSymbolTable& table);
+// The symbol listing of a table; `place` names what cuts a table that runs
+// past its end ("file" or "member").
+void print_symbol_table(const CoffSymbolTable& table, const char* place);

@@ -3,7 +3,6 @@
 #include "kit/names.h"
 #include "kit/output.h"
 #include "viewers/executable/debug_info.h"
-#include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_tables.h"
 
@@ -41,15 +40,15 @@ constexpr const char* kDebugTypes[] = {
 };
 
 // The record of an entry, when it starts inside the file.
-const uint8_t* record_of(ByteView file, const IMAGE_DEBUG_DIRECTORY& d) {
-  return d.PointerToRawData < file.size ? file.ptr + d.PointerToRawData : nullptr;
+uint64_t record_of(ByteView file, const IMAGE_DEBUG_DIRECTORY& d) {
+  return d.PointerToRawData < file.size ? d.PointerToRawData : kNoOffset;
 }
 
-void remember_record(ByteView file, const IMAGE_DEBUG_DIRECTORY& d) {
+void remember_record(ByteView file, const IMAGE_DEBUG_DIRECTORY& d, DebugRecords& records) {
   switch (d.Type) {
-    case kDebugTypeCoff: gpCoffDebugInfo = record_of(file, d); break;
-    case kDebugTypeCodeView: gpCodeViewInfo = record_of(file, d); break;
-    case kDebugTypeMisc: gpMiscDebugInfo = record_of(file, d); break;
+    case kDebugTypeCoff: records.coff = record_of(file, d); break;
+    case kDebugTypeCodeView: records.codeview = record_of(file, d); break;
+    case kDebugTypeMisc: records.misc = record_of(file, d); break;
     default: break;
   }
 }
@@ -60,29 +59,29 @@ uint64_t debug_section_bytes(uint32_t size) {
   return size % IMAGE_DEBUG_DIRECTORY::kSize == 0 ? size : uint64_t{size} * IMAGE_DEBUG_DIRECTORY::kSize;
 }
 
-void print_debug_dir(ByteView file, uint64_t off, uint64_t size) {
+void print_debug_dir(ByteView file, uint64_t off, uint64_t size, DebugRecords& records) {
   uint64_t count = size / IMAGE_DEBUG_DIRECTORY::kSize;
   if (count == 0 || off >= file.size) return;
   uint64_t fit = records_that_fit(file, off, count, IMAGE_DEBUG_DIRECTORY::kSize);
-  if (gbDumpDebugDir)
+  if (image_options().gbDumpDebugDir)
     out_text(
         "Debug Formats in File:\n"
         "  Type            Size     Address  FilePtr  Charactr TimeDate Version\n"
         "  --------------- -------- -------- -------- -------- -------- --------\n");
   for (uint64_t i = 0; i < fit; ++i) {
     IMAGE_DEBUG_DIRECTORY d = decode_debug_entry(file, off + i * IMAGE_DEBUG_DIRECTORY::kSize);
-    if (gbDumpDebugDir)
+    if (image_options().gbDumpDebugDir)
       out_message("  %-15s %08X %08X %08X %08X %08X %u.%02u\n", name_at(kDebugTypes, d.Type, "???"), d.SizeOfData,
                   d.AddressOfRawData, d.PointerToRawData, d.Characteristics, d.TimeDateStamp, d.MajorVersion,
                   d.MinorVersion);
-    remember_record(file, d);
+    remember_record(file, d, records);
   }
-  if (!gbDumpDebugDir) return;
+  if (!image_options().gbDumpDebugDir) return;
   if (fit < count) warn_table_cut("Debug directory", "file", fit, count);
   out_text("\n");
 }
 
-void scan_debug_dir(const PeHeaders& h) {
+void scan_debug_dir(const PeHeaders& h, DebugRecords& records) {
   IMAGE_DATA_DIRECTORY dir = image_data_directory(h, 6);
   if (dir.VirtualAddress == 0) return;
   // Older linkers give the directory a ".debug" section of its own and count
@@ -90,10 +89,10 @@ void scan_debug_dir(const PeHeaders& h) {
   // bytes. A Size that is a whole number of entries is taken as bytes.
   IMAGE_SECTION_HEADER debug = image_find_section(".debug", h);
   if (debug.inside && debug.VirtualAddress == dir.VirtualAddress) {
-    print_debug_dir(h.file, section_raw_offset(h, debug), debug_section_bytes(dir.Size));
+    print_debug_dir(h.file, section_raw_offset(h, debug), debug_section_bytes(dir.Size), records);
     return;
   }
   uint64_t off = image_rva_to_ptr(dir.VirtualAddress, h);
   if (off == kNoOffset) return;
-  print_debug_dir(h.file, off, dir.Size);
+  print_debug_dir(h.file, off, dir.Size, records);
 }

@@ -43,27 +43,24 @@ constexpr uint32_t kMiscExeName = 1;
 constexpr uint32_t kCodeViewNb10 = 0x3031424E;
 constexpr uint64_t kNb10Header = 16;
 
-uint64_t offset_of(ByteView file, const uint8_t* record) { return static_cast<uint64_t>(record - file.ptr); }
-
 void warn_record_cut(const char* what) { out_message("WARNING: %s cut at the end of the file\n", what); }
 
 // The COFF debug header of the record, or a warning when it does not fit.
-IMAGE_COFF_SYMBOLS_HEADER coff_header_of(ByteView file, const uint8_t* record) {
-  IMAGE_COFF_SYMBOLS_HEADER h = decode_coff_header(file, offset_of(file, record));
+IMAGE_COFF_SYMBOLS_HEADER coff_header_of(ByteView file, uint64_t record) {
+  IMAGE_COFF_SYMBOLS_HEADER h = decode_coff_header(file, record);
   if (!h.inside) warn_record_cut("COFF Debug Info Header");
   return h;
 }
 
-void print_coff_lines(ByteView file, const uint8_t* record) {
+void print_coff_lines(ByteView file, uint64_t record, const CoffSymbolTable* symbols) {
   IMAGE_COFF_SYMBOLS_HEADER h = coff_header_of(file, record);
-  if (h.inside)
-    print_line_numbers(file, offset_of(file, record) + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file");
+  if (h.inside) print_line_numbers(file, record + h.LvaToFirstLinenumber, h.NumberOfLinenumbers, "file", symbols);
 }
 
 }  // namespace
 
-void print_misc_info(ByteView file, const uint8_t* record) {
-  uint64_t off = offset_of(file, record);
+void print_misc_info(ByteView file, uint64_t record) {
+  const uint64_t off = record;
   if (!file.has(off, kMiscHeader)) return warn_record_cut("Miscellaneous Debug Information");
   uint32_t type = le32(file, off);
   if (type != kMiscExeName) {
@@ -79,13 +76,13 @@ void print_misc_info(ByteView file, const uint8_t* record) {
   out_message("  %.*s\n", name.len, name.ptr ? name.ptr : "");
 }
 
-void print_codeview_info(ByteView file, const uint8_t* record) {
-  uint64_t off = offset_of(file, record);
+void print_codeview_info(ByteView file, uint64_t record) {
+  const uint64_t off = record;
   if (!file.has(off, 4)) return warn_record_cut("CodeView record");
   uint32_t signature = le32(file, off);
   out_message("CodeView Signature: %08X\n", signature);
   if (signature != kCodeViewNb10) {
-    out_message("Unhandled CodeView Information format %.4s\n", reinterpret_cast<const char*>(record));
+    out_message("Unhandled CodeView Information format %.4s\n", reinterpret_cast<const char*>(file.ptr + off));
     return;
   }
   if (!file.has(off, kNb10Header)) return warn_record_cut("CodeView record");
@@ -95,7 +92,7 @@ void print_codeview_info(ByteView file, const uint8_t* record) {
   out_message("  File: %.*s\n", name.len, name.ptr ? name.ptr : "");
 }
 
-void print_coff_header(ByteView file, const uint8_t* record) {
+void print_coff_header(ByteView file, uint64_t record) {
   IMAGE_COFF_SYMBOLS_HEADER h = coff_header_of(file, record);
   if (!h.inside) return;
   out_text("COFF Debug Info Header\n");
@@ -109,48 +106,48 @@ void print_coff_header(ByteView file, const uint8_t* record) {
   out_message("  RvaToLastByteOfData:  %08X\n", h.RvaToLastByteOfData);
 }
 
-void build_image_symbols(SymbolTableScope& symbols, const PeHeaders& h) {
+void build_image_symbols(SymbolTableScope& symbols, const PeHeaders& h, const DebugRecords& records) {
   // The file header locates the table itself: an image without a COFF
   // debug record (as the GNU linker writes them) has its symbols there too.
-  if (h.fh.PointerToSymbolTable == 0 || (gpCoffDebugInfo == nullptr && h.fh.NumberOfSymbols == 0)) return;
+  if (h.fh.PointerToSymbolTable == 0 || (records.coff == kNoOffset && h.fh.NumberOfSymbols == 0)) return;
   symbols.build(h.file, h.fh.PointerToSymbolTable, h.fh.NumberOfSymbols);
 }
 
-void print_image_debug_info(const PeHeaders& h) {
-  if (gbShowSymbols) {
-    if (gpMiscDebugInfo) {
-      print_misc_info(h.file, gpMiscDebugInfo);
+void print_image_debug_info(const PeHeaders& h, const DebugRecords& records, const CoffSymbolTable* symbols) {
+  if (image_options().gbShowSymbols) {
+    if (records.misc != kNoOffset) {
+      print_misc_info(h.file, records.misc);
       out_text("\n");
     }
-    if (gpCodeViewInfo) {
-      print_codeview_info(h.file, gpCodeViewInfo);
+    if (records.codeview != kNoOffset) {
+      print_codeview_info(h.file, records.codeview);
       out_text("\n");
     }
-    if (gpCoffDebugInfo) {
-      print_coff_header(h.file, gpCoffDebugInfo);
+    if (records.coff != kNoOffset) {
+      print_coff_header(h.file, records.coff);
       out_text("\n");
     }
   }
-  if (gbShowLineNumbers && gpCoffDebugInfo) {
-    print_coff_lines(h.file, gpCoffDebugInfo);
+  if (image_options().gbShowLineNumbers && records.coff != kNoOffset) {
+    print_coff_lines(h.file, records.coff, symbols);
     out_text("\n");
   }
-  if (gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && gpSymbolTable) {
-    print_symbol_table(*gpSymbolTable);
+  if (image_options().gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && symbols) {
+    print_symbol_table(*symbols, "file");
     out_text("\n");
   }
 }
 
-void print_debug_file_info(ByteView file, const IMAGE_SEPARATE_DEBUG_HEADER& dh) {
+void print_debug_file_info(ByteView file, const IMAGE_SEPARATE_DEBUG_HEADER& dh, DebugRecords& records) {
   // The directory follows the section table and the exported names.
   uint64_t dir = IMAGE_SEPARATE_DEBUG_HEADER::kSize + uint64_t{dh.NumberOfSections} * IMAGE_SECTION_HEADER::kSize +
                  dh.ExportedNamesSize;
-  print_debug_dir(file, dir, dh.DebugDirectorySize);
-  if (!gpCoffDebugInfo) return;
-  print_coff_header(file, gpCoffDebugInfo);
+  print_debug_dir(file, dir, dh.DebugDirectorySize, records);
+  if (records.coff == kNoOffset) return;
+  print_coff_header(file, records.coff);
   out_text("\n");
-  IMAGE_COFF_SYMBOLS_HEADER h = decode_coff_header(file, offset_of(file, gpCoffDebugInfo));
+  IMAGE_COFF_SYMBOLS_HEADER h = decode_coff_header(file, records.coff);
   if (!h.inside) return;
   SymbolTableScope symbols;
-  print_symbol_table(symbols.build(file, offset_of(file, gpCoffDebugInfo) + h.LvaToFirstSymbol, h.NumberOfSymbols));
+  print_symbol_table(symbols.build(file, records.coff + h.LvaToFirstSymbol, h.NumberOfSymbols), "file");
 }

@@ -23,7 +23,7 @@ void label_line_stamp(const char* label, uint32_t stamp) {
 }
 
 void print_file_header(const IMAGE_FILE_HEADER& fh) {
-  if (!gbDumpFileHeader) return;
+  if (!image_options().gbDumpFileHeader) return;
   out_text("File Header:\n");
   label_line_code("Machine:", fh.Machine, machine_name(fh.Machine));
   label_line16("Number of Sections:", fh.NumberOfSections);

@@ -1,4 +1,4 @@
-// The frame of the image dump: image bounds, the options line, the kind of
+// The frame of the image dump: the image's context, the options line, the kind of
 // file from its first bytes, and the order of the blocks for each kind.
 #include "viewers/executable/image_dump.h"
 
@@ -8,28 +8,22 @@
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
+#include "viewers/executable/image_run.h"
 #include "viewers/executable/image_util.h"
-#include "viewers/executable/import_queue.h"
-#include "viewers/executable/import_trail.h"
-
-const uint8_t* gpCoffDebugInfo;
-const uint8_t* gpCodeViewInfo;
-const uint8_t* gpMiscDebugInfo;
 
 namespace {
 
-void clear_file_state() { gpCoffDebugInfo = gpCodeViewInfo = gpMiscDebugInfo = nullptr; }
-
 // An "MZ" image whose NT headers carry the "PE\0\0" signature.
-void image_sequence(ByteView file, uint64_t nt) {
+void image_sequence(ImageContext& image, uint64_t nt) {
+  const ByteView file = image.file;
   PeHeaders h;
   decode_pe_headers(file, nt, h);
   if (!h.fh.inside) return;  // nothing of the headers lies in the file
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
-  scan_debug_dir(h);
-  if (h.fh.PointerToSymbolTable == 0) gpCoffDebugInfo = nullptr;
+  scan_debug_dir(h, image.debug);
+  if (h.fh.PointerToSymbolTable == 0) image.debug.coff = kNoOffset;
   // The empty line after the resources is printed whether the image has
   // resources or not.
   print_resources(h);
@@ -42,30 +36,31 @@ void image_sequence(ByteView file, uint64_t nt) {
   print_exports(h);
   out_text("\n");
   SymbolTableScope symbols;
-  build_image_symbols(symbols, h);
-  if (gbShowPdata) {
-    print_runtime_functions(h);
+  build_image_symbols(symbols, h, image.debug);
+  if (image_options().gbShowPdata) {
+    print_runtime_functions(h, symbols.table());
     out_text("\n");
   }
-  if (gbShowBaseRelocs) {
+  if (image_options().gbShowBaseRelocs) {
     print_base_relocs(h);
     out_text("\n");
   }
-  print_image_debug_info(h);
-  if (gbHexSections) print_section_dumps(file, h.sections, h.section_count, h.oh.FileAlignment);
+  print_image_debug_info(h, image.debug, symbols.table());
+  if (image_options().gbHexSections) print_section_dumps(file, h.sections, h.section_count, h.oh.FileAlignment);
   symbols.release();
-  import_trail();
+  import_trail(image_run().trail, image);
 }
 
 // A COFF object: the file header, then the section table right behind it.
-void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
+// `place` is "file" for an object file, "member" for an archive member.
+void object_sequence(ByteView file, const IMAGE_FILE_HEADER& fh, const char* place) {
   print_file_header(fh);
   print_section_table(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, false);
-  if (gbShowBaseRelocs) print_object_relocs(file, fh);
+  if (image_options().gbShowBaseRelocs) print_object_relocs(file, fh, place);
   SymbolTableScope symbols;
-  print_object_symbols(symbols, file, fh);
-  if (gbShowLineNumbers) print_object_lines(file, fh);
-  if (gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, 0);
+  print_object_symbols(symbols, file, fh, place);
+  if (image_options().gbShowLineNumbers) print_object_lines(file, fh, place, symbols.table());
+  if (image_options().gbHexSections) print_section_dumps(file, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections, 0);
   symbols.release();
 }
 
@@ -78,28 +73,30 @@ void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
   print_section_table(file, IMAGE_FILE_HEADER::kSize + IMAGE_ROM_OPTIONAL_HEADER::kSize, fh.NumberOfSections, true);
 }
 
-void debug_file_sequence(ByteView file) {
+void debug_file_sequence(ImageContext& image) {
+  const ByteView file = image.file;
   IMAGE_SEPARATE_DEBUG_HEADER dh = decode_debug_header(file, 0);
   if (!dh.inside) return;
   print_debug_file_header(dh);
   out_text("\n");
   print_section_table(file, IMAGE_SEPARATE_DEBUG_HEADER::kSize, dh.NumberOfSections, true);
-  print_debug_file_info(file, dh);
+  print_debug_file_info(file, dh, image.debug);
 }
 
-void image_kind(ByteView file) {
+void image_kind(ImageContext& image) {
+  const ByteView file = image.file;
   uint64_t nt = le32(file, kDosLfanew);
   // The offset must lie inside the file with room for the signature; a short
   // file has no offset at all.
   if (!file.has(kDosLfanew, 4) || !file.has(nt, 4) || le32(file, nt) != kNtSignature) return;
-  image_sequence(file, nt);
+  image_sequence(image, nt);
 }
 
 void coff_kind(ByteView file) {
   IMAGE_FILE_HEADER fh = decode_file_header(file, 0);
   if (!fh.inside) return;
   if (fh.SizeOfOptionalHeader == 0)
-    object_sequence(file, fh);
+    object_sequence(file, fh, "file");
   else if (fh.SizeOfOptionalHeader == IMAGE_ROM_OPTIONAL_HEADER::kSize)
     rom_sequence(file, fh);
 }
@@ -108,21 +105,19 @@ void coff_kind(ByteView file) {
 
 void image_object_dump(ByteView object) {
   IMAGE_FILE_HEADER fh = decode_file_header(object, 0);
-  if (fh.inside) object_sequence(object, fh);
+  if (fh.inside) object_sequence(object, fh, "member");
 }
 
-int image_dump_kind(const uint8_t* base, const char* name) {
-  gpszImageName = name;
-  clear_file_state();
-  ByteView file = image_bytes();
-  (void)base;  // the bounds already describe the file that starts at base
+int image_dump_kind(ImageContext& image) {
+  image.debug = DebugRecords();
+  const ByteView file = image.file;
   uint16_t magic = le16(file, 0);
   if (file.has(0, 2) && magic == kDosSignature) {
-    image_kind(file);
+    image_kind(image);
     return 1;
   }
   if (file.has(0, 2) && magic == kDebugSignature) {
-    debug_file_sequence(file);
+    debug_file_sequence(image);
     return 1;
   }
   if (file.has(0, 2) && (magic == kMachineI386 || magic == kMachineAlpha)) {
@@ -130,23 +125,23 @@ int image_dump_kind(const uint8_t* base, const char* name) {
     return 1;
   }
   if (file.has(0, 8) && std::memcmp(file.ptr, "!<arch>\n", 8) == 0) {
-    image_archive_hook(base);
+    image_archive_hook(file);
     return 1;
   }
-  out_message("WARNING: Unrecognized file format for %s\n", name);
+  out_message("WARNING: Unrecognized file format for %s\n", image.name);
   return 0;
 }
 
 int image_dump(FileView* fv) {
-  gpImageBase = fv->pData;
+  ImageContext image;
   // An image, an object or a library cannot pass 4 GB: a bigger file is read
   // as far as its format reaches.
-  gdwImageSize = fv->pData ? fv->size32() : 0;
-  gpImageEnd = gpImageBase ? gpImageBase + gdwImageSize : nullptr;
+  if (fv->pData != nullptr) image.file = ByteView(fv->pData, fv->size32());
+  image.name = fv->pszName;
   // Names left from an earlier file were the trail's to take; without a trail
   // pass they would only pile up from file to file.
-  import_queue_clear();
+  image_run().trail.queue.clear();
   if (gpWork->verbosity > 8) kImageOptionTable[0].setter(1);
   print_image_options();
-  return image_dump_kind(fv->pData, fv->pszName);
+  return image_dump_kind(image);
 }

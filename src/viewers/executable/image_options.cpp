@@ -1,29 +1,31 @@
-// Option flags of the image dump: process-wide, kept from one file to the next.
+// Option flags of the image dump: one set per run, kept from one file to the
+// next, their letters and the options line.
 #include "viewers/executable/image_options.h"
 
 #include <cctype>
 #include <initializer_list>
 
 #include "kit/output.h"
+#include "viewers/executable/image_run.h"
 
-int gbShowBaseRelocs, gbDumpSections = 1, gbDumpFileHeader = 1, gbFollowImports, gbDumpDebugDir = 1, gbHexSections,
-                      gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames = 1, gbDumpOptionalHeader = 1, gbShowPdata,
-                      gbShowResourceDetail, gbShowSymbols, gbDumpDataDirectory = 1;
+ImageOptions& image_options() { return image_run().options; }
 
 namespace {
 
-template <int* Flag>
+template <int ImageOptions::*Flag>
 int set_flag(int on) {
-  int old = *Flag;
-  *Flag = on;
+  int& flag = image_options().*Flag;
+  int old = flag;
+  flag = on;
   return old;
 }
 
 // A: the seven detail flags B, H, I, L, P, R and S.
 int set_all(int on) {
-  int old = gbShowBaseRelocs;
-  for (int* f : {&gbShowBaseRelocs, &gbHexSections, &gbShowIatThunks, &gbShowLineNumbers, &gbShowPdata,
-                 &gbShowResourceDetail, &gbShowSymbols})
+  ImageOptions& o = image_options();
+  int old = o.gbShowBaseRelocs;
+  for (int* f : {&o.gbShowBaseRelocs, &o.gbHexSections, &o.gbShowIatThunks, &o.gbShowLineNumbers, &o.gbShowPdata,
+                 &o.gbShowResourceDetail, &o.gbShowSymbols})
     *f = on;
   return old;
 }
@@ -32,20 +34,20 @@ int set_all(int on) {
 
 const ImageOptionRow kImageOptionTable[] = {
     {set_all, 'A', nullptr},
-    {set_flag<&gbShowBaseRelocs>, 'B', &gbShowBaseRelocs},
-    {set_flag<&gbDumpSections>, 'C', &gbDumpSections},
-    {set_flag<&gbDumpFileHeader>, 'D', &gbDumpFileHeader},
-    {set_flag<&gbFollowImports>, 'F', &gbFollowImports},
-    {set_flag<&gbDumpDebugDir>, 'G', &gbDumpDebugDir},
-    {set_flag<&gbHexSections>, 'H', &gbHexSections},
-    {set_flag<&gbShowIatThunks>, 'I', &gbShowIatThunks},
-    {set_flag<&gbShowLineNumbers>, 'L', &gbShowLineNumbers},
-    {set_flag<&gbDumpImportNames>, 'M', &gbDumpImportNames},
-    {set_flag<&gbDumpOptionalHeader>, 'O', &gbDumpOptionalHeader},
-    {set_flag<&gbShowPdata>, 'P', &gbShowPdata},
-    {set_flag<&gbShowResourceDetail>, 'R', &gbShowResourceDetail},
-    {set_flag<&gbShowSymbols>, 'S', &gbShowSymbols},
-    {set_flag<&gbDumpDataDirectory>, 'T', &gbDumpDataDirectory},
+    {set_flag<&ImageOptions::gbShowBaseRelocs>, 'B', &ImageOptions::gbShowBaseRelocs},
+    {set_flag<&ImageOptions::gbDumpSections>, 'C', &ImageOptions::gbDumpSections},
+    {set_flag<&ImageOptions::gbDumpFileHeader>, 'D', &ImageOptions::gbDumpFileHeader},
+    {set_flag<&ImageOptions::gbFollowImports>, 'F', &ImageOptions::gbFollowImports},
+    {set_flag<&ImageOptions::gbDumpDebugDir>, 'G', &ImageOptions::gbDumpDebugDir},
+    {set_flag<&ImageOptions::gbHexSections>, 'H', &ImageOptions::gbHexSections},
+    {set_flag<&ImageOptions::gbShowIatThunks>, 'I', &ImageOptions::gbShowIatThunks},
+    {set_flag<&ImageOptions::gbShowLineNumbers>, 'L', &ImageOptions::gbShowLineNumbers},
+    {set_flag<&ImageOptions::gbDumpImportNames>, 'M', &ImageOptions::gbDumpImportNames},
+    {set_flag<&ImageOptions::gbDumpOptionalHeader>, 'O', &ImageOptions::gbDumpOptionalHeader},
+    {set_flag<&ImageOptions::gbShowPdata>, 'P', &ImageOptions::gbShowPdata},
+    {set_flag<&ImageOptions::gbShowResourceDetail>, 'R', &ImageOptions::gbShowResourceDetail},
+    {set_flag<&ImageOptions::gbShowSymbols>, 'S', &ImageOptions::gbShowSymbols},
+    {set_flag<&ImageOptions::gbDumpDataDirectory>, 'T', &ImageOptions::gbDumpDataDirectory},
     {nullptr, 0, nullptr},
 };
 
@@ -57,30 +59,27 @@ const ImageOptionRow* image_option_row(char letter) {
 }
 
 void image_options_imports_only() {
+  ImageOptions& o = image_options();
   for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r)
-    if (r->flag != nullptr && r->flag != &gbFollowImports) *r->flag = 0;
-  gbDumpImportNames = 1;
+    if (r->flag != nullptr && r->flag != &ImageOptions::gbFollowImports) o.*r->flag = 0;
+  o.gbDumpImportNames = 1;
 }
 
 const char* image_options_text() {
   static char text[40];
+  const ImageOptions& o = image_options();
   int n = 0;
   if (kImageOptionTable[0].setter != nullptr) {
     for (const ImageOptionRow* r = kImageOptionTable; r->setter != nullptr; ++r) {
       if (r->flag == nullptr) continue;
       text[n++] = r->letter;
-      if (*r->flag == 0) text[n++] = '-';
+      if (o.*r->flag == 0) text[n++] = '-';
     }
   }
   text[n] = '\0';
   return text;
 }
 
-void image_options_reset() {
-  set_all(0);
-  gbFollowImports = 0;
-  gbDumpSections = gbDumpFileHeader = gbDumpDebugDir = gbDumpImportNames = gbDumpOptionalHeader = gbDumpDataDirectory =
-      1;
-}
+void image_options_reset() { image_options() = ImageOptions(); }
 
 void print_image_options() { out_message("Current Korvex Options: %s\r\n", image_options_text()); }

@@ -1,16 +1,34 @@
 // The fourteen option flags of the image dump, their letters and setters.
 #pragma once
 
-extern int gbShowBaseRelocs, gbDumpSections, gbDumpFileHeader, gbFollowImports, gbDumpDebugDir, gbHexSections,
-    gbShowIatThunks, gbShowLineNumbers, gbDumpImportNames, gbDumpOptionalHeader, gbShowPdata, gbShowResourceDetail,
-    gbShowSymbols, gbDumpDataDirectory;
+// The flags of one run, kept from one file to the next; the family's reset
+// gives them their defaults again.
+struct ImageOptions {
+  int gbShowBaseRelocs = 0;
+  int gbDumpSections = 1;
+  int gbDumpFileHeader = 1;
+  int gbFollowImports = 0;
+  int gbDumpDebugDir = 1;
+  int gbHexSections = 0;
+  int gbShowIatThunks = 0;
+  int gbShowLineNumbers = 0;
+  int gbDumpImportNames = 1;
+  int gbDumpOptionalHeader = 1;
+  int gbShowPdata = 0;
+  int gbShowResourceDetail = 0;
+  int gbShowSymbols = 0;
+  int gbDumpDataDirectory = 1;
+};
+
+// The options of the run (those of image_run()).
+ImageOptions& image_options();
 
 using ImageOptionSetter = int (*)(int on);
 
 struct ImageOptionRow {
   ImageOptionSetter setter;  // null marks the end of the table
   char letter;
-  int* flag;  // null for A, which sets seven flags at once
+  int ImageOptions::*flag;  // null for A, which sets seven flags at once
 };
 
 // A, B, C, D, F, G, H, I, L, M, O, P, R, S, T and the end mark.

@@ -6,6 +6,7 @@
 
 #include "kit/byteview.h"
 #include "kit/fields.h"
+#include "viewers/executable/coff_symbols.h"
 #include "viewers/executable/image_util.h"
 #include "viewers/executable/pe_records.h"
 
@@ -40,8 +41,9 @@ void print_resources(const PeHeaders& h);
 // image's FileAlignment, 0 for objects), and the lines of one run of raw data.
 void print_section_dumps(ByteView file, uint64_t first, uint32_t count, uint32_t file_alignment);
 void section_hex_lines(ByteView file, uint64_t at, uint32_t length);
-// The runtime function table of the exception directory (option P).
-void print_runtime_functions(const PeHeaders& h);
+// The runtime function table of the exception directory (option P), each
+// function named from the image's symbol table when it has one.
+void print_runtime_functions(const PeHeaders& h, const CoffSymbolTable* symbols);
 
 // Linkage tables of an image.
 void print_imports(const PeHeaders& h);

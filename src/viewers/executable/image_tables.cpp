@@ -4,13 +4,7 @@
 #include <cinttypes>
 
 #include "kit/output.h"
-#include "viewers/executable/image_util.h"
 
 void warn_table_cut(const char* what, const char* place, uint64_t fit, uint64_t count) {
   out_message("WARNING: %s cut at the end of the %s: %" PRIu64 " of %" PRIu64 " fit\n", what, place, fit, count);
-}
-
-const char* place_of(ByteView v) {
-  ByteView file = image_bytes();
-  return v.ptr == file.ptr && v.size == file.size ? "file" : "member";
 }

@@ -16,9 +16,6 @@ constexpr uint64_t records_that_fit(ByteView v, uint64_t off, uint64_t count, ui
 }
 
 // "WARNING: %s cut at the end of the %s: %llu of %llu fit\n": `what` is the
-// table ("Symbol table"), `place` "file" or "member".
+// table ("Symbol table"), `place` "file" for the whole file being dumped or
+// "member" for a part of it (the data of an archive member).
 void warn_table_cut(const char* what, const char* place, uint64_t fit, uint64_t count);
-
-// "file" for the whole file being dumped, "member" for a part of it (the data
-// of an archive member).
-const char* place_of(ByteView v);

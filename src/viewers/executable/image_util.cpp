@@ -1,4 +1,4 @@
-// Image bounds, header decoding, section lookup, RVA translation and the
+// Header decoding, section lookup, RVA translation and the
 // time-stamp text of the image dump.
 #include "viewers/executable/image_util.h"
 
@@ -11,13 +11,6 @@
 #include "kit/formatters.h"
 #include "kit/work.h"
 #include "platform/platform.h"
-
-const uint8_t* gpImageBase;
-uint32_t gdwImageSize;
-const uint8_t* gpImageEnd;
-const char* gpszImageName;
-
-ByteView image_bytes() { return ByteView(gpImageBase, gpImageBase ? gdwImageSize : 0); }
 
 void SectionIndex::build(ByteView file, uint64_t first, uint32_t count) {
   runs_.clear();

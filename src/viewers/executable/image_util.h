@@ -1,6 +1,6 @@
-// The image bounds of the file being dumped, the decoded headers handed to
-// every printer, and the utilities that all of them share: section lookup,
-// RVA translation, bounded texts and the time-stamp text.
+// The context of the image being dumped, the decoded headers handed to every
+// printer, and the utilities that all of them share: section lookup, RVA
+// translation, bounded texts and the time-stamp text.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,27 @@
 #include "kit/byteview.h"
 #include "viewers/executable/pe_records.h"
 
-// Current image bounds, set at the start of every image dump.
-extern const uint8_t* gpImageBase;
-extern uint32_t gdwImageSize;
-extern const uint8_t* gpImageEnd;
-extern const char* gpszImageName;
+constexpr uint64_t kNoOffset = UINT64_MAX;
 
-// The bytes from gpImageBase to gpImageEnd: every read of the image goes
-// through this view, so nothing past gpImageEnd is ever touched.
-ByteView image_bytes();
+// Where the COFF, CodeView and MISC records that the debug directory names
+// start in the file (kNoOffset for a record it does not name, or names
+// outside the file).
+struct DebugRecords {
+  uint64_t coff = kNoOffset;
+  uint64_t codeview = kNoOffset;
+  uint64_t misc = kNoOffset;
+};
+
+// One file of the image dump: the file named on the command line, or a DLL
+// that the import trail dumps in turn, each with a context of its own.
+struct ImageContext {
+  // Every read of the image goes through this view, so nothing past its end
+  // is ever touched. An image cannot pass 4 GB: a bigger file is seen as far
+  // as its format reaches.
+  ByteView file;
+  const char* name = "";
+  DebugRecords debug;
+};
 
 // The sections ordered for RVA lookup: the RVA space cut into runs, each run
 // naming the first section (in table order) that covers it. A lookup is a
@@ -57,8 +69,6 @@ void decode_pe_headers(ByteView file, uint64_t nt, PeHeaders& h);
 // Entry `index` of the image's data directory: zeros when it is not in the
 // file or lies at or beyond NumberOfRvaAndSizes.
 IMAGE_DATA_DIRECTORY image_data_directory(const PeHeaders& h, uint32_t index);
-
-constexpr uint64_t kNoOffset = UINT64_MAX;
 
 // The first section header whose 8-byte name equals `name` (at most 8 bytes
 // compared, stopping at a NUL); `inside` false when there is none.

@@ -1,18 +1,9 @@
-// The import queue and the list operations of the import trail. The queue
-// keeps a folded copy of its names beside the list, so that a table naming
-// one DLL a million times costs a million look-ups, not a million scans.
+// The import queue and the list operations of the import trail.
 #include "viewers/executable/import_queue.h"
-
-#include <string>
-#include <unordered_set>
 
 #include "kit/text_scan.h"
 
-TrailList gImportQueue;
-
 namespace {
-
-std::unordered_set<std::string> g_queued;  // folded names of gImportQueue
 
 std::string folded(const char* name, size_t len) {
   if (len > kTrailNameSize - 1) len = kTrailNameSize - 1;
@@ -48,19 +39,19 @@ bool trail_list_move(TrailList& from, TrailList& to) {
   return appended;
 }
 
-void import_queue_add(const char* name, size_t len) {
-  if (gImportQueue.size() >= kImportQueueLimit) return;
+void ImportQueue::add(const char* name, size_t len) {
+  if (names_.size() >= kImportQueueLimit) return;
   std::string key = folded(name, len);
-  if (!g_queued.insert(key).second) return;
-  trail_list_append(gImportQueue, name, len);
+  if (!folded_.insert(key).second) return;
+  trail_list_append(names_, name, len);
 }
 
-bool import_queue_take(TrailList& to) {
-  g_queued.clear();
-  return trail_list_move(gImportQueue, to);
+bool ImportQueue::take(TrailList& to) {
+  folded_.clear();
+  return trail_list_move(names_, to);
 }
 
-void import_queue_clear() {
-  g_queued.clear();
-  gImportQueue.clear();
+void ImportQueue::clear() {
+  folded_.clear();
+  names_.clear();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input.h"
+#include "kit/mapped_file.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "kit/text_scan.h"
@@ -19,34 +19,19 @@
 
 namespace {
 
-TrailList gNamesLooked;  // DLL names already looked up
-TrailList gPathsDumped;  // full paths already dumped
-TrailList gSearchDirs;   // the directories searched, each ending in a separator
-TrailList gPathsFound;   // full paths found and not yet dumped
-bool gbTrailRunning;
-bool gbSearchDirsBuilt;
-
-// Listings of the search directories, read once per trail for the lookups
-// that differ from a file's name only in letter case.
-struct DirListing {
-  std::string dir;
-  std::vector<plat::DirEntry> entries;
-};
-std::vector<DirListing> g_listings;
-
-void free_trail_lists() {
-  gSearchDirs.clear();
-  gbSearchDirsBuilt = false;
-  gPathsFound.clear();
-  import_queue_clear();
-  g_listings.clear();
+void free_trail_lists(ImportTrail& t) {
+  t.search_dirs.clear();
+  t.search_dirs_built = false;
+  t.paths_found.clear();
+  t.queue.clear();
+  t.listings.clear();
 }
 
 // Appends a directory unless the list holds it; paths that do not fit a
 // node are left out rather than cut.
-void add_search_dir(const std::string& dir) {
-  if (dir.size() > kTrailNameSize - 1 || trail_list_holds(gSearchDirs, dir.c_str())) return;
-  trail_list_append(gSearchDirs, dir.c_str(), dir.size());
+void add_search_dir(ImportTrail& t, const std::string& dir) {
+  if (dir.size() > kTrailNameSize - 1 || trail_list_holds(t.search_dirs, dir.c_str())) return;
+  trail_list_append(t.search_dirs, dir.c_str(), dir.size());
 }
 
 // The full path of a name, with "." and ".." steps and doubled separators
@@ -54,9 +39,9 @@ void add_search_dir(const std::string& dir) {
 std::string full_path(const char* name) { return plat::full_path(name); }
 
 // The image's own directory first, then every directory of PATH.
-void build_search_dirs() {
-  std::string own = full_path(gpszImageName ? gpszImageName : "");
-  add_search_dir(own.substr(0, own.find_last_of(plat::kPathSeparators) + 1));
+void build_search_dirs(ImportTrail& t, const char* image_name) {
+  std::string own = full_path(image_name ? image_name : "");
+  add_search_dir(t, own.substr(0, own.find_last_of(plat::kPathSeparators) + 1));
   const char* env = plat::environment("PATH");
   std::string path = env ? env : "";
   size_t at = 0;
@@ -66,11 +51,11 @@ void build_search_dirs() {
     std::string dir = path.substr(at, end - at);
     if (!dir.empty()) {
       if (std::strchr(plat::kPathSeparators, dir.back()) == nullptr) dir += plat::kPathSeparator;
-      add_search_dir(dir);
+      add_search_dir(t, dir);
     }
     at = end + 1;
   }
-  gbSearchDirsBuilt = true;
+  t.search_dirs_built = true;
 }
 
 // A name from an import table is taken as a file name only: a separator,
@@ -81,10 +66,10 @@ bool plain_file_name(const char* name) {
   return std::strpbrk(name, "/\\*?") == nullptr;
 }
 
-const std::vector<plat::DirEntry>& listing_of(const std::string& dir) {
-  for (const DirListing& l : g_listings)
+const std::vector<plat::DirEntry>& listing_of(ImportTrail& t, const std::string& dir) {
+  for (const ImportTrail::DirListing& l : t.listings)
     if (l.dir == dir) return l.entries;
-  DirListing& l = g_listings.emplace_back();
+  ImportTrail::DirListing& l = t.listings.emplace_back();
   l.dir = dir;
   plat::find_entries((dir + "*").c_str(), l.entries);
   return l.entries;
@@ -92,7 +77,7 @@ const std::vector<plat::DirEntry>& listing_of(const std::string& dir) {
 
 // The path of the name in one directory: the name as it stands, or else a
 // file there whose name differs from it only in letter case.
-bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
+bool find_in_dir(ImportTrail& t, const std::string& dir, const char* name, std::string* path) {
   std::string exact = dir + name;
   if (exact.size() > kTrailNameSize - 1) return false;
   std::vector<plat::DirEntry> hit;
@@ -100,7 +85,7 @@ bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
     *path = exact;
     return true;
   }
-  for (const plat::DirEntry& e : listing_of(dir)) {
+  for (const plat::DirEntry& e : listing_of(t, dir)) {
     if (e.is_dir || !equals_nocase(e.name.c_str(), name)) continue;
     *path = dir + e.name;
     return true;
@@ -108,129 +93,109 @@ bool find_in_dir(const std::string& dir, const char* name, std::string* path) {
   return false;
 }
 
-void trail_lookup(const char* name) {
-  if (trail_list_holds(gNamesLooked, name)) return;
-  if (!gbSearchDirsBuilt) build_search_dirs();
+void trail_lookup(ImportTrail& t, const char* name, const char* image_name) {
+  if (trail_list_holds(t.names_looked, name)) return;
+  if (!t.search_dirs_built) build_search_dirs(t, image_name);
   out_message("Processing %s...", name);
   if (!plain_file_name(name)) {
     out_text(" NOT LOOKED UP (not a plain file name)!\r\n");
     return;
   }
-  for (const TrailNode& dir : gSearchDirs) {
+  for (const TrailNode& dir : t.search_dirs) {
     std::string path;
-    if (!find_in_dir(dir.name, name, &path)) continue;
+    if (!find_in_dir(t, dir.name, name, &path)) continue;
     out_message(" found [%s]", path.c_str());
     const char* result = "... added\r\n";
-    if (trail_list_holds(gPathsDumped, path.c_str()))
+    if (trail_list_holds(t.paths_dumped, path.c_str()))
       result = "... done above.\r\n";
-    else if (trail_list_holds(gPathsFound, path.c_str()))
+    else if (trail_list_holds(t.paths_found, path.c_str()))
       result = "... done...\r\n";
     else
-      trail_list_append(gPathsFound, path.c_str(), path.size());
+      trail_list_append(t.paths_found, path.c_str(), path.size());
     out_text(result);
     return;
   }
   out_text(" NOT FOUND!\r\n");
 }
 
-// Maps one found file and dumps it through the kind recognition.
+// Maps one found file and dumps it through the kind recognition, with an
+// image context of its own.
 void trail_dump_file(const char* path) {
   // Found by name beside the image: a regular file only (a FIFO or a device
   // of that name would stall the trail or read as nothing).
-  Handle file = plat::open_regular(path);
-  if (file == kNoHandle) {
+  MappedFile found;
+  if (!found.open(path)) {
     if (gpWork->verbosity >= 1) out_message("WARNING: File [%s] is not a regular file: NOT read!\r\n", path);
     return;
   }
-  plat::FileGuard guard(file);
-  if (is_output_file(file)) {
+  if (is_output_file(found.handle())) {
     out_message("ERROR: Input file [%s] is the output file of this run: NOT read!\r\n", path);
     return;
   }
   // A file the trail reads is an input of the run like any named one.
   FileView seen{};
-  seen.hFile = file;
+  seen.hFile = found.handle();
   note_run_input(&seen);
   WorkRec* w = gpWork;
-  uint64_t size = 0;
-  plat::file_size(file, &size);
-  uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-  if (size == 0) {
-    if (w->verbosity >= 1) out_message("WARNING: File [%s] is NULL!\r\n", path);
-    return;
-  }
-  const uint8_t* view = plat::map_whole(file, size);
-  if (view == nullptr) {
-    if (w->verbosity >= 1) out_message("ERROR: Unable to get MAP View of File\r\n\t[%s]!\r\n", path);
-    return;
-  }
-  if (w->verbosity == 1)
-    out_message("File [%s], %" PRIu64 " bytes.\r\n", path, size);
-  else if (w->verbosity >= 2)
-    out_message("File [%s], %" PRIu64 " bytes (map at %#x).\r\n", path, size,
-                static_cast<unsigned>(reinterpret_cast<uintptr_t>(view)));
-  // The found file is the image for the length of its dump; the image whose
-  // trail this is gets its bounds and name back afterwards.
-  const uint8_t *base = gpImageBase, *end = gpImageEnd;
-  uint32_t image_size = gdwImageSize;
-  const char* name = gpszImageName;
-  gpImageBase = view;
-  gdwImageSize = size32;
-  gpImageEnd = view + size32;
-  image_dump_kind(view, path);
-  gpImageBase = base;
-  gpImageEnd = end;
-  gdwImageSize = image_size;
-  gpszImageName = name;
+  const uint64_t size = found.size();
+  const uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  const uint8_t* view = found.view(path);
+  if (view == nullptr) return;
+  ImageContext dll;
+  dll.file = ByteView(view, size32);
+  dll.name = path;
+  image_dump_kind(dll);
   if (w->verbosity >= 1) {
     if (w->gdwEnd != 0 && w->gdwEnd < size)
       out_message("Done [%s] Ended after %" PRIu64 " byte offset.\r\n", path, w->gdwEnd);
     else
       out_message("Completed [%s] = %" PRIu64 " Bytes.\r\n", path, kSeesLargeFiles ? size : uint64_t{size32});
   }
-  plat::unmap_whole(view, size);
 }
 
 // Ends a trail step on every path out of it, the exit of a fatal message too.
 struct RunningStep {
-  RunningStep() { gbTrailRunning = true; }
-  ~RunningStep() { import_trail_reset(); }
+  explicit RunningStep(ImportTrail& t) : trail(t) { trail.running = true; }
+  ~RunningStep() { import_trail_reset(trail); }
+  RunningStep(const RunningStep&) = delete;
+  RunningStep& operator=(const RunningStep&) = delete;
+  ImportTrail& trail;
 };
 
-void report_trail() {
+void report_trail(const ImportTrail& t) {
   out_text("Done ");
-  for (const TrailNode& n : gNamesLooked) out_message("%s ", n.name);
+  for (const TrailNode& n : t.names_looked) out_message("%s ", n.name);
   out_text("\r\n");
-  for (const TrailNode& n : gPathsDumped) out_message("%s\r\n", n.name);
+  for (const TrailNode& n : t.paths_dumped) out_message("%s\r\n", n.name);
 }
 
 }  // namespace
 
-void import_trail_reset() {
-  free_trail_lists();
-  gNamesLooked.clear();
-  gPathsDumped.clear();
-  gbTrailRunning = false;
+void import_trail_reset(ImportTrail& trail) {
+  free_trail_lists(trail);
+  trail.names_looked.clear();
+  trail.paths_dumped.clear();
+  trail.running = false;
 }
 
-void import_trail() {
-  if (gbTrailRunning) return;
-  RunningStep running;
+void import_trail(ImportTrail& trail, const ImageContext& image) {
+  if (trail.running) return;
+  RunningStep running(trail);
   TrailList pass_names, pass_paths;
-  while (gbFollowImports) {
-    if (!import_queue_take(pass_names)) break;
+  while (image_options().gbFollowImports) {
+    if (!trail.queue.take(pass_names)) break;
     for (const TrailNode& n : pass_names)
-      if (!trail_list_holds(gNamesLooked, n.name)) trail_lookup(n.name);
-    trail_list_move(pass_names, gNamesLooked);
-    if (trail_list_move(gPathsFound, pass_paths)) {
+      if (!trail_list_holds(trail.names_looked, n.name)) trail_lookup(trail, n.name, image.name);
+    trail_list_move(pass_names, trail.names_looked);
+    if (trail_list_move(trail.paths_found, pass_paths)) {
       for (TrailNode& p : pass_paths) {
-        if (trail_list_holds(gPathsDumped, p.name)) continue;
+        if (trail_list_holds(trail.paths_dumped, p.name)) continue;
         p.mark = 1;
         trail_dump_file(p.name);
       }
     }
-    trail_list_move(pass_paths, gPathsDumped);
+    trail_list_move(pass_paths, trail.paths_dumped);
   }
-  free_trail_lists();
-  if (gbFollowImports) report_trail();
+  free_trail_lists(trail);
+  if (image_options().gbFollowImports) report_trail(trail);
 }

@@ -5,7 +5,7 @@
 #include "kit/output.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
-#include "viewers/executable/import_queue.h"
+#include "viewers/executable/image_run.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool print_thunks(const PeHeaders& h, const IMAGE_IMPORT_DESCRIPTOR& d, uint64_t
   ByteReader names(h.file, table);
   ByteReader iat(h.file, d.FirstThunk ? image_rva_to_ptr(d.FirstThunk, h) : kNoOffset);
   ThunkLayout t = thunk_layout(h);
-  bool bound_column = gbShowIatThunks || d.TimeDateStamp != 0;
+  bool bound_column = image_options().gbShowIatThunks || d.TimeDateStamp != 0;
   out_text("  Ordn  Name\n");
   uint64_t entry = 0;
   while (read_thunk(names, t, &entry) && entry != 0) {
@@ -111,8 +111,9 @@ void print_imports(const PeHeaders& h) {
   if (rva == 0) return;
   uint64_t off = image_rva_to_ptr(rva, h);
   if (off == kNoOffset) return;
-  out_message("Imports Table: %s. %s\n", gbDumpImportNames ? "with entry name(s)" : "just library name(s)",
-              gbFollowImports ? "(follow)" : "");
+  out_message("Imports Table: %s. %s\n",
+              image_options().gbDumpImportNames ? "with entry name(s)" : "just library name(s)",
+              image_options().gbFollowImports ? "(follow)" : "");
   uint64_t budget = h.file.size / thunk_layout(h).width;
   uint32_t counted = 0;
   ByteReader walk(h.file, off);
@@ -123,8 +124,8 @@ void print_imports(const PeHeaders& h) {
     bool good = false;
     FileText name = rva_text(h, d.Name, &good);
     out_message("  %.*s\n", name.len, name.ptr);
-    if (gbFollowImports && good) import_queue_add(name.ptr, static_cast<size_t>(name.len));
-    if (!gbDumpImportNames) continue;
+    if (image_options().gbFollowImports && good) image_run().trail.queue.add(name.ptr, static_cast<size_t>(name.len));
+    if (!image_options().gbDumpImportNames) continue;
     print_descriptor_lines(d);
     if (!print_thunks(h, d, budget)) break;
     out_text("\n");

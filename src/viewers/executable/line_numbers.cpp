@@ -12,7 +12,8 @@ constexpr uint64_t kLineNumberSize = 6;
 
 }  // namespace
 
-void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place) {
+void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place,
+                        const CoffSymbolTable* symbols) {
   out_text("Line Numbers\n");
   uint64_t fit = records_that_fit(file, first, count, kLineNumberSize);
   char name[64];
@@ -23,14 +24,15 @@ void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const cha
     if (line != 0) {
       out_message(" Addr: %05X  Line: %04u\n", where, line);
     } else {
-      symbol_name_at(where, name, sizeof name);
+      symbol_name_at(symbols, where, name, sizeof name);
       out_message("SymIndex: %X (%s)\n", where, name);
     }
   }
   if (fit < count) warn_table_cut("Line numbers", place, fit, count);
 }
 
-void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh) {
+void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place,
+                        const CoffSymbolTable* symbols) {
   bool past_end = sections_past_end(object, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
   for (uint32_t i = 0; i < fh.NumberOfSections; ++i) {
     IMAGE_SECTION_HEADER s =
@@ -40,7 +42,7 @@ void print_object_lines(ByteView object, const IMAGE_FILE_HEADER& fh) {
       return;
     }
     if (s.NumberOfLinenumbers == 0) continue;
-    print_line_numbers(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, place_of(object));
+    print_line_numbers(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, place, symbols);
     out_text("\n");
   }
 }

@@ -29,7 +29,7 @@ const char* relocation_type_name(uint16_t type) {
   return text;
 }
 
-void print_section_relocs(ByteView object, uint32_t number, const IMAGE_SECTION_HEADER& s) {
+void print_section_relocs(ByteView object, uint32_t number, const IMAGE_SECTION_HEADER& s, const char* place) {
   out_message("Section %02X (%.8s) relocations\n", number, s.Name);
   uint64_t fit = records_that_fit(object, s.PointerToRelocations, s.NumberOfRelocations, kRelocationSize);
   for (uint64_t k = 0; k < fit; ++k) {
@@ -37,13 +37,13 @@ void print_section_relocs(ByteView object, uint32_t number, const IMAGE_SECTION_
     out_message("  Address: %08X  SymIndex: %08X  Type: %s\n", le32(object, at), le32(object, at + 4),
                 relocation_type_name(le16(object, at + 8)));
   }
-  if (fit < s.NumberOfRelocations) warn_table_cut("Relocations", place_of(object), fit, s.NumberOfRelocations);
+  if (fit < s.NumberOfRelocations) warn_table_cut("Relocations", place, fit, s.NumberOfRelocations);
   out_text("\n");
 }
 
 }  // namespace
 
-void print_object_relocs(ByteView object, const IMAGE_FILE_HEADER& fh) {
+void print_object_relocs(ByteView object, const IMAGE_FILE_HEADER& fh, const char* place) {
   bool past_end = sections_past_end(object, IMAGE_FILE_HEADER::kSize, fh.NumberOfSections);
   for (uint32_t i = 0; i < fh.NumberOfSections; ++i) {
     IMAGE_SECTION_HEADER s =
@@ -52,16 +52,16 @@ void print_object_relocs(ByteView object, const IMAGE_FILE_HEADER& fh) {
       out_message("Section %02X Aborting as Name, Virtual null!\n", i);
       return;
     }
-    if (s.PointerToRelocations != 0) print_section_relocs(object, i, s);
+    if (s.PointerToRelocations != 0) print_section_relocs(object, i, s, place);
   }
 }
 
-void print_object_symbols(SymbolTableScope& symbols, ByteView object, const IMAGE_FILE_HEADER& fh) {
+void print_object_symbols(SymbolTableScope& symbols, ByteView object, const IMAGE_FILE_HEADER& fh, const char* place) {
   // The line numbers name their functions from the table, so it is built for
   // L as well; only S prints it.
-  if (fh.PointerToSymbolTable == 0 || !(gbShowSymbols || gbShowLineNumbers)) return;
+  if (fh.PointerToSymbolTable == 0 || !(image_options().gbShowSymbols || image_options().gbShowLineNumbers)) return;
   CoffSymbolTable& table = symbols.build(object, fh.PointerToSymbolTable, fh.NumberOfSymbols);
-  if (!gbShowSymbols) return;
-  print_symbol_table(table);
+  if (!image_options().gbShowSymbols) return;
+  print_symbol_table(table, place);
   out_text("\n");
 }

@@ -61,12 +61,12 @@ void print_data_directory(const PeHeaders& h) {
 
 void print_optional_header(const PeHeaders& h) {
   if (!h.oh.inside) {
-    if (gbDumpOptionalHeader || gbDumpDataDirectory)
+    if (image_options().gbDumpOptionalHeader || image_options().gbDumpDataDirectory)
       out_text("WARNING: Optional header runs past the end of the file!\n");
     return;
   }
-  if (gbDumpOptionalHeader) print_optional_block(h.oh);
-  if (gbDumpDataDirectory) print_data_directory(h);
+  if (image_options().gbDumpOptionalHeader) print_optional_block(h.oh);
+  if (image_options().gbDumpDataDirectory) print_data_directory(h);
 }
 
 void print_rom_header(const IMAGE_ROM_OPTIONAL_HEADER& rom) {

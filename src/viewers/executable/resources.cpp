@@ -213,7 +213,7 @@ void print_resources(const PeHeaders& h) {
   TreeWalk w{tree, {}};
   print_res_dir(w, 0, 0, 0);
   out_text("\n");
-  if (!gbShowResourceDetail) return;
+  if (!image_options().gbShowResourceDetail) return;
   if (tree.strings.count != 0) {
     out_text("String Table\n");
     print_string_tables(tree);

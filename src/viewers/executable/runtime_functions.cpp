@@ -1,6 +1,6 @@
 // The runtime function table of the exception directory (option P): the
 // begin and end of every function that has unwind information, and the name
-// of its function symbol when the image's COFF symbol table is loaded.
+// of its function symbol when the image has a COFF symbol table.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -27,7 +27,7 @@ RUNTIME_FUNCTION read_function(ByteReader& walk) {
   });
 }
 
-// The function symbols of the loaded table by the RVA they name. A symbol
+// The function symbols of the image's table by the RVA they name. A symbol
 // counts when it is EXTERNAL, or STATIC with a nonzero Type (the symbols a
 // lookup by value takes), and is defined in a section of the image. Its Value
 // names an RVA in one of two forms: as the RVA itself, when that lies in the
@@ -37,9 +37,9 @@ RUNTIME_FUNCTION read_function(ByteReader& walk) {
 // function's RVA is no label for it.
 class FunctionLabels {
  public:
-  explicit FunctionLabels(const PeHeaders& h) {
-    if (gpSymbolTable == nullptr) return;
-    for (std::optional<CoffSymbol> s = gpSymbolTable->next_symbol(std::nullopt); s; s = gpSymbolTable->next_symbol(s)) {
+  FunctionLabels(const PeHeaders& h, const CoffSymbolTable* table) : table_(table) {
+    if (table_ == nullptr) return;
+    for (std::optional<CoffSymbol> s = table_->next_symbol(std::nullopt); s; s = table_->next_symbol(s)) {
       uint8_t cls = s->storage_class();
       if (cls != kStorageExternal && !(cls == kStorageStatic && s->type() != 0)) continue;
       int16_t number = s->section_number();
@@ -59,7 +59,7 @@ class FunctionLabels {
   std::optional<CoffSymbol> at(uint64_t rva) const {
     auto it = std::lower_bound(by_rva_.begin(), by_rva_.end(), Label{rva, 0});
     if (it == by_rva_.end() || it->rva != rva) return std::nullopt;
-    return gpSymbolTable->symbol_at(it->index);
+    return table_->symbol_at(it->index);
   }
 
  private:
@@ -69,6 +69,7 @@ class FunctionLabels {
     uint32_t index;
     bool operator<(const Label& o) const { return rva != o.rva ? rva < o.rva : index < o.index; }
   };
+  const CoffSymbolTable* table_;
   std::vector<Label> by_rva_;
 };
 
@@ -90,7 +91,7 @@ void print_function_label(const PeHeaders& h, const FunctionLabels& labels, uint
 
 }  // namespace
 
-void print_runtime_functions(const PeHeaders& h) {
+void print_runtime_functions(const PeHeaders& h, const CoffSymbolTable* symbols) {
   IMAGE_DATA_DIRECTORY dir = image_data_directory(h, IMAGE_DIRECTORY_ENTRY_EXCEPTION);
   uint32_t count = dir.Size / RUNTIME_FUNCTION::kSize;
   if (dir.VirtualAddress == 0 || count == 0) return;
@@ -99,7 +100,7 @@ void print_runtime_functions(const PeHeaders& h) {
   out_text("Runtime Function Table (Exception handling)\n");
   out_text("  Begin     End       Handler   HndlData  PrologEnd\n");
   out_text("  --------  --------  --------  --------  --------\n");
-  FunctionLabels labels(h);
+  FunctionLabels labels(h, symbols);
   ByteReader walk(h.file, at);
   for (uint32_t i = 0; i < count; ++i) {
     RUNTIME_FUNCTION f = read_function(walk);

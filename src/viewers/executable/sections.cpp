@@ -38,7 +38,7 @@ void print_section(uint32_t number, const IMAGE_SECTION_HEADER& s, bool virt) {
 
 void print_section_table(ByteView file, uint64_t first, uint32_t count, bool virt) {
   bool past_end = sections_past_end(file, first, count);
-  if (!gbDumpSections) return;
+  if (!image_options().gbDumpSections) return;
   out_message("Section Table: count %u %s\n", count, past_end ? "\nbut will stop on first all null section!" : "");
   ByteReader walk(file, first);
   for (uint32_t i = 0; i < count; ++i) {

@@ -20,7 +20,7 @@ const char* section_number_text(int16_t number, char (&buf)[10]) {
 
 }  // namespace
 
-void print_symbol_table(const CoffSymbolTable& table) {
+void print_symbol_table(const CoffSymbolTable& table, const char* place) {
   out_message("Symbol Table - %X entries  (* = auxillary symbol)\n", table.count());
   out_text("Indx Sectn Value    Type  Storage  Name\n---- ----- -------- ----- -------  --------\n");
   char number[10];
@@ -31,5 +31,5 @@ void print_symbol_table(const CoffSymbolTable& table) {
                 s->value(), s->type_text(), s->storage_class_name(), name.len, name.ptr);
     if (s->aux_text(aux, sizeof aux)) out_message("     * %s\n", aux);
   }
-  if (table.cut()) warn_table_cut("Symbol table", place_of(table.file()), table.records(), table.count());
+  if (table.cut()) warn_table_cut("Symbol table", place, table.records(), table.count());
 }

@@ -13,15 +13,6 @@ namespace {
 
 constexpr uint16_t kBitmapType = 0x4D42;  // "BM"
 
-// The BITMAPFILEHEADER fields the dump reads.
-struct BitmapFileHeader {
-  uint16_t bfType;
-  uint32_t bfSize;
-  uint32_t bfOffBits;
-};
-
-BitmapFileHeader decode_file_header(ByteView file) { return {le16(file, 0), le32(file, 2), le32(file, 10)}; }
-
 // The tests of recognition in their order; the first that fails is the
 // reason printed after the "Not a known BITMAP file" line. A file shorter
 // than its two headers fails one of them: its fields past the end read as 0,
@@ -97,18 +88,19 @@ int bmp_view(Handle, const char*, const uint8_t* data, uint32_t length, uint32_t
   const ByteView file(data, length);
   recap_clear();
   remember_message("Length  =  %u Bytes (File Size)\r\n", length);
-  const BitmapFileHeader fh = decode_file_header(file);
-  const BitmapInfoHeader ih = decode_bitmap_info_header(file.from(kBitmapFileHeaderSize));
+  const BitmapFileHeader fh = decode_bitmap_file_header(file, 0);
+  const BitmapInfoHeader ih = decode_bitmap_info_header(file, kBitmapFileHeaderSize);
   if (!accepted(fh, ih, length)) {
     recap_clear();
     return 0;
   }
   const uint32_t cc = dib_colour_count(ih);
-  print_file_header(fh, ih);
-  print_info_header_block(ih);
   // The colour entries lie inside the file: the length test has seen to it.
   const uint64_t bits_at = kBitmapHeadersSize + 4 * static_cast<uint64_t>(cc);
-  print_colour_table_block(ih, file.sub(kBitmapHeadersSize, 4 * static_cast<uint64_t>(cc)), true);
+  const DibColourTable colours = decode_dib_colour_table(ih, file.sub(0, bits_at), kBitmapHeadersSize);
+  print_file_header(fh, ih);
+  print_info_header_block(ih);
+  print_colour_table(colours, true);
 
   PixelLayout l;
   l.bits = ih.biBitCount;

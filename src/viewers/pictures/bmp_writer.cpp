@@ -17,6 +17,17 @@ void put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
+BitmapFileHeader decode_bitmap_file_header(ByteView v, uint64_t offset) {
+  BitmapFileHeader h;
+  h.offset = offset;
+  h.bfType = le16(v, offset + 0);
+  h.bfSize = le32(v, offset + 2);
+  h.bfReserved1 = le16(v, offset + 6);
+  h.bfReserved2 = le16(v, offset + 8);
+  h.bfOffBits = le32(v, offset + 10);
+  return h;
+}
+
 void encode_bitmap_file_header(uint8_t out[kBitmapFileHeaderSize], uint32_t file_size, uint32_t bits_offset) {
   out[0] = 'B';
   out[1] = 'M';

@@ -15,6 +15,18 @@ constexpr uint32_t kBitmapHeadersSize = kBitmapFileHeaderSize + kBitmapInfoHeade
 // The file-size field has 32 bits: no bitmap file is larger.
 constexpr uint64_t kMaxBitmapFileSize = 0xFFFFFFFFu;
 
+// The BITMAPFILEHEADER as decoded from the file (14 bytes, little-endian);
+// a field past the end of the view reads as 0.
+struct BitmapFileHeader {
+  uint64_t offset;  // where the record lies in the file
+  uint16_t bfType;  // "BM": 0x4D42
+  uint32_t bfSize;
+  uint16_t bfReserved1;
+  uint16_t bfReserved2;
+  uint32_t bfOffBits;
+};
+BitmapFileHeader decode_bitmap_file_header(ByteView v, uint64_t offset);
+
 // The BITMAPFILEHEADER: "BM", the file size, two reserved words of 0 and the
 // offset to the bits.
 void encode_bitmap_file_header(uint8_t out[kBitmapFileHeaderSize], uint32_t file_size, uint32_t bits_offset);

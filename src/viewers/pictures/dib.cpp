@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 
+#include "kit/fields.h"
 #include "kit/output.h"
+#include "kit/record.h"
 #include "kit/work.h"
 
 namespace {
@@ -35,21 +38,34 @@ uint32_t default_colours(uint32_t bits) {
   }
 }
 
+// The fields of the info-header block: " Width    = ...", the label in a column
+// of nine behind one blank.
+constexpr FieldStyle kInfoField{1, 9};
+
+// One remembered field line.
+__attribute__((format(printf, 2, 3))) void remember_field(const char* label, const char* fmt, ...) {
+  char line[256];
+  va_list ap;
+  va_start(ap, fmt);
+  field_vformat(line, sizeof line, kInfoField, label, fmt, ap);
+  va_end(ap);
+  print_and_remember(line);
+}
+
 // The image-size line: the field against stride x rows.
 void print_image_size_line(const BitmapInfoHeader& h) {
   const uint64_t stride = dib_row_stride(h.biWidth, h.biBitCount);
   const uint64_t rows = dib_row_count(h.biHeight);
   const uint64_t s = stride * rows;  // stride < 2^36 and rows <= 2^31: no overflow
   char line[200];
-  int n;
+  size_t n = field_format(line, sizeof line, kInfoField, "Img.Size", "= %u.", h.biSizeImage);
   if (h.biSizeImage == s)
-    n = std::snprintf(line, sizeof line, " Img.Size = %u. ok", h.biSizeImage);
+    n += std::snprintf(line + n, sizeof line - n, " ok");
   else if (h.biSizeImage != 0)
-    n = std::snprintf(line, sizeof line, " Img.Size = %u. (at variance to %" PRIu64 "?)", h.biSizeImage, s);
+    n += std::snprintf(line + n, sizeof line - n, " (at variance to %" PRIu64 "?)", s);
   else
-    n = std::snprintf(line, sizeof line, " Img.Size = %u. Seems zero is ok, Should be %" PRIu64 ".", h.biSizeImage, s);
-  std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " (%" PRIu64 "x%" PRIu64 "=%" PRIu64 ")\r\n", stride,
-                rows, s);
+    n += std::snprintf(line + n, sizeof line - n, " Seems zero is ok, Should be %" PRIu64 ".", s);
+  std::snprintf(line + n, sizeof line - n, " (%" PRIu64 "x%" PRIu64 "=%" PRIu64 ")\r\n", stride, rows, s);
   print_and_remember(line);
 }
 
@@ -57,20 +73,63 @@ void print_image_size_line(const BitmapInfoHeader& h) {
 
 const NameTable bi_compression_names{kCompressionRows};
 
-BitmapInfoHeader decode_bitmap_info_header(ByteView v) {
+BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset) {
   BitmapInfoHeader h;
-  h.biSize = le32(v, 0);
-  h.biWidth = static_cast<int32_t>(le32(v, 4));
-  h.biHeight = static_cast<int32_t>(le32(v, 8));
-  h.biPlanes = le16(v, 12);
-  h.biBitCount = le16(v, 14);
-  h.biCompression = le32(v, 16);
-  h.biSizeImage = le32(v, 20);
-  h.biXPelsPerMeter = static_cast<int32_t>(le32(v, 24));
-  h.biYPelsPerMeter = static_cast<int32_t>(le32(v, 28));
-  h.biClrUsed = le32(v, 32);
-  h.biClrImportant = le32(v, 36);
+  h.offset = offset;
+  h.biSize = le32(v, offset + 0);
+  h.biWidth = static_cast<int32_t>(le32(v, offset + 4));
+  h.biHeight = static_cast<int32_t>(le32(v, offset + 8));
+  h.biPlanes = le16(v, offset + 12);
+  h.biBitCount = le16(v, offset + 14);
+  h.biCompression = le32(v, offset + 16);
+  h.biSizeImage = le32(v, offset + 20);
+  h.biXPelsPerMeter = static_cast<int32_t>(le32(v, offset + 24));
+  h.biYPelsPerMeter = static_cast<int32_t>(le32(v, offset + 28));
+  h.biClrUsed = le32(v, offset + 32);
+  h.biClrImportant = le32(v, offset + 36);
   return h;
+}
+
+BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset) {
+  BitmapCoreHeader h;
+  h.offset = offset;
+  h.bcSize = le32(v, offset);
+  h.bcWidth = le16(v, offset + 4);
+  h.bcHeight = le16(v, offset + 6);
+  h.bcPlanes = le16(v, offset + 8);
+  h.bcBitCount = le16(v, offset + 10);
+  return h;
+}
+
+BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t declared) {
+  const ByteView record = record_bytes(v, offset, declared);
+  auto field = [&](uint64_t at) { return declared_covers(declared, at, 4) ? le32(record, at) : 0; };
+  BitmapV5Fields f;
+  f.bV5RedMask = field(40);
+  f.bV5GreenMask = field(44);
+  f.bV5BlueMask = field(48);
+  f.bV5AlphaMask = field(52);
+  f.bV5CSType = field(56);
+  for (uint64_t i = 0; i < 9; ++i) f.bV5Endpoints[i] = static_cast<int32_t>(field(60 + 4 * i));
+  f.bV5GammaRed = field(96);
+  f.bV5GammaGreen = field(100);
+  f.bV5GammaBlue = field(104);
+  f.bV5Intent = field(108);
+  f.bV5ProfileData = field(112);
+  f.bV5ProfileSize = field(116);
+  f.bV5Reserved = field(120);
+  return f;
+}
+
+DibColourTable decode_dib_colour_table(const BitmapInfoHeader& h, ByteView v, uint64_t offset) {
+  DibColourTable t;
+  t.offset = offset;
+  t.count = dib_colour_count(h);
+  t.masks = h.biCompression == kBiBitfields;
+  const ByteView rest = v.from(offset);
+  t.held = static_cast<uint32_t>(std::min<uint64_t>(t.count, rest.size / 4));
+  t.entries = rest.sub(0, 4 * static_cast<uint64_t>(t.held));
+  return t;
 }
 
 bool dib_bit_count_valid(uint32_t bits) {
@@ -122,36 +181,40 @@ int distinct_colour_count(const uint32_t* entries, int count) {
 
 void print_info_header_block(const BitmapInfoHeader& h) {
   remember_message("BITMAPINFOHEADER - dwSize =  %u Bytes  (%#x)\r\n", h.biSize, h.biSize);
-  remember_message(" Width    = %d Pixels\r\n", h.biWidth);
-  remember_message(" Height   = %d Pixels\r\n", h.biHeight);
-  remember_message(" Planes   = %u (Should be 1!)\r\n", h.biPlanes);
-  remember_message(" BitCount = %u%s\r\n", h.biBitCount, bit_count_text(h.biBitCount));
-  remember_message(" BitCompr = %u %s\r\n", h.biCompression, bi_compression_name(h.biCompression));
+  remember_field("Width", "= %d Pixels\r\n", h.biWidth);
+  remember_field("Height", "= %d Pixels\r\n", h.biHeight);
+  remember_field("Planes", "= %u (Should be 1!)\r\n", h.biPlanes);
+  remember_field("BitCount", "= %u%s\r\n", h.biBitCount, bit_count_text(h.biBitCount));
+  remember_field("BitCompr", "= %u %s\r\n", h.biCompression, bi_compression_name(h.biCompression));
   print_image_size_line(h);
-  remember_message(" X.PPMet. = %d\r\n", h.biXPelsPerMeter);
-  remember_message(" Y.PPMet. = %d\r\n", h.biYPelsPerMeter);
-  remember_message(" ClrUsed  = %u (cc = %u)\r\n", h.biClrUsed, dib_colour_count(h));
-  remember_message(" ClrImp.  = %u\r\n", h.biClrImportant);
+  remember_field("X.PPMet.", "= %d\r\n", h.biXPelsPerMeter);
+  remember_field("Y.PPMet.", "= %d\r\n", h.biYPelsPerMeter);
+  remember_field("ClrUsed", "= %u (cc = %u)\r\n", h.biClrUsed, dib_colour_count(h));
+  remember_field("ClrImp.", "= %u\r\n", h.biClrImportant);
 }
 
 uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries) {
-  const uint32_t cc = dib_colour_count(h);
-  if (cc == 0) return 0;
-  remember_message("COLOUR %s - Count of RGBQUADs = %u (%" PRIu64 " Bytes)\r\n",
-                   h.biCompression == kBiBitfields ? "MASK" : "TABLE", cc, 4 * static_cast<uint64_t>(cc));
-  const uint32_t held = static_cast<uint32_t>(std::min<uint64_t>(cc, entries.size / 4));
+  const DibColourTable t = decode_dib_colour_table(h, entries, 0);
+  print_colour_table(t, list_entries);
+  return t.held;
+}
+
+void print_colour_table(const DibColourTable& t, bool list_entries) {
+  if (t.count == 0) return;
+  remember_message("COLOUR %s - Count of RGBQUADs = %u (%" PRIu64 " Bytes)\r\n", t.masks ? "MASK" : "TABLE", t.count,
+                   4 * static_cast<uint64_t>(t.count));
   uint32_t* table = gpWork->gdwColourTable;
-  for (uint32_t i = 0; i < held && i < 256; ++i) table[i] = le32(entries, 4 * static_cast<uint64_t>(i));
+  for (uint32_t i = 0; i < t.held && i < 256; ++i) table[i] = t.entry(i);
   if (list_entries) {
     out_text("Ind.  Colour     Ind.  Colour     Ind.  Colour     Ind.  Colour\r\n");
     // Four items of 17 characters to a line: one buffer, printed per line.
     char line[4 * 40 + 4];
     int used = 0;
-    for (uint32_t i = 0; i < held; ++i) {
-      const uint32_t e = le32(entries, 4 * static_cast<uint64_t>(i));
+    for (uint32_t i = 0; i < t.held; ++i) {
+      const uint32_t e = t.entry(i);
       used += std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "%3X(%3d,%3d,%3d) ", i, colour_red(e),
                             colour_green(e), colour_blue(e));
-      if (i % 4 == 3 || i + 1 == held) {
+      if (i % 4 == 3 || i + 1 == t.held) {
         std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "\r\n");
         out_text(line);
         used = 0;
@@ -159,6 +222,5 @@ uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, b
     }
   }
   out_message("COLOUR TABLE - Count of Colours  = %d.\r\n",
-              distinct_colour_count(table, static_cast<int>(std::min<uint32_t>(held, 256))));
-  return held;
+              distinct_colour_count(table, static_cast<int>(std::min<uint32_t>(t.held, 256))));
 }

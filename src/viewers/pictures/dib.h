@@ -6,7 +6,7 @@
 //
 // A video format prints them like this (the caller's own differences around):
 //   recap_clear();
-//   BitmapInfoHeader h = decode_bitmap_info_header(data);
+//   BitmapInfoHeader h = decode_bitmap_info_header(data, 0);
 //   print_info_header_block(h);
 //   print_colour_table_block(h, data.from(40), verbosity >= 3);
 //   recap_clear();
@@ -19,6 +19,7 @@
 
 // The 40-byte BITMAPINFOHEADER, little-endian, as decoded from the file.
 struct BitmapInfoHeader {
+  uint64_t offset;  // where the record lies in the file (or in the caller's view)
   uint32_t biSize;
   int32_t biWidth;
   int32_t biHeight;  // negative: rows stored top-down
@@ -34,9 +35,63 @@ struct BitmapInfoHeader {
 constexpr uint32_t kBitmapInfoHeaderSize = 40;
 constexpr uint32_t kBiBitfields = 3;
 
-// Decodes the header from the first 40 bytes of the view; a field that lies
-// past the end of the view reads as 0.
-BitmapInfoHeader decode_bitmap_info_header(ByteView v);
+// Decodes the header from the 40 bytes at `offset` of the view; a field that
+// lies past the end of the view reads as 0.
+BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset = 0);
+
+// The later and the older headers of the same place. Neither the bitmap dump
+// nor the video format prints them (both take the 40-byte header only); they
+// are decoded for the record of a file whose header declares their size.
+// The OS/2 BITMAPCOREHEADER: 12 bytes, 16-bit width and height.
+struct BitmapCoreHeader {
+  uint64_t offset;
+  uint32_t bcSize;
+  uint16_t bcWidth;
+  uint16_t bcHeight;
+  uint16_t bcPlanes;
+  uint16_t bcBitCount;
+};
+constexpr uint32_t kBitmapCoreHeaderSize = 12;
+BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset);
+
+// What BITMAPV4HEADER (108 bytes) and BITMAPV5HEADER (124 bytes) add after the
+// 40 bytes of the info header. A field that the declared size (biSize) does
+// not cover reads as 0, whatever bytes follow in the file.
+struct BitmapV5Fields {
+  uint32_t bV5RedMask;
+  uint32_t bV5GreenMask;
+  uint32_t bV5BlueMask;
+  uint32_t bV5AlphaMask;
+  uint32_t bV5CSType;
+  int32_t bV5Endpoints[9];  // red, green and blue, each x, y, z in 2.30 fixed point
+  uint32_t bV5GammaRed;
+  uint32_t bV5GammaGreen;
+  uint32_t bV5GammaBlue;
+  uint32_t bV5Intent;  // V5 from here on
+  uint32_t bV5ProfileData;
+  uint32_t bV5ProfileSize;
+  uint32_t bV5Reserved;
+};
+constexpr uint32_t kBitmapV4HeaderSize = 108;
+constexpr uint32_t kBitmapV5HeaderSize = 124;
+// The fields of the header at `offset` that declares `declared` bytes.
+BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t declared);
+
+// The colour table (or the three bit-field masks) that follows the header:
+// `count` RGBQUADs declared, of which the view holds `held`, in `entries`
+// (4 bytes each: blue, green, red, reserved).
+struct DibColourTable {
+  uint64_t offset;   // of the first entry
+  uint32_t count;    // the colour count of the header
+  bool masks;        // BI_BITFIELDS: the entries are the three masks
+  uint32_t held;     // entries the view holds (at most count)
+  ByteView entries;  // held x 4 bytes
+  // Entry i (below held) as kept in gdwColourTable.
+  uint32_t entry(uint32_t i) const { return le32(entries, 4 * static_cast<uint64_t>(i)); }
+};
+// Decodes the table of the header from `offset` of the view; entries the view
+// does not hold are not counted in `held`.
+DibColourTable decode_dib_colour_table(const BitmapInfoHeader& h, ByteView v, uint64_t offset);
 
 // The rules of the header (dib_rules).
 // True for the bit counts a bitmap may have: 1, 4, 8, 16, 24, 32.
@@ -94,3 +149,5 @@ void print_info_header_block(const BitmapInfoHeader& h);
 // stored nor counted. Returns the count of entries the view held (at most the
 // colour count).
 uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries);
+// The same block for a decoded table.
+void print_colour_table(const DibColourTable& t, bool list_entries);

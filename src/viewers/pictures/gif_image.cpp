@@ -13,31 +13,26 @@ namespace {
 // No row buffer (the bitmap, the scan of an interlaced image) is larger.
 constexpr uint64_t kMaxRowBuffer = 256u << 20;
 
-struct ImageDescriptor {
-  uint16_t left, top, width, height;
-  uint8_t flags;  // bit 7: local table, bit 6: interlaced, bits 0-2: table size
-};
-
-ImageDescriptor read_descriptor(ByteView d) { return {le16(d, 0), le16(d, 2), le16(d, 4), le16(d, 6), u8(d, 8)}; }
-
 // An image that reaches past the logical screen is drawn clipped by most
 // readers: say so.
-void check_screen(const GifFile& g, const ImageDescriptor& d) {
-  const uint32_t screen_w = le16(g.file, 6), screen_h = le16(g.file, 8);
-  if (uint32_t{d.left} + d.width > screen_w || uint32_t{d.top} + d.height > screen_h)
-    out_message("WARNING: The image (%ux%u at %u,%u) reaches past the %ux%u logical screen.\r\n", d.width, d.height,
-                d.left, d.top, screen_w, screen_h);
+void check_screen(const GifFile& g, const GifImageDescriptor& d) {
+  const uint32_t screen_w = g.screen.logical_screen_width, screen_h = g.screen.logical_screen_height;
+  const uint32_t left = d.image_left_position, top = d.image_top_position, w = d.image_width, h = d.image_height;
+  if (left + w > screen_w || top + h > screen_h)
+    out_message("WARNING: The image (%ux%u at %u,%u) reaches past the %ux%u logical screen.\r\n", w, h, left, top,
+                screen_w, screen_h);
 }
 
 // The transparent translation of the bitmap: the transparent index becomes the
 // first of the table's (0, 128, 128), black and white entries that exists.
 void set_translation(const GifFile& g, GifImage& im) {
-  if (!gpWork->gbGifWriteBmp || !gpWork->gbGifTransparent || !(g.control.flags & 1) || im.table == nullptr) return;
+  if (!gpWork->gbGifWriteBmp || !gpWork->gbGifTransparent || !g.control.transparent_color_flag() || im.table == nullptr)
+    return;
   const GifColourTable& t = *im.table;
   const int replacement = t.teal >= 0 ? t.teal : t.black >= 0 ? t.black : t.white;
   if (replacement < 0) return;
   im.translate = true;
-  im.transparent = g.control.transparent;
+  im.transparent = g.control.transparent_color_index;
   im.replacement = static_cast<uint8_t>(replacement);
 }
 
@@ -78,37 +73,36 @@ bool decode(const GifFile& g, GifImage& im, uint64_t data_at, uint64_t data_byte
 }  // namespace
 
 bool gif_image(GifFile& g) {
-  ByteView desc = g.file.sub(g.pos, 9);
-  if (desc.empty()) return false;
-  const ImageDescriptor d = read_descriptor(desc);
-  const bool has_local = (d.flags & 0x80) != 0;
-  out_message("Local Image Descriptor(9): wid=%d, ht=%d, inter=%s colmap=%s\r\n", d.width, d.height,
-              (d.flags & 0x40) ? "T" : "F", has_local ? "T" : "F");
+  if (!g.file.has(g.pos, kGifImageDescriptorSize)) return false;
+  const GifImageDescriptor d = decode_gif_image_descriptor(g.file, g.pos);
+  const bool has_local = d.local_color_table_flag();
+  out_message("Local Image Descriptor(9): wid=%d, ht=%d, inter=%s colmap=%s\r\n", d.image_width, d.image_height,
+              d.interlace_flag() ? "T" : "F", has_local ? "T" : "F");
   check_screen(g, d);
-  g.pos += 9;
+  g.pos += kGifImageDescriptorSize;
   if (has_local) {
-    const int colours = 2 << (d.flags & 7);
-    ByteView table = g.file.sub(g.pos, uint64_t{3} * colours);
-    if (table.empty()) return false;
-    gif_list_colours(table, colours, &g.last);
+    const int colours = gif_table_entries(d.size_of_local_color_table());
+    if (!decode_gif_colour_table(g.file, g.pos, colours, &g.last)) return false;
+    gif_list_colours(g.last);
     g.has_last = true;
     g.pos += uint64_t{3} * colours;
   }
-  if (!g.file.has(g.pos, 1)) return false;
-  const int min_size = g.file.ptr[g.pos];
+  const GifImageData data = decode_gif_image_data(g.file, g.pos);
+  if (!data.complete) return false;
+  const int min_size = data.lzw_minimum_code_size;
   if (min_size < 2 || min_size > 11) return false;
   out_message("LZW imput_code_size = %d\r\n", min_size);
   GifImage im;
   im.number = ++g.images;
-  const uint64_t data_at = g.pos + 1;
+  const uint64_t data_at = data.offset + 1;
   uint64_t data_bytes = 0;
   const uint64_t after = gif_list_sub_blocks(g, data_at, true, &data_bytes);
   if (after == 0) return false;
-  out_message("Decompressing LZW data to 8-bit color indexes, for %d rows of %d cols%s\r\n", d.height, d.width,
-              g.full ? "." : ", showing only first set.");
-  im.width = d.width;
-  im.height = d.height;
-  im.interlaced = (d.flags & 0x40) != 0;
+  out_message("Decompressing LZW data to 8-bit color indexes, for %d rows of %d cols%s\r\n", d.image_height,
+              d.image_width, g.full ? "." : ", showing only first set.");
+  im.width = d.image_width;
+  im.height = d.image_height;
+  im.interlaced = d.interlace_flag();
   im.stride = gif_bitmap_stride(im.width);
   im.table = has_local ? &g.last : g.has_global ? &g.global : g.has_last ? &g.last : nullptr;
   im.annotate = g.has_global;

@@ -7,30 +7,16 @@
 
 #include "kit/byteview.h"
 #include "kit/work.h"
-
-// One colour table as listed: its entries and the special indexes that the
-// transparent translation may take (-1 when the table has no such colour).
-struct GifColourTable {
-  uint8_t red[256], green[256], blue[256];
-  int count = 0;  // entries held (at most 256)
-  int teal = -1;  // the last index of (0, 128, 128)
-  int black = -1;
-  int white = -1;
-};
-
-// The last graphic control extension read in this file.
-struct GifGraphicControl {
-  uint8_t flags = 0;  // bit 0: a transparent index is given
-  uint16_t delay = 0;
-  uint8_t transparent = 0;
-};
+#include "viewers/pictures/gif_records.h"
 
 struct GifFile {
   ByteView file;
   const FileView* input = nullptr;  // the file at hand, which a bitmap must not replace
   uint64_t pos = 0;                 // the walk's position
   bool full = true;                 // level 1: every byte and every line
-  GifGraphicControl control;
+  GifHeader header;
+  GifLogicalScreen screen;
+  GifGraphicControl control;  // the last graphic control extension read in this file
   bool has_global = false;
   GifColourTable global;
   bool has_last = false;  // a table has been listed in this file
@@ -38,13 +24,12 @@ struct GifFile {
   int images = 0;
 };
 
-// The listing of a colour table of `count` entries (3 bytes each, all inside
-// `entries`): its lines, the work record's colour entries and the table's
-// record in *table.
-void gif_list_colours(ByteView entries, int count, GifColourTable* table);
+// The listing of a decoded colour table: its lines and the work record's
+// colour entries.
+void gif_list_colours(const GifColourTable& table);
 
 // Hex lines of sub-block bytes, 16 to a line with their text.
-void gif_hex_lines(const uint8_t* data, uint64_t count);
+void gif_hex_lines(ByteView bytes);
 
 // Lists the sub-blocks that start at pos, each with the heading "Skipping a
 // <kind> block of %d bytes" and its hex lines; the position after the zero
@@ -52,8 +37,11 @@ void gif_hex_lines(const uint8_t* data, uint64_t count);
 // *data_bytes, when given, receives the total of the sub-blocks' sizes.
 uint64_t gif_list_sub_blocks(const GifFile& g, uint64_t pos, bool data, uint64_t* data_bytes);
 
-// Reads and describes the extension whose label is at pos.
+// Decodes the extension whose label is at pos, keeps its graphic control
+// record and prints its one-line description.
 void gif_read_extension(GifFile& g, uint64_t pos);
+// The description of a decoded extension (or the warnings of its fault).
+void gif_print_extension(const GifExtension& e);
 
 // The image block whose descriptor follows the ',' at pos - 1: false on a
 // structural failure; otherwise g.pos is after the image's data.
@@ -64,3 +52,6 @@ bool gif_image(GifFile& g);
 // into dst, false with "Warning: ReadOK2 ..." when it is cut short.
 int gif_read_byte(ByteView file, uint64_t* pos);
 bool gif_read_run(ByteView file, uint64_t* pos, uint8_t* dst, uint64_t count);
+// Their warnings.
+void gif_warn_no_byte();
+void gif_warn_short_run();

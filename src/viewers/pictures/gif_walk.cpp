@@ -11,41 +11,40 @@
 
 namespace {
 
-constexpr uint64_t kScreenEnd = 13;  // header and logical screen descriptor
-
 struct Version {
-  const char* signature;
+  const char* version;
   const char* text;
 };
 constexpr Version kVersions[] = {
-    {"GIF89a", "File Version is GIF89a (Netscape) "},
-    {"GIF87a", "File Version is GIF87a "},
+    {"89a", "File Version is GIF89a (Netscape) "},
+    {"87a", "File Version is GIF87a "},
 };
 
-const char* version_text(ByteView file) {
+const char* version_text(const GifHeader& h) {
+  if (!h.complete || std::strcmp(h.signature, "GIF") != 0) return nullptr;
   for (const Version& v : kVersions)
-    if (file.has(0, 6) && std::memcmp(file.ptr, v.signature, 6) == 0) return v.text;
+    if (std::strcmp(h.version, v.version) == 0) return v.text;
   return nullptr;
 }
 
 // The header, the screen descriptor and the global table; false when they do
 // not hold up.
 bool read_screen(GifFile& g) {
-  const char* version = version_text(g.file);
+  g.header = decode_gif_header(g.file, 0);
+  const char* version = version_text(g.header);
   if (version == nullptr) return false;
   out_message("%sfrom 6 byte GIF header.\r\n", version);
-  const uint8_t aspect = u8(g.file, 12);
-  if (g.file.size < kScreenEnd || (aspect != 0 && aspect != 49)) return false;
-  const uint8_t flags = u8(g.file, 10);
-  const int colours = 2 << (flags & 7);
-  g.has_global = (flags & 0x80) != 0;
-  out_message("GIF Image: wid=%d, ht=%d, colors=%d, aspect=%d, colmap=%s\r\n", le16(g.file, 6), le16(g.file, 8),
-              colours, aspect, g.has_global ? "T" : "F");
-  g.pos = kScreenEnd;
+  g.screen = decode_gif_screen(g.file, kGifScreenOffset);
+  const uint8_t aspect = g.screen.pixel_aspect_ratio;
+  if (!g.screen.complete || (aspect != 0 && aspect != 49)) return false;
+  const int colours = gif_table_entries(g.screen.size_of_global_color_table());
+  g.has_global = g.screen.global_color_table_flag();
+  out_message("GIF Image: wid=%d, ht=%d, colors=%d, aspect=%d, colmap=%s\r\n", g.screen.logical_screen_width,
+              g.screen.logical_screen_height, colours, aspect, g.has_global ? "T" : "F");
+  g.pos = kGifScreenEnd;
   if (g.has_global) {
-    ByteView table = g.file.sub(g.pos, uint64_t{3} * colours);
-    if (table.empty()) return false;
-    gif_list_colours(table, colours, &g.global);
+    if (!decode_gif_colour_table(g.file, g.pos, colours, &g.global)) return false;
+    gif_list_colours(g.global);
     g.last = g.global;
     g.has_last = true;
     g.pos += uint64_t{3} * colours;
@@ -87,7 +86,7 @@ int gif_decode(ByteView file, const FileView* input) {
 int gif_view(FileView* fv) {
   // A GIF is read in 32 bits: a larger file as far as its first 0xFFFFFFFF bytes.
   ByteView file = fv->bytes().sub(0, fv->size32());
-  if (!file.has(0, 3) || std::memcmp(file.ptr, "GIF", 3) != 0) {
+  if (!bytes_equal(file, 0, "GIF", 3)) {
     out_text("Warning01: Does NOT appear to be in known GIF format!\r\n");
     return 0;
   }

@@ -1,10 +1,20 @@
 // The picture viewers as the dispatcher reaches them: the bitmap dump, the
 // PPM converter and the SGI RGB converter, with the hooks of their
 // registration rows.
+//
+// Every record of the family is read one way: a decoder takes the file's byte
+// view and the record's offset and returns a plain struct (the fields under
+// their published names and the offset), reading each field with le16/le32/
+// be16/be32 at its published position from the offset, so that the code reads
+// like the format's layout table. A field past the end of the file reads as 0;
+// whether the record is whole is the decoder's `complete` (or `valid`) or the
+// caller's has() test, made before the record is used. Printers take the struct;
+// they read no field from the file themselves.
 #pragma once
 
 #include <cstdint>
 
+#include "kit/byteview.h"
 #include "kit/work.h"
 
 // The bitmap dump over the mapped file: 1 when it was dumped, 0 when it is not
@@ -12,6 +22,20 @@
 int bmp_view(Handle file, const char* name, const uint8_t* data, uint32_t length, uint32_t size_low);
 // The dispatcher's form: the file view's fields handed over one by one.
 int bmp_view_row(FileView* fv);
+
+// The header of a binary portable pixmap as the converter takes it: the magic
+// number "P6" (either case), comment lines, the width and height, a maxval of
+// 255 and one line feed, then width x height pixels of 3 bytes, all in the file.
+struct PpmHeader {
+  uint64_t offset = 0;  // where the header lies in the file
+  char magic[3] = {};   // as the file has it
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t maxval = 0;
+  uint64_t pixels_offset = 0;  // of the first pixel
+  bool valid = false;          // every rule above holds
+};
+PpmHeader decode_ppm_header(ByteView file);
 
 // The PPM (P6) converter: 1 when a bitmap was written.
 int ppm_view(FileView* fv);

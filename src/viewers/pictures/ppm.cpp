@@ -39,15 +39,10 @@ size_t ppm_next_line(ByteView file, uint64_t* pos, char* line, size_t size) {
 // Decimal digits from *p into *value; false when there are none or the number
 // passes 32 bits.
 bool read_number(const char** p, uint32_t* value) {
-  const char* s = *p;
-  uint64_t v = 0;
-  if (*s < '0' || *s > '9') return false;
-  while (*s >= '0' && *s <= '9') {
-    v = v * 10 + static_cast<uint64_t>(*s++ - '0');
-    if (v > 0xFFFFFFFFu) return false;
-  }
-  *value = static_cast<uint32_t>(v);
-  *p = s;
+  const DecimalRun run = scan_decimal(*p, 0xFFFFFFFFu);
+  if (run.end == *p || run.over) return false;
+  *value = static_cast<uint32_t>(run.value);
+  *p = run.end;
   return true;
 }
 
@@ -62,36 +57,43 @@ bool read_size_line(const char* line, uint32_t* width, uint32_t* height) {
 
 }  // namespace
 
-int ppm_read_header(FileView* fv) {
-  fv->dwImgWidth = fv->dwImgHeight = fv->dwImgMaxVal = fv->dwImgDataOffset = 0;
-  const ByteView file = fv->bytes();
+PpmHeader decode_ppm_header(ByteView file) {
+  PpmHeader h;
   char line[1024] = "";
   uint64_t pos = 0;
   ppm_next_line(file, &pos, line, sizeof line);
-  if (!equals_nocase(line, "P6")) return 0;
+  if (!equals_nocase(line, "P6")) return h;
+  std::memcpy(h.magic, line, 2);
   do {
-    if (ppm_next_line(file, &pos, line, sizeof line) == 0) return 0;
+    if (ppm_next_line(file, &pos, line, sizeof line) == 0) return h;
   } while (line[0] == '#');
-  uint32_t width = 0, height = 0;
-  if (!read_size_line(line, &width, &height)) return 0;
+  if (!read_size_line(line, &h.width, &h.height)) return h;
   ppm_next_line(file, &pos, line, sizeof line);
   const char* p = line;
-  uint32_t max_value = 0;
-  if (!read_number(&p, &max_value) || *p != '\0' || max_value != 255) return 0;
+  if (!read_number(&p, &h.maxval) || *p != '\0' || h.maxval != 255) return h;
   // The line feed that ends the maximum value, and nothing else, comes before
   // the pixels.
-  if (pos >= file.size || file.ptr[pos] != 0x0A) return 0;
+  if (pos >= file.size || file.ptr[pos] != 0x0A) return h;
   const uint64_t data = pos + 1;
   // The pixels' offset is kept in 32 bits: a header that ends beyond 4 GB is
   // not taken.
-  if (data > 0xFFFFFFFFu) return 0;
+  if (data > 0xFFFFFFFFu) return h;
   // width x height fits 64 bits; once it is below the file size, so is three times it.
-  if (static_cast<uint64_t>(width) * height > file.size) return 0;
-  if (!file.has(data, 3 * static_cast<uint64_t>(width) * height)) return 0;
-  fv->dwImgWidth = width;
-  fv->dwImgHeight = height;
-  fv->dwImgMaxVal = max_value;
-  fv->dwImgDataOffset = static_cast<uint32_t>(data);
+  if (static_cast<uint64_t>(h.width) * h.height > file.size) return h;
+  if (!file.has(data, 3 * static_cast<uint64_t>(h.width) * h.height)) return h;
+  h.pixels_offset = data;
+  h.valid = true;
+  return h;
+}
+
+int ppm_read_header(FileView* fv) {
+  fv->dwImgWidth = fv->dwImgHeight = fv->dwImgMaxVal = fv->dwImgDataOffset = 0;
+  const PpmHeader h = decode_ppm_header(fv->bytes());
+  if (!h.valid) return 0;
+  fv->dwImgWidth = h.width;
+  fv->dwImgHeight = h.height;
+  fv->dwImgMaxVal = h.maxval;
+  fv->dwImgDataOffset = static_cast<uint32_t>(h.pixels_offset);
   return 1;
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The table that a 4-byte big-endian word per row and channel takes.
-uint64_t table_bytes(const SgiHeader& h) { return static_cast<uint64_t>(h.ysize) * h.zsize * 4; }
-
 uint64_t row_index(const SgiHeader& h, uint32_t y, uint32_t c) { return y + static_cast<uint64_t>(c) * h.ysize; }
 
 // The encoded-row buffer holds 256 rows' worth of samples: a longer row does
@@ -77,57 +74,68 @@ uint32_t decode_packets(const uint8_t* in, uint64_t len, uint32_t bpc, uint8_t* 
 
 }  // namespace
 
-bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
-  reader.seek(0);
-  const uint8_t* p = reader.read(12);
-  if (p == nullptr) {
-    out_text("NOT an SGI RGB file!\r\n");
-    return false;
-  }
-  auto le = [&](size_t i) { return static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)); };
-  auto be = [&](size_t i) { return static_cast<uint16_t>((p[2 * i] << 8) | p[2 * i + 1]); };
-  out_message("PreHdr: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", le(0), le(1), le(2), le(3), le(4), le(5));
-  h->magic = be(0);
-  h->type = be(1);
-  h->dimension = be(2);
-  h->xsize = be(3);
-  h->ysize = be(4);
-  h->zsize = be(5);
-  out_message("Header: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", h->magic, h->type, h->dimension, h->xsize, h->ysize,
-              h->zsize);
+void decode_sgi_header(ByteView file, uint64_t offset, SgiHeader* h) {
+  h->offset = offset;
+  for (uint64_t i = 0; i < 6; ++i) h->prehdr[i] = le16(file, offset + 2 * i);
+  h->magic = be16(file, offset + 0);
+  h->type = be16(file, offset + 2);
+  h->dimension = be16(file, offset + 4);
+  h->xsize = be16(file, offset + 6);
+  h->ysize = be16(file, offset + 8);
+  h->zsize = be16(file, offset + 10);
+  h->pixmin = be32(file, offset + 12);
+  h->pixmax = be32(file, offset + 16);
+  for (uint64_t i = 0; i < 80; ++i) h->imagename[i] = static_cast<char>(u8(file, offset + 24 + i));
+  h->imagename[80] = '\0';
+  h->colormap = be32(file, offset + 104);
   h->rle = (h->type >> 8) == 1;
   h->bpc = (h->type & 0xFF) == 2 ? 2 : 1;
   h->channels = h->zsize < 4 ? h->zsize : 4;
+  h->starts_offset = offset + kSgiHeaderSize;
+  h->lengths_offset = h->starts_offset + sgi_table_bytes(*h);
+}
+
+void print_sgi_header(const SgiHeader& h) {
+  const uint16_t* le = h.prehdr;
+  out_message("PreHdr: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", le[0], le[1], le[2], le[3], le[4], le[5]);
+  out_message("Header: magic %d type=%d dim=%d x=%d y=%d z=%d\r\n", h.magic, h.type, h.dimension, h.xsize, h.ysize,
+              h.zsize);
+}
+
+bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
+  reader.seek(0);
+  if (reader.read(12) == nullptr) {
+    out_text("NOT an SGI RGB file!\r\n");
+    return false;
+  }
+  decode_sgi_header(reader.file(), 0, h);
+  print_sgi_header(*h);
   if (h->zsize == 0) {
     // Nothing to decode: the rows of channel 0 are not in the file at all.
     out_text("ERROR: SGI image has no channels (z size 0): nothing to decode!\r\n");
     return false;
   }
   if (!h->rle) return true;
-  const uint64_t t = table_bytes(*h);
+  const uint64_t t = sgi_table_bytes(*h);
   out_message("RGB type 1: 2 arrays of row Start and Size, each %" PRIu64 " bytes.\r\n", t);
   if (!reader.seek(kSgiHeaderSize)) {
     out_text("NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
     return false;
   }
   // The file holds both tables before any memory is taken for them.
-  const uint8_t* starts = reader.read(t);
-  if (starts == nullptr) {
+  if (reader.read(t) == nullptr) {
     out_text("NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
     return false;
   }
-  const uint8_t* lengths = reader.read(t);
-  if (lengths == nullptr) {
+  if (reader.read(t) == nullptr) {
     out_text("NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
     return false;
   }
   const uint64_t rows = t / 4;
   if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
   for (uint64_t i = 0; i < rows; ++i) {
-    const uint8_t* s = starts + 4 * i;
-    const uint8_t* l = lengths + 4 * i;
-    h->starts[i] = (static_cast<uint32_t>(s[0]) << 24) | (s[1] << 16) | (s[2] << 8) | s[3];
-    h->lengths[i] = (static_cast<uint32_t>(l[0]) << 24) | (l[1] << 16) | (l[2] << 8) | l[3];
+    h->starts[i] = be32(reader.file(), h->starts_offset + 4 * i);
+    h->lengths[i] = be32(reader.file(), h->lengths_offset + 4 * i);
   }
   return true;
 }

@@ -36,13 +36,35 @@ class SgiReader {
   uint32_t* pos_;
 };
 
+// The 512-byte header, big-endian, as decoded from the file (a field past the
+// end of the file reads as 0), and the row tables of run-length storage.
 struct SgiHeader {
+  uint64_t offset;  // where the header lies in the file
+  // MAGIC (474), then STORAGE (high byte: 1 for run-length) and BPC (low
+  // byte: bytes a sample) as one word, DIMENSION, XSIZE, YSIZE, ZSIZE.
   uint16_t magic, type, dimension, xsize, ysize, zsize;
+  uint32_t pixmin, pixmax;
+  char imagename[81];  // the 80 bytes of the file, then NUL
+  uint32_t colormap;
+  uint16_t prehdr[6];      // the first six words read little-endian, as "PreHdr:" shows them
+  uint64_t starts_offset;  // of the start table (run-length storage), then the length table
+  uint64_t lengths_offset;
+
   bool rle;                             // high byte of the type 1: run-length encoded
   uint32_t bpc;                         // bytes a sample: 2 when the type says so, else 1
   uint32_t channels;                    // channels the pixels are made of: z size, at most 4
   HeapBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
 };
+
+// The bytes of each row table: a 4-byte big-endian word per row and channel.
+constexpr uint64_t sgi_table_bytes(const SgiHeader& h) { return static_cast<uint64_t>(h.ysize) * h.zsize * 4; }
+
+// Decodes the header fields at `offset` of the file into *h; the row tables,
+// at starts_offset and lengths_offset, are read by sgi_read_header once the
+// file is known to hold them.
+void decode_sgi_header(ByteView file, uint64_t offset, SgiHeader* h);
+// The "PreHdr:" and "Header:" lines.
+void print_sgi_header(const SgiHeader& h);
 
 // Reads and prints the header ("PreHdr:", "Header:") and, for run-length
 // storage, the row tables; false (with its message) when the file cannot be

@@ -43,7 +43,7 @@ bool has_extension(const char* name, const char* ext) {
 SAFile open_mapped(const char* name, const char* access) {
   if (name == nullptr || access == nullptr || access[0] != 'r' || std::strchr(access, '+') != nullptr) return nullptr;
   auto f = std::make_unique<HeldFile>();
-  if (!f->map.open(name)) return nullptr;
+  if (!f->map.open_mapped(name)) return nullptr;
   FileView seen{};
   seen.pszName = name;
   seen.hFile = f->map.handle();

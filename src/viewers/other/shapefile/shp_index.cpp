@@ -1,28 +1,6 @@
 // The .shx index and the .shp file checked against each other.
 #include "viewers/other/shapefile/shp_index.h"
 
-#include "platform/platform.h"
-
-MappedFile::~MappedFile() {
-  if (base_ != nullptr) plat::unmap_whole(base_, size_);
-  if (fd_ != plat::kNoHandle) plat::close_file(fd_);
-}
-
-bool MappedFile::open(const char* name) {
-  fd_ = plat::open_existing(name, false);
-  if (fd_ == plat::kNoHandle) return false;
-  if (!plat::is_regular_file(fd_)) {
-    plat::close_file(fd_);
-    fd_ = plat::kNoHandle;
-    return false;
-  }
-  if (!plat::file_size(fd_, &size_)) size_ = 0;
-  if (size_ == 0) return true;
-  base_ = plat::map_whole(fd_, size_);
-  if (base_ == nullptr) size_ = 0;
-  return base_ != nullptr;
-}
-
 bool shx_claim_fits(ByteView v) {
   // The file length at 24, in 16-bit words, covers the header and the entries.
   const uint64_t claimed = uint64_t{be32(v, 24)} * 2;
@@ -31,11 +9,11 @@ bool shx_claim_fits(ByteView v) {
 
 bool shx_claim_fits(const char* name) {
   MappedFile shx;
-  return shx.open(name) && shx_claim_fits(shx.bytes());
+  return shx.open_mapped(name) && shx_claim_fits(shx.bytes());
 }
 
 bool ShapeIndex::open(const std::string& shp_name, const std::string& shx_name) {
-  if (!own_shp_.open(shp_name.c_str()) || !own_shx_.open(shx_name.c_str())) return false;
+  if (!own_shp_.open_mapped(shp_name.c_str()) || !own_shx_.open_mapped(shx_name.c_str())) return false;
   return open(own_shp_.bytes(), own_shx_.bytes());
 }
 

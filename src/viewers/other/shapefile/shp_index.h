@@ -8,26 +8,7 @@
 #include <string>
 
 #include "kit/byteview.h"
-
-// A whole file mapped read-only for the length of a listing.
-class MappedFile {
- public:
-  MappedFile() = default;
-  ~MappedFile();
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  // False when the file does not open or is no regular file (a FIFO, a
-  // device: opened without waiting for a writer, then refused); an empty
-  // file maps as an empty view.
-  bool open(const char* name);
-  ByteView bytes() const { return ByteView(base_, size_); }
-  int handle() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  const uint8_t* base_ = nullptr;
-  uint64_t size_ = 0;
-};
+#include "kit/mapped_file.h"
 
 constexpr uint64_t kShpHeaderSize = 100;      // of the .shp and of the .shx
 constexpr uint32_t kShpFileCode = 9994;       // big-endian, at the start of both
