@@ -11,6 +11,7 @@
 #include "app/viewers.h"
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "platform/platform.h"
@@ -102,6 +103,7 @@ int zinth_main(int argc, char** argv) {
   plat::ignore_broken_pipes();
   plat::ignore_file_size_signal();
   init_std_output();
+  route_new_failures();
   out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();
   install_viewer_hooks();

@@ -6,6 +6,7 @@
 #include "cmdline/help.h"
 #include "cmdline/text_match.h"
 #include "kit/formatters.h"
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "viewers/executable/image_options.h"
@@ -24,13 +25,9 @@ namespace {
 void parse_block_list(const char* sw, const char* text) {
   size_t entries = 0;
   for (const char* p = text; *p; ++p) entries += (*p == ':');
-  auto* list = static_cast<BlockEntry*>(std::calloc(entries + 1, sizeof(BlockEntry)));
-  if (list == nullptr) {
-    out_message("ERROR: MEMORY FAILED!\r\n");
-    wait_any_key();
-    exit_program(-1);
-  }
-  std::free(gpWork->gpBlockList);
+  auto* list = static_cast<BlockEntry*>(heap_zeroed(entries + 1, sizeof(BlockEntry)));
+  if (list == nullptr) out_of_memory();
+  heap_release(gpWork->gpBlockList);
   gpWork->gpBlockList = list;  // owned by the work record from here on
   size_t n = 0;
   for (const char* p = text; *p == ':';) {

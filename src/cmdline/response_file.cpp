@@ -14,6 +14,7 @@
 
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "kit/table_format.h"
@@ -122,18 +123,12 @@ void refuse_nesting(TableFormat<const char*> fmt, const char* name) {
   exit_program(1);
 }
 
-using Block = std::unique_ptr<char, decltype(&std::free)>;
-
 // The bytes, followed by zero bytes that end the last argument.
-Block zeroed_block(uint64_t size) {
-  Block block(
-      size < SIZE_MAX - kPadding ? static_cast<char*>(std::calloc(static_cast<size_t>(size) + kPadding, 1)) : nullptr,
-      &std::free);
-  if (block == nullptr) {
+void take_zeroed(HeapBlock<char>& block, uint64_t size) {
+  if (size >= SIZE_MAX - kPadding || !block.take(size + kPadding)) {
     out_text("ERROR: Memory allocation FAILED!\r\n");
     usage_exit_error();
   }
-  return block;
 }
 
 void handle_block(const char* name, char* bytes, size_t size, char* echo) {
@@ -168,7 +163,8 @@ void read_response_file(const char* name, char* echo) {
   if (static_cast<int>(g_open.size()) >= kMaxDepth)
     refuse_nesting("ERROR: Response files nested more than 16 deep at [%s]!\r\n", name);
 
-  Block bytes = zeroed_block(size);
+  HeapBlock<char> bytes;
+  take_zeroed(bytes, size);
   if (plat::read_file(fd, bytes.get(), static_cast<size_t>(size)) != static_cast<long>(size)) {
     out_text("ERROR: Read File FAILED!\r\n");
     usage_exit_error();
@@ -190,7 +186,8 @@ bool peek_response_file(const char* name, std::vector<std::string>* args, plat::
 }
 
 void read_response_data(const char* name, const char* data, size_t size, char* echo) {
-  Block bytes = zeroed_block(size);
+  HeapBlock<char> bytes;
+  take_zeroed(bytes, size);
   if (size != 0) std::memcpy(bytes.get(), data, size);
   handle_block(name, bytes.get(), size, echo);
 }

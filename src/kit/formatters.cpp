@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/text_scan.h"
 #include "kit/work.h"
@@ -329,9 +330,9 @@ const char* digits_with_commas(const char* text) {
   return t;
 }
 
-void* alloc_zeroed(size_t count) { return std::calloc(count ? count : 1, 1); }
+void* alloc_zeroed(size_t count) { return heap_zeroed(count, 1); }
 
-void release_block(void* block) { std::free(block); }
+void release_block(void* block) { heap_release(block); }
 
 char* copy_text(char* scratch, const char* text) {
   std::snprintf(scratch, kScratchSize, "%s", text);

@@ -49,17 +49,23 @@ class TempDir {
 // `args` are shell words; `redirect` may add redirections of its own (such as
 // ">&-" to run without standard output).
 // `prefix` goes in front of the binary (such as a command that changes the user).
-inline RunResult run_zinth(const std::string& dir, const std::string& args, const std::string& redirect = "",
-                           const std::string& prefix = "") {
+// `binary` is the program to run: the zinth binary, or a test build of it.
+inline RunResult run_program(const std::string& binary, const std::string& dir, const std::string& args,
+                             const std::string& redirect = "", const std::string& prefix = "") {
   TempDir tmp;
   std::string out = tmp.file("stdout");
-  std::string cmd = "cd '" + dir + "' && TZ=UTC LC_ALL=C " + prefix + "'" ZINTH_BINARY "' " + args + " </dev/null >'" +
+  std::string cmd = "cd '" + dir + "' && TZ=UTC LC_ALL=C " + prefix + "'" + binary + "' " + args + " </dev/null >'" +
                     out + "' " + redirect;
   RunResult r;
   int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = read_file(out);
   return r;
+}
+
+inline RunResult run_zinth(const std::string& dir, const std::string& args, const std::string& redirect = "",
+                           const std::string& prefix = "") {
+  return run_program(ZINTH_BINARY, dir, args, redirect, prefix);
 }
 
 // What a shell command prints on its standard output.

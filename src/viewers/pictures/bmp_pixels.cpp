@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kit/formatters.h"
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/work.h"
@@ -20,11 +21,11 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr char kContinuation[] = "    \"     ";
 constexpr size_t kPrefixLength = sizeof kContinuation - 1;  // as long as "Row %4d: "
 
+// The lines kept for the recap go first, so that a run ended here holds
+// none of them.
 [[noreturn]] void memory_failed() {
-  out_text("ERROR: MEMORY FAILED!\r\n");
-  wait_any_key();
   recap_clear();
-  exit_program(-1);
+  out_of_memory();
 }
 
 // The distinct colours of a 24-bit image in the order met: a list that
@@ -32,17 +33,8 @@ constexpr size_t kPrefixLength = sizeof kContinuation - 1;  // as long as "Row %
 class Colours24 {
  public:
   Colours24() {
-    seen_ = static_cast<uint64_t*>(std::calloc((1u << 24) / 64, sizeof(uint64_t)));
-    list_ = static_cast<uint8_t*>(std::malloc(size_t{3} * 256));
-    capacity_ = 256;
-    if (seen_ == nullptr || list_ == nullptr) memory_failed();
+    if (!seen_.take((1u << 24) / 64) || !list_.take(size_t{3} * 256)) memory_failed();
   }
-  ~Colours24() {
-    std::free(seen_);
-    std::free(list_);
-  }
-  Colours24(const Colours24&) = delete;
-  Colours24& operator=(const Colours24&) = delete;
 
   void add(uint8_t blue, uint8_t green, uint8_t red) {
     const uint32_t key = blue | (green << 8) | (static_cast<uint32_t>(red) << 16);
@@ -50,13 +42,8 @@ class Colours24 {
     const uint64_t bit = uint64_t{1} << (key & 63);
     if (word & bit) return;
     word |= bit;
-    if (count_ == capacity_) {
-      auto* grown = static_cast<uint8_t*>(std::realloc(list_, 3 * static_cast<size_t>(capacity_) * 2));
-      if (grown == nullptr) memory_failed();
-      list_ = grown;
-      capacity_ *= 2;
-    }
-    uint8_t* p = list_ + 3 * static_cast<size_t>(count_++);
+    if (3 * static_cast<size_t>(count_) == list_.size() && !list_.resize(2 * list_.size())) memory_failed();
+    uint8_t* p = list_.get() + 3 * static_cast<size_t>(count_++);
     p[0] = blue;
     p[1] = green;
     p[2] = red;
@@ -67,7 +54,7 @@ class Colours24 {
   void print() const {
     out_message("BYTE rbg_%u_colors24[] = {\r\n", count_);
     for (uint32_t i = 0; i < count_; ++i) {
-      const uint8_t* p = list_ + 3 * static_cast<size_t>(i);
+      const uint8_t* p = list_.get() + 3 * static_cast<size_t>(i);
       const uint8_t rgb[3] = {p[2], p[1], p[0]};
       char* d = out_reserve(48);
       for (int k = 0; k < 3; ++k) {
@@ -96,9 +83,9 @@ class Colours24 {
   }
 
  private:
-  uint64_t* seen_ = nullptr;
-  uint8_t* list_ = nullptr;
-  uint32_t count_ = 0, capacity_ = 0;
+  HeapBlock<uint64_t> seen_;
+  HeapBlock<uint8_t> list_;  // blue, green, red of each colour
+  uint32_t count_ = 0;
 };
 
 // The line being built and the place in the row (format_pixel_byte's state).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/text_scan.h"
@@ -113,8 +114,8 @@ int ppm_write_bmp(FileView* fv) {
     return failed();
   }
   const uint64_t stride = bmp24_stride(width);
-  uint8_t* row = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stride + 16), 1));
-  if (row == nullptr) return failed();
+  HeapBlock<uint8_t> row;
+  if (!row.take(stride + 16)) return failed();
   DerivedFile out;
   uint8_t headers[kBitmapHeadersSize];
   encode_bmp24_headers(headers, width, height, 0);
@@ -125,19 +126,18 @@ int ppm_write_bmp(FileView* fv) {
   for (uint32_t r = 0; ok && r < height; ++r) {
     const uint64_t row_at = fv->dwImgDataOffset + row_in * (height - 1 - r);
     const uint8_t* src = file.ptr + row_at;
-    uint8_t* dst = row;
+    uint8_t* dst = row.get();
     for (uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
       dst[0] = src[2];
       dst[1] = src[1];
       dst[2] = src[0];
     }
-    ok = out.write(row, static_cast<size_t>(stride));
+    ok = out.write(row.get(), static_cast<size_t>(stride));
     if (kept_to - row_at >= kReleasePiece) {
       release_pages(file, row_at, kept_to);
       kept_to = row_at;
     }
   }
-  std::free(row);
   if (!ok || !out.commit()) return failed();
   if (gpWork->verbosity != 0) out_message("BMP file [%s] written.\r\n", name);
   return 1;

@@ -17,7 +17,7 @@ constexpr uint64_t kMaxSgiPixels = uint64_t{1} << 26;
 
 struct SgiPixels {
   uint32_t xsize = 0, ysize = 0, zsize = 0;
-  SgiBlock<uint8_t> rgba;  // xsize x ysize pixels, bottom row first
+  HeapBlock<uint8_t> rgba;  // xsize x ysize pixels, bottom row first
 };
 
 // The first row, in the order they are read, that would not read or would
@@ -61,7 +61,7 @@ bool sgi_read_pixels(FileView* fv, SgiPixels* out) {
     out_message("ERROR: SGI image of %u x %u pixels is too large to convert!\r\n", h.xsize, h.ysize);
     return false;
   }
-  SgiBlock<uint8_t> rows;
+  HeapBlock<uint8_t> rows;
   if (reads && (!out->rgba.take(4 * pixels) || !rows.take(4 * static_cast<uint64_t>(h.xsize)))) return false;
   out_message("Processing RGBa as %d colours for %d rows...\r\n", h.zsize, h.ysize);
   if (!reads) {
@@ -100,7 +100,7 @@ void write_bitmap(FileView* fv, const char* name, const uint8_t* bmp, uint64_t s
 
 // Converts the file into a bitmap in `bmp` (written to `name` unless it is
 // empty); false when the image could not be read.
-bool sgi_to_bmp(FileView* fv, const char* name, SgiBlock<uint8_t>* bmp) {
+bool sgi_to_bmp(FileView* fv, const char* name, HeapBlock<uint8_t>* bmp) {
   out_message("Reading file [%s]...\r\n", fv->pszName);
   SgiPixels px;
   if (!sgi_read_pixels(fv, &px)) {
@@ -129,7 +129,7 @@ bool sgi_to_bmp(FileView* fv, const char* name, SgiBlock<uint8_t>* bmp) {
 }  // namespace
 
 int sgi_view(FileView* fv) {
-  SgiBlock<uint8_t> bmp;
+  HeapBlock<uint8_t> bmp;
   if (!sgi_to_bmp(fv, gpWork->gcRgbOutName, &bmp)) return 0;
   out_text("Sucessful decode of an SGI RGB file...\r\n");
   return 1;

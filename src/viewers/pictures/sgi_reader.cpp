@@ -17,7 +17,9 @@ uint64_t row_index(const SgiHeader& h, uint32_t y, uint32_t c) { return y + stat
 // not read.
 uint64_t encoded_room(const SgiHeader& h) { return 256 * static_cast<uint64_t>(h.xsize) * h.bpc; }
 
-[[noreturn]] void out_of_memory() {
+// The row tables cannot be had: the run ends with code 1, the message on the
+// standard error stream.
+[[noreturn]] void tables_out_of_memory() {
   out_flush();
   std::fputs("Out of memory!\n", stderr);
   exit_program(1);
@@ -130,7 +132,7 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
     return false;
   }
   const uint64_t rows = t / 4;
-  if (!h->starts.take(rows) || !h->lengths.take(rows)) out_of_memory();
+  if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
   for (uint64_t i = 0; i < rows; ++i) {
     h->starts[i] = be32(reader.file(), h->starts_offset + 4 * i);
     h->lengths[i] = be32(reader.file(), h->lengths_offset + 4 * i);

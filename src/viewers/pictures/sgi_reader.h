@@ -3,32 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 
+#include "kit/heap_block.h"
 #include "kit/work.h"
 
 constexpr uint32_t kSgiHeaderSize = 512;
-
-// A heap block released when its scope ends.
-template <typename T>
-class SgiBlock {
- public:
-  SgiBlock() = default;
-  ~SgiBlock() { std::free(p_); }
-  SgiBlock(const SgiBlock&) = delete;
-  SgiBlock& operator=(const SgiBlock&) = delete;
-  // Takes a zero-filled block of `count` items; false when memory is short.
-  bool take(uint64_t count) {
-    std::free(p_);
-    p_ = count <= SIZE_MAX / sizeof(T) ? static_cast<T*>(std::calloc(count ? count : 1, sizeof(T))) : nullptr;
-    return p_ != nullptr;
-  }
-  T* get() const { return p_; }
-  T& operator[](uint64_t i) const { return p_[i]; }
-
- private:
-  T* p_ = nullptr;
-};
 
 // The read state (sgi_reader): the mapped file and a read position, kept in
 // the file view (dwImgDataOffset). A read of n bytes succeeds only when they
@@ -71,10 +50,10 @@ struct SgiHeader {
   uint64_t starts_offset;  // of the start table (run-length storage), then the length table
   uint64_t lengths_offset;
 
-  bool rle;                            // high byte of the type 1: run-length encoded
-  uint32_t bpc;                        // bytes a sample: 2 when the type says so, else 1
-  uint32_t channels;                   // channels the pixels are made of: z size, at most 4
-  SgiBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
+  bool rle;                             // high byte of the type 1: run-length encoded
+  uint32_t bpc;                         // bytes a sample: 2 when the type says so, else 1
+  uint32_t channels;                    // channels the pixels are made of: z size, at most 4
+  HeapBlock<uint32_t> starts, lengths;  // the row tables of run-length storage
 };
 
 // The bytes of each row table: a 4-byte big-endian word per row and channel.

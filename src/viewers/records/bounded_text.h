@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "kit/text_scan.h"
+
 class TextBuf {
  public:
   TextBuf(char* storage, size_t size) : p_(storage), cap_(size - 1) { clear(); }
@@ -80,9 +82,8 @@ inline bool is_graphic(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return u > 0x20 && u < 0x80;
 }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 inline bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 inline bool is_letter(char c) { return is_upper(c) || is_lower(c); }
-inline bool is_alnum(char c) { return is_letter(c) || is_digit(c); }
+inline bool is_alnum(char c) { return is_letter(c) || is_decimal_digit(c); }
 inline char to_upper(char c) { return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_header.h"
@@ -223,6 +224,9 @@ int tar_list(FileView* fv) {
 }
 
 int tar_view(FileView* fv) {
+  // The walk's names, texts and maps end the run with its own message when
+  // their memory cannot be had.
+  const NewFailureRoute route(tar_memory_failed);
   if (tar_probe(fv) == 0) return 0;
   return tar_list(fv);
 }

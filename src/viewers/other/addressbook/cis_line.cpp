@@ -46,7 +46,7 @@ void cis_mail_address(TextBuf& t) {
   const std::string_view s = t.view();
   if (s[0] == '[') {
     // A bracketed user ID reads like the ID itself.
-    if (s.size() >= 6 && s.back() == ']' && is_digit(s[1]) && find_text(s, ",") > 2) {
+    if (s.size() >= 6 && s.back() == ']' && is_decimal_digit(s[1]) && find_text(s, ",") > 2) {
       t.erase(t.size() - 1, 1);
       t.erase(0, 1);
       user_id_address(t);
@@ -55,7 +55,7 @@ void cis_mail_address(TextBuf& t) {
     }
     return;
   }
-  if (is_digit(s[0]))
+  if (is_decimal_digit(s[0]))
     user_id_address(t);
   else
     service_address(t);

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "kit/formatters.h"
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/record.h"
 #include "viewers/other/lnk/lnk_parts.h"
@@ -137,9 +138,9 @@ void final_path_text(ByteView file, uint64_t at, uint64_t length) {
   uint64_t units = 0;
   while (units < length / 2 && printable_unit(file, at + 2 * units)) ++units;
   if (units == 0) return;
-  WorkBlock work(static_cast<size_t>(units) * 3 + 1);
-  utf16_to_utf8(file, at, units, work.data(), work.size());
-  out_text(work.data());
+  HeapBlock<char> work(static_cast<size_t>(units) * 3 + 1);
+  utf16_to_utf8(file, at, units, work.get(), work.size());
+  out_text(work.get());
   out_text("\r\n");
 }
 

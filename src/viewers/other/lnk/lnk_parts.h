@@ -61,19 +61,3 @@ uint64_t utf16_to_utf8(ByteView file, uint64_t at, uint64_t count, char* dest, s
 // Prints `count` UTF-16LE units at `at` as UTF-8 through a working buffer of
 // cap bytes (at least 8), piece by piece, never splitting a character.
 void print_utf16(ByteView file, uint64_t at, uint64_t count, char* buffer, size_t cap);
-
-// A zero-filled working block released when the scope ends; a block that
-// cannot be had ends the run with the memory failure.
-class WorkBlock {
- public:
-  explicit WorkBlock(size_t size);
-  ~WorkBlock();
-  WorkBlock(const WorkBlock&) = delete;
-  WorkBlock& operator=(const WorkBlock&) = delete;
-  char* data() const { return data_; }
-  size_t size() const { return size_; }
-
- private:
-  char* data_;
-  size_t size_;
-};

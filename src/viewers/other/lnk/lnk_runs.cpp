@@ -4,16 +4,16 @@
 // length prints whole, piece by piece through one working block.
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
+#include "kit/text_scan.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {
 
 constexpr uint64_t kShortestRun = 6;
 constexpr size_t kWorkSize = 4096;
-
-bool printable(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 
 void print_ascii_run(ByteView file, uint64_t at, uint64_t length, char* buffer, size_t cap) {
   for (uint64_t done = 0; done < length;) {
@@ -30,19 +30,19 @@ void print_ascii_run(ByteView file, uint64_t at, uint64_t length, char* buffer, 
 
 void list_ascii_runs(ByteView file) {
   out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
-  WorkBlock work(kWorkSize);
+  HeapBlock<char> work(kWorkSize);
   uint64_t start = 0;
   ReleaseBehind behind(file);  // the whole file is looked at
   for (uint64_t i = 0; i <= file.size; behind.passed(++i)) {
-    if (i < file.size && printable(u8(file, i))) continue;
-    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.data(), work.size());
+    if (i < file.size && is_printable_byte(u8(file, i))) continue;
+    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.get(), work.size());
     start = i + 1;
   }
 }
 
 void list_utf16_runs(ByteView file) {
   out_message("Output of what looks like ASCII UNICODE sequences GT 5 chars ...\r\n");
-  WorkBlock work(kWorkSize);
+  HeapBlock<char> work(kWorkSize);
   uint8_t previous = '*';
   uint64_t i = 0;
   ReleaseBehind behind(file);
@@ -50,7 +50,7 @@ void list_utf16_runs(ByteView file) {
     const uint8_t c = u8(file, i);
     // (A link starts with its header size, so the first byte is never the
     // zero of a unit.)
-    if (c != 0 || i == 0 || !printable(previous)) {
+    if (c != 0 || i == 0 || !is_printable_byte(previous)) {
       previous = c;
       ++i;
       continue;
@@ -64,7 +64,7 @@ void list_utf16_runs(ByteView file) {
       next += 2;
     }
     if (units >= kShortestRun) {
-      print_utf16(file, start, units, work.data(), work.size());
+      print_utf16(file, start, units, work.get(), work.size());
       out_text("\r\n");
     }
     // The byte where the run stopped is passed over.

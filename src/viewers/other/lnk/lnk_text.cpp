@@ -6,6 +6,7 @@
 #include "kit/formatters.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
+#include "kit/text_scan.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
 namespace {
@@ -71,8 +72,7 @@ void print_hex_text(ByteView file, uint64_t at, uint64_t length, bool pad) {
 
 bool printable_unit(ByteView file, uint64_t at) {
   if (!file.has(at, 2)) return false;
-  const uint8_t low = u8(file, at);
-  return low >= 0x20 && low <= 0x7E && u8(file, at + 1) == 0;
+  return is_printable_byte(u8(file, at)) && u8(file, at + 1) == 0;
 }
 
 uint64_t utf16_to_utf8(ByteView file, uint64_t at, uint64_t count, char* dest, size_t cap) {
@@ -107,12 +107,3 @@ void print_utf16(ByteView file, uint64_t at, uint64_t count, char* buffer, size_
     count -= taken;
   }
 }
-
-WorkBlock::WorkBlock(size_t size) : data_(static_cast<char*>(alloc_zeroed(size))), size_(size) {
-  if (data_ != nullptr) return;
-  out_message("ERROR: MEMORY FAILED!\r\n");
-  wait_any_key();
-  exit_program(-1);
-}
-
-WorkBlock::~WorkBlock() { release_block(data_); }

@@ -29,7 +29,7 @@ int word_class(std::string_view word) {
   for (size_t i = 0; i < word.size() && i<kClassLook&& static_cast<unsigned char>(word[i])> 0x20; ++i) {
     const char c = word[i];
     if (c == '(' || c == ')' || c == '[' || c == ']' || c == '.') continue;
-    digits |= is_digit(c);
+    digits |= is_decimal_digit(c);
     lower |= is_lower(c);
     only = c;
     up[n++] = to_upper(c);

@@ -19,7 +19,7 @@ bool in_group(char c) {
 }
 
 bool number_lead(char c) { return c == ' ' || c == ':' || c == '-' || c == ')'; }
-bool number_start(char c) { return is_digit(c) || c == '+' || c == '(' || c == '[' || c == '{'; }
+bool number_start(char c) { return is_decimal_digit(c) || c == '+' || c == '(' || c == '[' || c == '{'; }
 
 struct Group {
   size_t begin = 0, end = 0;
@@ -37,7 +37,7 @@ void scan_groups(std::string_view s, Group& of8, Group& of7) {
     }
     const size_t begin = i;
     int digits = 0;
-    while (i < s.size() && in_group(s[i])) digits += is_digit(s[i++]);
+    while (i < s.size() && in_group(s[i])) digits += is_decimal_digit(s[i++]);
     if (digits == 0) continue;
     if (++digit_groups == kGroupSlots + 1 && !phone_run().many_groups_reported) {
       phone_run().many_groups_reported = true;

@@ -2,7 +2,6 @@
 // the file's length and every record of that length ends in CR LF.
 #include <algorithm>
 
-#include "kit/formatters.h"
 #include "kit/page_release.h"
 #include "viewers/records/vostable/vos_parts.h"
 
@@ -43,19 +42,15 @@ size_t divisors(uint32_t length, uint32_t* out) {
 
 }  // namespace
 
-VosCandidates::~VosCandidates() { release_block(pairs_); }
-
 bool VosCandidates::allocate(uint32_t length) {
   const size_t room = std::min<size_t>((static_cast<size_t>(length) + 5) / 3, kMostPairs);
-  pairs_ = static_cast<VosCandidate*>(alloc_zeroed(room * sizeof(VosCandidate)));
-  if (pairs_ == nullptr) return false;
-  room_ = room;
+  if (!pairs_.take(room)) return false;
   add(length, 1);
   return true;
 }
 
 void VosCandidates::add(uint32_t size, uint32_t count) {
-  if (used_ < room_) pairs_[used_++] = {size, count};
+  if (used_ < pairs_.size()) pairs_[used_++] = {size, count};
 }
 
 void vos_find_lengths(ByteView file, VosCandidates& list) {

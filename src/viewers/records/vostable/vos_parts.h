@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/byteview.h"
+#include "kit/heap_block.h"
 #include "kit/work.h"
 
 // One record length that explains the file: `size` bytes per record, `count`
@@ -21,11 +22,6 @@ bool vos_precheck(const FileView& fv);
 // then every record length found, in increasing order.
 class VosCandidates {
  public:
-  VosCandidates() = default;
-  ~VosCandidates();
-  VosCandidates(const VosCandidates&) = delete;
-  VosCandidates& operator=(const VosCandidates&) = delete;
-
   // Room for the pairs the file can hold; false when memory is short.
   bool allocate(uint32_t length);
   // Adds a pair while there is room.
@@ -34,8 +30,7 @@ class VosCandidates {
   const VosCandidate& operator[](size_t i) const { return pairs_[i]; }
 
  private:
-  VosCandidate* pairs_ = nullptr;
-  size_t room_ = 0;
+  HeapBlock<VosCandidate> pairs_;
   size_t used_ = 0;
 };
 
