@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/byteview.h"
+#include "viewers/riff/riff_records.h"
 
 // The file being walked; its size is the end bound of every test.
 struct RiffBytes {
@@ -31,7 +32,7 @@ struct RiffBytes {
     return (n & 1) != 0 && after < end() ? after + 1 : after;
   }
   // True when the four bytes at pos are those of the four-letter id.
-  bool id_is(uint64_t pos, const char* four) const;
+  bool id_is(uint64_t pos, const char* four) const { return bytes_equal(file, pos, four, 4); }
 };
 
 // The id text at pos: its leading printable characters (0x20 to 0x7E), cut at
@@ -59,7 +60,7 @@ const char* printable_prefix(const RiffBytes& rb, uint64_t pos, uint64_t length)
 // digits come in front ("0001:0000:0010 ").
 const char* riff_offset_text(uint64_t pos);
 
-// "%s: %s %u\n": offset text, id text and size of the chunk at pos.
-void chunk_line(const RiffBytes& rb, uint64_t pos);
+// "%s: %s %u\n": offset text, id text and size of a chunk.
+void chunk_line(const RIFFCHUNK& chunk);
 // "%s: %s %u %s\n": the same and the list type text.
-void list_line(const RiffBytes& rb, uint64_t pos);
+void list_line(const RIFFLIST& list);
