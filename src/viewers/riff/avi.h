@@ -20,7 +20,7 @@ struct MovieBase {
 
 // Printers of the decoded structures.
 void print_avih(const AVIMAINHEADER& h);
-int print_strh(const AVISTREAMHEADER& h);                              // the stream type code
+int print_strh(const AVISTREAMHEADER& h);                           // the stream type code
 uint64_t print_strf_video(ByteView file, const AviVideoFormat& v);  // bytes consumed
 uint64_t print_strf_audio(ByteView file, const AviAudioFormat& a);  // bytes consumed
 void print_idx1(const RiffBytes& rb, const RIFFCHUNK& index, MovieBase base);

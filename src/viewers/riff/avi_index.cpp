@@ -15,7 +15,7 @@ namespace {
 constexpr FieldStyle kIndexStyle{0, 30};
 
 constexpr NameRow kIndexTypes[] = {{AVI_INDEX_OF_INDEXES, "INDEX_OF_INDEXES"},
-                                  {AVI_INDEX_OF_CHUNKS, "INDEX_OF_CHUNKS"}};
+                                   {AVI_INDEX_OF_CHUNKS, "INDEX_OF_CHUNKS"}};
 
 // Does the entry's id stand where it points? Offsets are counted from the
 // start of the file ("Ok1") or from the movie list's type ("Ok").

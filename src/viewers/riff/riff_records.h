@@ -157,7 +157,7 @@ RiffInfoText decode_info_text(ByteView file, uint64_t offset);
 // put right behind a 16-byte PCM format.
 struct AviAudioFormat {
   WAVEFORMATEX wfx;
-  const char* structure = "";  // WAVEFORMATEX, WAVEFORMATEXTENSIBLE, ...
+  const char* structure = "";   // WAVEFORMATEX, WAVEFORMATEXTENSIBLE, ...
   uint64_t structure_size = 0;  // its size by the tag (by cbSize for WAVEFORMATEX)
   uint64_t consumed = 0;        // bytes of the format data it takes, the trailing texts included
   bool has_isft = false, has_idit = false;
