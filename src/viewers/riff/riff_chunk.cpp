@@ -12,19 +12,6 @@
 #include "viewers/riff/fourcc_catalogue.h"
 #include "viewers/riff/riff_names.h"
 
-uint32_t RiffBytes::u32(uint64_t pos) const {
-  if (file.has(pos, 4)) return le32(file, pos);
-  // Fewer than four bytes are left: those that are there, the rest as zero.
-  switch (pos < file.size ? file.size - pos : 0) {
-    case 3: return le24(file, pos);
-    case 2: return le16(file, pos);
-    case 1: return ::u8(file, pos);
-    default: return 0;
-  }
-}
-
-uint16_t RiffBytes::u16(uint64_t pos) const { return file.has(pos, 2) ? le16(file, pos) : ::u8(file, pos); }
-
 const char* fourcc_text(const RiffBytes& rb, uint64_t pos) { return fourcc_text(fourcc_at(rb.file, pos)); }
 
 bool is_stream_data_id(const char* id) {

@@ -16,13 +16,9 @@ struct RiffBytes {
   uint64_t end() const { return file.size; }
   // True when [pos, pos + len) lies inside the file.
   bool inside(uint64_t pos, uint64_t len) const { return file.has(pos, len); }
-  // Little-endian fields whose bytes past the end read as zero.
-  uint32_t u32(uint64_t pos) const;
-  uint16_t u16(uint64_t pos) const;
-  uint8_t u8(uint64_t pos) const { return ::u8(file, pos); }
-  uint64_t u64(uint64_t pos) const { return u32(pos) | static_cast<uint64_t>(u32(pos + 4)) << 32; }
-  // The size field of the chunk at pos.
-  uint32_t size_at(uint64_t pos) const { return u32(pos + 4); }
+  // The size field of the chunk at pos; its bytes past the end of the file
+  // read as zero.
+  uint32_t size_at(uint64_t pos) const { return decode_chunk(file, pos).cb; }
   // The position of the chunk after the one at pos: past its data and the pad
   // byte that follows data of odd size. A file that ends right after such
   // data ends there, without the pad.
