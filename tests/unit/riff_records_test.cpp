@@ -316,4 +316,55 @@ TEST(RiffRecords, OldIndexEntryAndListHeader) {
   EXPECT_EQ(e.dwSize, 1024u);
 }
 
+// The items of an INFO list come in file order past the pad byte of an odd
+// size, and stop at the end of the list and at the end of the file.
+TEST(RiffRecords, InfoItemsStopAtTheListAndTheFile) {
+  Bytes b;
+  put_id(b, "LIST");
+  put32(b, 4 + 14 + 12);
+  put_id(b, "INFO");
+  put_id(b, "INAM");
+  put32(b, 5);
+  b.insert(b.end(), {'t', 'o', 'n', 'e', 0, 0});  // and the pad byte
+  put_id(b, "ISFT");
+  put32(b, 4);
+  b.insert(b.end(), {'s', 'o', 'x', 0});
+  put_id(b, "ICMT");  // behind the list
+  put32(b, 0);
+  struct Case {
+    uint64_t keep;
+    uint32_t list_size;
+    std::string ids;
+  } cases[] = {
+      {b.size(), 30, "INAM@12:4 ISFT@26:3 "},
+      {b.size(), 200, "INAM@12:4 ISFT@26:3 ICMT@38:0 "},  // a list that claims more than it has
+      {30, 200, "INAM@12:4 "},                            // the second header is cut by the end of the file
+      {23, 200, "INAM@12:0 "},                            // a text cut before its zero byte is no text
+      {b.size(), 20, "INAM@12:4 "},
+      {b.size(), 4, ""},
+  };
+  for (const Case& c : cases) {
+    Bytes cut(b.begin(), b.begin() + static_cast<long>(c.keep));
+    cut[4] = static_cast<uint8_t>(c.list_size);
+    const RIFFLIST list = decode_list(view(cut), 0);
+    std::string ids = within_run([&] {
+      std::string seen;
+      uint64_t pos = 0;
+      RiffInfoText item;
+      while (next_info_item(view(cut), list, &pos, &item))
+        seen += std::string(fourcc_text(item.chunk.fcc)) + "@" + std::to_string(item.chunk.offset) + ":" +
+                std::to_string(item.length) + " ";
+      return seen;
+    });
+    EXPECT_EQ(ids, c.ids) << c.keep << " " << c.list_size;
+  }
+  Bytes fact;
+  put_id(fact, "fact");
+  put32(fact, 4);
+  put32(fact, 160);
+  EXPECT_EQ(decode_fact_chunk(view(fact), 0).dwSampleLength, 160u);
+  fact.resize(11);
+  EXPECT_EQ(decode_fact_chunk(view(fact), 0).dwSampleLength, 0u);
+}
+
 }  // namespace

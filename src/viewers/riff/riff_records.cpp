@@ -286,3 +286,21 @@ WavLabelledTextChunk decode_labelled_text_chunk(ByteView file, uint64_t offset) 
     l.wCodePage = r.le16();
   });
 }
+
+WavFactChunk decode_fact_chunk(ByteView file, uint64_t offset) {
+  return decode_cut<WavFactChunk>(file, offset, [&](ByteReader& r, WavFactChunk& f) {
+    f.ckID = read_fourcc(r, file, offset);
+    f.ckSize = r.le32();
+    f.dwSampleLength = r.le32();
+  });
+}
+
+bool next_info_item(ByteView file, const RIFFLIST& list, uint64_t* pos, RiffInfoText* item) {
+  const uint64_t end = list.offset + RIFFCHUNK::kSize + list.cb;
+  uint64_t at = *pos != 0 ? *pos : list.offset + RIFFLIST::kSize;
+  if (at < list.offset + RIFFLIST::kSize || at + RIFFCHUNK::kSize > end || !file.has(at, RIFFCHUNK::kSize))
+    return false;
+  *item = decode_info_text(file, at);
+  *pos = at + RIFFCHUNK::kSize + even(item->chunk.cb);
+  return true;
+}

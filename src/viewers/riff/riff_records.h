@@ -247,3 +247,19 @@ struct WavLabelledTextChunk {
   uint16_t wCountry = 0, wLanguage = 0, wDialect = 0, wCodePage = 0;
 };
 WavLabelledTextChunk decode_labelled_text_chunk(ByteView file, uint64_t offset);
+
+// The fact chunk of a compressed WAVE file: the length of the data in
+// samples (frames).
+struct WavFactChunk {
+  static constexpr uint64_t kSize = 12;
+  uint64_t offset = 0;
+  FOURCC ckID;
+  uint32_t ckSize = 0, dwSampleLength = 0;
+};
+WavFactChunk decode_fact_chunk(ByteView file, uint64_t offset);
+
+// The items of a LIST of type INFO (INAM, ISFT, ICMT ...), in file order:
+// from `*pos` (the list's first item when 0), the next item that lies inside
+// both the list and the file, and `*pos` moved past it; false at the end.
+// Every step moves on by at least the 8 bytes of an item's header.
+bool next_info_item(ByteView file, const RIFFLIST& list, uint64_t* pos, RiffInfoText* item);
