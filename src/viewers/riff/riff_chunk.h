@@ -17,8 +17,10 @@ struct RiffBytes {
   // True when [pos, pos + len) lies inside the file.
   bool inside(uint64_t pos, uint64_t len) const { return file.has(pos, len); }
   // The size field of the chunk at pos; its bytes past the end of the file
-  // read as zero.
-  uint32_t size_at(uint64_t pos) const { return decode_chunk(file, pos).cb; }
+  // read as zero. A whole field is read in place.
+  uint32_t size_at(uint64_t pos) const {
+    return pos <= UINT64_MAX - 4 && file.has(pos + 4, 4) ? le32(file, pos + 4) : decode_chunk(file, pos).cb;
+  }
   // The position of the chunk after the one at pos: past its data and the pad
   // byte that follows data of odd size. A file that ends right after such
   // data ends there, without the pad.

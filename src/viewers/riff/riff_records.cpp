@@ -11,16 +11,6 @@
 
 namespace {
 
-// The next four bytes of a record read at `record` as a code; inside when
-// they are all in the file.
-FOURCC read_fourcc(ByteReader& r, ByteView file, uint64_t record) {
-  FOURCC code;
-  code.inside = r.offset() <= UINT64_MAX - record && file.has(record + r.offset(), 4);
-  const ByteView b = r.bytes(4);
-  if (!b.empty()) std::memcpy(code.bytes, b.ptr, 4);
-  return code;
-}
-
 // The bytes of a structure whose size its tag fixes; a WAVEFORMATEX is as
 // long as its extra bytes say.
 constexpr uint64_t kWaveFormatExLength = 18;
@@ -86,13 +76,6 @@ const char* fourcc_text(FOURCC code) {
   }
   t[n] = '\0';
   return t;
-}
-
-RIFFCHUNK decode_chunk(ByteView file, uint64_t offset) {
-  return decode_padded<RIFFCHUNK>(file, offset, [&](ByteReader& r, RIFFCHUNK& c) {
-    c.fcc = read_fourcc(r, file, offset);
-    c.cb = r.le32();
-  });
 }
 
 RIFFLIST decode_list(ByteView file, uint64_t offset) {

@@ -70,7 +70,23 @@ struct RIFFCHUNK {
   FOURCC fcc;
   uint32_t cb = 0;
 };
-RIFFCHUNK decode_chunk(ByteView file, uint64_t offset);
+// The next four bytes of a record read at `record` as a code; inside when
+// they are all in the file.
+inline FOURCC read_fourcc(ByteReader& r, ByteView file, uint64_t record) {
+  FOURCC code;
+  code.inside = r.offset() <= UINT64_MAX - record && file.has(record + r.offset(), 4);
+  const ByteView b = r.bytes(4);
+  if (!b.empty()) std::memcpy(code.bytes, b.ptr, 4);
+  return code;
+}
+
+// The walk decodes a chunk header at every step, so its decoder is inline.
+inline RIFFCHUNK decode_chunk(ByteView file, uint64_t offset) {
+  return decode_padded<RIFFCHUNK>(file, offset, [&](ByteReader& r, RIFFCHUNK& c) {
+    c.fcc = read_fourcc(r, file, offset);
+    c.cb = r.le32();
+  });
+}
 
 // A RIFF form or a LIST: the chunk header and the list type.
 struct RIFFLIST {
