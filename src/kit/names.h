@@ -43,3 +43,6 @@ constexpr const char* name_at(const char* const (&texts)[N], uint64_t index, con
 // Prints `format` (one %s) once for every row whose bits are all set in
 // `bits`, in the table's order; returns the bits that no printed row names.
 uint32_t print_flags(NameTable table, uint32_t bits, TableFormat<const char*> format);
+// The same rows as text: their texts joined by `separator` into `out` (cut to
+// room - 1 characters and a NUL); returns the bits that no row names.
+uint32_t flags_text(NameTable table, uint32_t bits, const char* separator, char* out, size_t room);

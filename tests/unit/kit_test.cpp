@@ -58,6 +58,29 @@ TEST(Names, FlagsPrintInTableOrderAndTheRestComesBack) {
   }
 }
 
+TEST(Names, TheTextFormJoinsTheSameRowsAndKeepsToItsRoom) {
+  struct Case {
+    uint32_t bits;
+    size_t room;
+    const char* text;
+    uint32_t rest;
+  } cases[] = {
+      {0x00, 32, "", 0x00},
+      {0x04, 32, "FOUR", 0x00},  // a two-bit row needs both bits
+      {0x07, 32, "ONE | TWO_AND_FOUR | FOUR", 0x00},
+      {0x19, 32, "ONE", 0x18},
+      {0x07, 10, "ONE | TWO", 0x00},  // cut to the room, the rest still told in full
+      {0x0D, 1, "", 0x08},
+  };
+  for (const Case& c : cases) {
+    char out[40];
+    std::memset(out, 'x', sizeof out);
+    EXPECT_EQ(flags_text(kBits, c.bits, " | ", out, c.room), c.rest) << c.bits;
+    EXPECT_STREQ(out, c.text) << c.bits;
+    EXPECT_EQ(out[c.room], 'x') << "wrote past its room: " << c.bits;
+  }
+}
+
 // A format from a table is checked against the arguments its printer
 // passes when the table is compiled; these hold at compile time.
 template <typename... Args>

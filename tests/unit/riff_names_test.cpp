@@ -101,8 +101,8 @@ TEST(RiffChunks, IdTextsStopAtTheFirstByteThatIsNotPrintable) {
   EXPECT_EQ(within_run([&] { return std::string(fourcc_text(rb, 7)); }), "<BEYOND EOF>");
   EXPECT_EQ(within_run([&] { return std::string(fourcc_text(rb, UINT64_MAX - 2)); }), "<BEYOND EOF>");
   // A size field cut by the end of the file keeps its bytes inside it.
-  EXPECT_EQ(rb.u32(8), 0x7978u);
-  EXPECT_EQ(rb.u32(10), 0u);
+  EXPECT_EQ(rb.size_at(4), 0x7978u);
+  EXPECT_EQ(rb.size_at(6), 0u);
 }
 
 TEST(RiffChunks, StreamDataIds) {

@@ -18,11 +18,10 @@ struct MovieBase {
   uint64_t pos = 0;
 };
 
-// Printers of the structures; positions are those of the chunk header
-// unless the name says data.
-void print_avih(const RiffBytes& rb, uint64_t header);
-int print_strh(const RiffBytes& rb, uint64_t header);           // the stream type code
-uint64_t print_strf_video(const RiffBytes& rb, uint64_t data);  // bytes consumed
-uint64_t print_strf_audio(const RiffBytes& rb, uint64_t data);  // bytes consumed
-void print_idx1(const RiffBytes& rb, uint64_t header, MovieBase base);
-void print_indx(const RiffBytes& rb, uint64_t header);
+// Printers of the decoded structures.
+void print_avih(const AVIMAINHEADER& h);
+int print_strh(const AVISTREAMHEADER& h);                           // the stream type code
+uint64_t print_strf_video(ByteView file, const AviVideoFormat& v);  // bytes consumed
+uint64_t print_strf_audio(ByteView file, const AviAudioFormat& a);  // bytes consumed
+void print_idx1(const RiffBytes& rb, const RIFFCHUNK& index, MovieBase base);
+void print_indx(const AVIMETAINDEX& x, ByteView file);

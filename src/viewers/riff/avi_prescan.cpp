@@ -114,7 +114,7 @@ struct Prescan {
   int run() {
     if (!rb.id_is(0, "RIFF")) return verdict();
     have_riff = true;
-    const uint32_t size = rb.u32(4);
+    const uint32_t size = decode_list(rb.file, 0).cb;
     if (chatty)
       out_message("%s: %s Size = %u, Type = %s (%s)\n", riff_offset_text(0), "RIFF", size, fourcc_text(rb, 8),
                   size + uint64_t{8} <= rb.end() ? "ok" : "Size error");

@@ -46,7 +46,8 @@ class Walk {
  private:
   bool id_is(uint64_t pos, const char* four) const { return rb_.id_is(pos, four); }
   bool plausible(uint64_t pos) const { return is_plausible_chunk(rb_, pos); }
-  void chunk(uint64_t pos) const { chunk_line(rb_, pos); }
+  void chunk(uint64_t pos) const { chunk_line(decode_chunk(rb_.file, pos)); }
+  void list(uint64_t pos) const { list_line(decode_list(rb_.file, pos)); }
 
   // Stepping to the chunk after X prints that chunk's line.
   uint64_t step_over(uint64_t pos) const {
@@ -65,7 +66,7 @@ class Walk {
       out_text("ERROR: Did not start with 'LIST'!\n");
       return {Step::End, p};
     }
-    list_line(rb_, p);
+    list(p);
     if (!id_is(p + 8, "hdrl")) {
       out_text("ERROR: Did not start with 'hdr1'!\n");
       return {Step::End, p};
@@ -73,7 +74,7 @@ class Walk {
     const uint64_t main = p + 12;
     if (!id_is(main, "avih")) return {Step::Top, main};
     chunk(main);
-    print_avih(rb_, main);
+    print_avih(decode_main_header(rb_.file, main));
     const uint64_t q = main + kFixedHeader;
     chunk(q);
     if (!id_is(q, "LIST")) return {Step::Top, q};
@@ -81,7 +82,7 @@ class Walk {
   }
 
   Next extension_form(uint64_t p) {
-    list_line(rb_, p);
+    list(p);
     const uint64_t q = p + 12;
     chunk(q);
     if (!id_is(q, "LIST")) return {Step::Tail, q};
@@ -93,7 +94,7 @@ class Walk {
   // OpenDML list is, so that it prints once.
   Next inner_list(uint64_t q) {
     stream_list_end_ = 0;
-    list_line(rb_, q);
+    list(q);
     const uint64_t type = q + 8;
     if (id_is(type, "strl")) return stream_list(q);
     if (id_is(type, "movi")) return movie_list(q);
@@ -110,15 +111,15 @@ class Walk {
     }
     if (id_is(x, "strd")) x = step_over(x);
     if (with_index && id_is(x, "indx")) {
-      print_indx(rb_, x);
+      print_indx(decode_meta_index(rb_.file, x), rb_.file);
       x = step_over(x);
     }
     return x;
   }
 
   void name_line(uint64_t x) const {
-    const uint32_t size = rb_.size_at(x);
-    out_message("Got NAME %s: len %d\n", printable_prefix(rb_, x + 8, size), static_cast<int>(size));
+    const AviStreamName name = decode_stream_name(rb_.file, x);
+    out_message("Got NAME %s: len %d\n", name.text, static_cast<int>(name.chunk.cb));
   }
 
   Next stream_list(uint64_t q) {
@@ -126,7 +127,7 @@ class Walk {
     const uint64_t s = q + 12;
     chunk(s);
     if (!id_is(s, "strh")) return {Step::Tail, s};
-    stream_type_ = print_strh(rb_, s);
+    stream_type_ = print_strh(decode_stream_header(rb_.file, s));
     uint64_t f = s + kFixedHeader;
     if (!plausible(f)) {
       if (plausible(rb_.next_chunk(s))) {
@@ -141,12 +142,12 @@ class Walk {
     uint64_t x;
     switch (stream_type_) {
       case kStreamVideo:
-        x = data + print_strf_video(rb_, data);
+        x = data + print_strf_video(rb_.file, decode_video_format(rb_.file, data));
         chunk(x);
         x = format_tail(x, true);
         break;
       case kStreamAudio: {
-        const uint64_t consumed = data + print_strf_audio(rb_, data);
+        const uint64_t consumed = data + print_strf_audio(rb_.file, decode_audio_format(rb_.file, data));
         const uint64_t candidates[] = {consumed, rb_.next_chunk(f), data + kWaveFormatLength};
         x = 0;
         for (uint64_t c : candidates)
@@ -188,7 +189,7 @@ class Walk {
       behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
-      print_idx1(rb_, d, base_);
+      print_idx1(rb_, decode_chunk(rb_.file, d), base_);
       d = step_over(d);
     }
     return {Step::Tail, d};
@@ -202,7 +203,7 @@ class Walk {
     if (x + 8 > stream_list_end_ || !rb_.inside(x, 8) || id_is(x, "LIST") || id_is(x, "idx1")) return false;
     if (std::strlen(fourcc_text(rb_, x)) != 4) return false;
     if (id_is(x, "strn")) name_line(x);
-    if (id_is(x, "indx")) print_indx(rb_, x);
+    if (id_is(x, "indx")) print_indx(decode_meta_index(rb_.file, x), rb_.file);
     x = step_over(x);
     return true;
   }
@@ -215,7 +216,7 @@ class Walk {
       }
     } while (stream_list_chunk(x));
     if (id_is(x, "idx1")) {
-      print_idx1(rb_, x, base_);
+      print_idx1(rb_, decode_chunk(rb_.file, x), base_);
       x = step_over(x);
     }
     if (id_is(x, "LIST")) return {Step::List, x};
@@ -233,10 +234,10 @@ class Walk {
 
 int avi_walk(const RiffBytes& rb) {
   if (!rb.id_is(0, "RIFF")) return 1;
-  const uint32_t size = rb.u32(4);
-  out_message("%s Size = %u, Type = %s (%s)\n", "RIFF", size, fourcc_text(rb, 8),
-              size + uint64_t{8} <= rb.end() ? "ok" : "Size error");
-  if (static_cast<int32_t>(size) <= 0) return 1;
+  const RIFFLIST form = decode_list(rb.file, 0);
+  out_message("%s Size = %u, Type = %s (%s)\n", "RIFF", form.cb, fourcc_text(form.fccListType),
+              form.cb + uint64_t{8} <= rb.end() ? "ok" : "Size error");
+  if (static_cast<int32_t>(form.cb) <= 0) return 1;
   Walk walk(rb);
   walk.run();
   return 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kit/byteview.h"
+#include "viewers/riff/riff_records.h"
 
 // The file being walked; its size is the end bound of every test.
 struct RiffBytes {
@@ -15,13 +16,11 @@ struct RiffBytes {
   uint64_t end() const { return file.size; }
   // True when [pos, pos + len) lies inside the file.
   bool inside(uint64_t pos, uint64_t len) const { return file.has(pos, len); }
-  // Little-endian fields whose bytes past the end read as zero.
-  uint32_t u32(uint64_t pos) const;
-  uint16_t u16(uint64_t pos) const;
-  uint8_t u8(uint64_t pos) const { return ::u8(file, pos); }
-  uint64_t u64(uint64_t pos) const { return u32(pos) | static_cast<uint64_t>(u32(pos + 4)) << 32; }
-  // The size field of the chunk at pos.
-  uint32_t size_at(uint64_t pos) const { return u32(pos + 4); }
+  // The size field of the chunk at pos; its bytes past the end of the file
+  // read as zero. A whole field is read in place.
+  uint32_t size_at(uint64_t pos) const {
+    return pos <= UINT64_MAX - 4 && file.has(pos + 4, 4) ? le32(file, pos + 4) : decode_chunk(file, pos).cb;
+  }
   // The position of the chunk after the one at pos: past its data and the pad
   // byte that follows data of odd size. A file that ends right after such
   // data ends there, without the pad.
@@ -31,7 +30,7 @@ struct RiffBytes {
     return (n & 1) != 0 && after < end() ? after + 1 : after;
   }
   // True when the four bytes at pos are those of the four-letter id.
-  bool id_is(uint64_t pos, const char* four) const;
+  bool id_is(uint64_t pos, const char* four) const { return bytes_equal(file, pos, four, 4); }
 };
 
 // The id text at pos: its leading printable characters (0x20 to 0x7E), cut at
@@ -59,7 +58,7 @@ const char* printable_prefix(const RiffBytes& rb, uint64_t pos, uint64_t length)
 // digits come in front ("0001:0000:0010 ").
 const char* riff_offset_text(uint64_t pos);
 
-// "%s: %s %u\n": offset text, id text and size of the chunk at pos.
-void chunk_line(const RiffBytes& rb, uint64_t pos);
+// "%s: %s %u\n": offset text, id text and size of a chunk.
+void chunk_line(const RIFFCHUNK& chunk);
 // "%s: %s %u %s\n": the same and the list type text.
-void list_line(const RiffBytes& rb, uint64_t pos);
+void list_line(const RIFFLIST& list);

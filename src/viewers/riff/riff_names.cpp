@@ -243,14 +243,8 @@ const char* stream_data_kind(char first, char second) {
 const char* flag_names(uint32_t value, NameTable table) {
   char* t = scratch_text();
   if (value == 0) return copy_text(t, "<none>");
-  uint32_t rest = value;
-  size_t len = 0;
-  for (const NameRow& r : table) {
-    if ((rest & r.value) == 0) continue;
-    len += std::snprintf(t + len, kScratchSize - len, "%s%s", len ? " | " : "", r.text);
-    if (len >= kScratchSize) len = kScratchSize - 1;
-    rest &= ~r.value;
-  }
+  const uint32_t rest = flags_text(table, value, " | ", t, kScratchSize);
+  const size_t len = std::strlen(t);
   if (len != 0 && rest == 0) return t;
   char bits[34];
   binary_text(bits, rest);

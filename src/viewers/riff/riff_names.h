@@ -33,7 +33,7 @@ const char* stream_data_kind(char first, char second);
 extern const char* const kKnownChunkIds[15];
 bool is_known_chunk_id(const char* id_text);
 
-// The set form: the short names of the rows that share a bit with the value,
+// The set form: the short names of the rows whose bits are set in the value,
 // in table order and joined by " | ", with the bits no row names; "<none>"
 // for 0. The text lives in a scratch text.
 const char* flag_names(uint32_t value, NameTable table);

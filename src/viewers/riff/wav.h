@@ -3,29 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "kit/byteview.h"
+#include "viewers/riff/riff_records.h"
 
-// The canonical layout at its fixed offsets.
-constexpr uint64_t kWavRiffSize = 4;
+// The canonical layout: the form type, then the format chunk.
 constexpr uint64_t kWavForm = 8;
 constexpr uint64_t kWavFormatChunk = 12;
-constexpr uint64_t kWavFormatLength = 16;
-constexpr uint64_t kWavFormatTag = 20;
-constexpr uint64_t kWavChannels = 22;
-constexpr uint64_t kWavSampleRate = 24;
-constexpr uint64_t kWavBytesPerSecond = 28;
-constexpr uint64_t kWavBlockAlign = 32;
-constexpr uint64_t kWavBitsPerSample = 34;
 constexpr uint64_t kWavCanonicalHeader = 44;
 constexpr uint32_t kWavPlainFormat = 16;  // a format of 16 bytes: the next chunk at 36
 
 // True when the four bytes at pos are those of the id.
-inline bool wav_id_is(ByteView file, uint64_t pos, const char* four) {
-  const uint8_t* p = file.at(pos, 4);
-  return p != nullptr && std::memcmp(p, four, 4) == 0;
-}
+inline bool wav_id_is(ByteView file, uint64_t pos, const char* four) { return bytes_equal(file, pos, four, 4); }
 
 // The position after a chunk whose data of the given size starts at data: a
 // chunk of odd size is followed by one pad byte, unless the file ends right
@@ -37,13 +26,13 @@ inline uint64_t wav_past_chunk(ByteView file, uint64_t data, uint32_t size) {
 
 // The position of the first chunk after the format.
 inline uint64_t wav_after_format(ByteView file) {
-  const uint32_t length = le32(file, kWavFormatLength);
-  return length > kWavPlainFormat ? wav_past_chunk(file, 20, length) : 36;
+  const uint32_t length = decode_chunk(file, kWavFormatChunk).cb;
+  return length > kWavPlainFormat ? wav_past_chunk(file, kWavFormatChunk + 8, length) : 36;
 }
 
 // The next chunk after the one at pos.
 inline uint64_t wav_next_chunk(ByteView file, uint64_t pos) {
-  return wav_past_chunk(file, pos + 8, le32(file, pos + 4));
+  return wav_past_chunk(file, pos + 8, decode_chunk(file, pos).cb);
 }
 
 // 1 when the file is a WAVE file with a format chunk and a data chunk.

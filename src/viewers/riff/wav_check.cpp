@@ -7,6 +7,7 @@
 #include "kit/output.h"
 #include "kit/work.h"
 #include "viewers/riff/riff.h"
+#include "viewers/riff/riff_records.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"
 
@@ -52,7 +53,7 @@ int wav_check(ByteView file) {
     fail(file, "Failed on 'header' block - got -\n", 0, 12);
     return revert();
   }
-  const uint32_t riff = le32(file, kWavRiffSize);
+  const uint32_t riff = decode_list(file, 0).cb;
   if (talk()) {
     out_message("Got 'RIFF'/'WAVE' header, File length = %d", static_cast<int>(riff));
     if (riff == s - 8)
@@ -60,7 +61,7 @@ int wav_check(ByteView file) {
     else
       out_message(", versus = %" PRIu64 "\n", s - 8);
   }
-  const uint32_t length = le32(file, kWavFormatLength);
+  const uint32_t length = decode_chunk(file, kWavFormatChunk).cb;
   if (wav_chunk_kind(file, kWavFormatChunk) != kWavFormat || length < kWavPlainFormat) {
     fail(file, "Failed on 'format' block - got -\n", kWavFormatChunk, 24);
     return revert();
@@ -82,15 +83,16 @@ int wav_check(ByteView file) {
       return revert();
     }
     const WavChunkKind kind = wav_chunk_kind(file, pos);
+    const RIFFCHUNK chunk = decode_chunk(file, pos);
     if (kind == kWavData) {
-      if (talk()) out_message("Got 'data' block, of length %d ...\n", static_cast<int>(le32(file, pos + 4)));
+      if (talk()) out_message("Got 'data' block, of length %d ...\n", static_cast<int>(chunk.cb));
       return 1;
     }
     if (kind == kWavOther && !wav_chunk_has_text_id(file, pos)) {
       fail(file, "Failed on data block - got -\n", pos, 8);
       return revert();
     }
-    const uint64_t whole = 8 + uint64_t{le32(file, pos + 4)};
+    const uint64_t whole = 8 + uint64_t{chunk.cb};
     if (talk()) {
       out_message("Got 'chunk', of length %" PRId64 " ...\n", static_cast<int64_t>(whole));
       wav_hex(file, pos, whole);

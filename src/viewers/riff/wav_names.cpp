@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/formatters.h"
+#include "kit/text_scan.h"
 #include "kit/work.h"
 
 namespace {
@@ -98,10 +99,9 @@ const NameTable kWavChunkKinds = kChunkKinds;
 const NameTable kMidiManufacturerNames = kManufacturers;
 
 WavChunkKind wav_chunk_kind(ByteView file, uint64_t pos) {
-  const uint8_t* id = file.at(pos, 4);
-  if (id == nullptr) return kWavOther;
+  if (!file.has(pos, 4)) return kWavOther;
   for (const NameRow& r : kWavChunkKinds)
-    if (std::memcmp(id, r.text, std::strlen(r.text)) == 0) return static_cast<WavChunkKind>(r.value);
+    if (bytes_equal(file, pos, r.text, std::strlen(r.text))) return static_cast<WavChunkKind>(r.value);
   return kWavOther;
 }
 
@@ -109,7 +109,7 @@ bool wav_chunk_has_text_id(ByteView file, uint64_t pos) {
   const uint8_t* id = file.at(pos, 8);
   if (id == nullptr) return false;
   for (int i = 0; i < 4; ++i)
-    if (id[i] < 0x20 || id[i] > 0x7E) return false;
+    if (!is_printable_byte(id[i])) return false;
   return true;
 }
 

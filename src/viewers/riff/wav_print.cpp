@@ -9,6 +9,7 @@
 #include "kit/fields.h"
 #include "kit/output.h"
 #include "kit/work.h"
+#include "viewers/riff/riff_records.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"
 
@@ -16,31 +17,7 @@ namespace {
 
 constexpr FieldStyle kWavStyle{0, 16};
 
-// The sampler chunk (smpl), offsets from its header.
-enum SmplField : uint64_t {
-  kSmplManufacturer = 8,
-  kSmplProduct = 12,
-  kSmplPeriod = 16,
-  kSmplUnitNote = 20,
-  kSmplPitch = 24,
-  kSmplSmpteFormat = 28,
-  kSmplSmpteOffset = 32,
-  kSmplLoops = 36,
-  kSmplData = 40,
-};
-
-// The labelled-text chunk (ltxt), offsets from its header.
-enum LtxtField : uint64_t {
-  kLtxtCuePoint = 8,
-  kLtxtLength = 12,
-  kLtxtPurpose = 16,
-  kLtxtCountry = 20,
-  kLtxtLanguage = 22,
-  kLtxtDialect = 24,
-  kLtxtCodePage = 26,
-};
-
-int i32(ByteView f, uint64_t pos) { return static_cast<int>(le32(f, pos)); }
+int signed32(uint32_t v) { return static_cast<int>(v); }
 
 // The top byte of the manufacturer word tells how many low bytes hold the id.
 uint32_t manufacturer_id(uint32_t v) {
@@ -51,35 +28,35 @@ uint32_t manufacturer_id(uint32_t v) {
   }
 }
 
-void print_smpl(ByteView f, uint64_t p) {
+void print_smpl(const WavSamplerChunk& c) {
   const FieldStyle s = kWavStyle;
   out_text("Dump of 'smpl' chunk ...\n");
-  field_line(s, "Chunk ID", ": %#X (smpl=0x736D706C)", be32(f, p));
-  field_line(s, "Chunk Data Size", ": %d", i32(f, p + 4));
-  const uint32_t v = be32(f, p + kSmplManufacturer);
-  field_line(s, "Manufacturer", ": %s (%#x)", midi_manufacturer_name(manufacturer_id(v)), v);
-  field_line(s, "Product", ": %d", i32(f, p + kSmplProduct));
-  field_line(s, "Sample Period", ": %d", i32(f, p + kSmplPeriod));
-  field_line(s, "MIDI Unit Note", ": %d", i32(f, p + kSmplUnitNote));
-  field_line(s, "MIDI Pitch", ": %d", i32(f, p + kSmplPitch));
-  field_line(s, "SMPTE Format", ": %d", i32(f, p + kSmplSmpteFormat));
-  field_line(s, "SMPTE Offset", ": %d", i32(f, p + kSmplSmpteOffset));
-  field_line(s, "Sample Loops", ": %d", i32(f, p + kSmplLoops));
-  field_line(s, "Sample Data", ": %d", i32(f, p + kSmplData));
+  field_line(s, "Chunk ID", ": %#X (smpl=0x736D706C)", c.ckID);
+  field_line(s, "Chunk Data Size", ": %d", signed32(c.ckSize));
+  field_line(s, "Manufacturer", ": %s (%#x)", midi_manufacturer_name(manufacturer_id(c.dwManufacturer)),
+             c.dwManufacturer);
+  field_line(s, "Product", ": %d", signed32(c.dwProduct));
+  field_line(s, "Sample Period", ": %d", signed32(c.dwSamplePeriod));
+  field_line(s, "MIDI Unit Note", ": %d", signed32(c.dwMIDIUnityNote));
+  field_line(s, "MIDI Pitch", ": %d", signed32(c.dwMIDIPitchFraction));
+  field_line(s, "SMPTE Format", ": %d", signed32(c.dwSMPTEFormat));
+  field_line(s, "SMPTE Offset", ": %d", signed32(c.dwSMPTEOffset));
+  field_line(s, "Sample Loops", ": %d", signed32(c.cSampleLoops));
+  field_line(s, "Sample Data", ": %d", signed32(c.cbSamplerData));
 }
 
-void print_ltxt(ByteView f, uint64_t p) {
+void print_ltxt(const WavLabelledTextChunk& c) {
   const FieldStyle s = kWavStyle;
   out_text("Dump of 'ltxt' chunk ...\n");
-  field_line(s, "Chunk ID", ": %#X (ltxt=0x6C747874)", be32(f, p));
-  field_line(s, "Chunk Size", ": %d", i32(f, p + 4));
-  field_line(s, "Cue Point ID", ": %d", i32(f, p + kLtxtCuePoint));
-  field_line(s, "Length", ": %d", i32(f, p + kLtxtLength));
-  field_line(s, "Purpose ID", ": %d", i32(f, p + kLtxtPurpose));
-  field_line(s, "Country", ": %d", le16(f, p + kLtxtCountry));
-  field_line(s, "Language", ": %d", le16(f, p + kLtxtLanguage));
-  field_line(s, "Dialect", ": %d", le16(f, p + kLtxtDialect));
-  field_line(s, "Code Page", ": %d", le16(f, p + kLtxtCodePage));
+  field_line(s, "Chunk ID", ": %#X (ltxt=0x6C747874)", c.ckID);
+  field_line(s, "Chunk Size", ": %d", signed32(c.ckSize));
+  field_line(s, "Cue Point ID", ": %d", signed32(c.dwName));
+  field_line(s, "Length", ": %d", signed32(c.dwSampleLength));
+  field_line(s, "Purpose ID", ": %d", signed32(c.dwPurposeID));
+  field_line(s, "Country", ": %d", c.wCountry);
+  field_line(s, "Language", ": %d", c.wLanguage);
+  field_line(s, "Dialect", ": %d", c.wDialect);
+  field_line(s, "Code Page", ": %d", c.wCodePage);
 }
 
 // Walks the chunks after the format as the check did, printing the sampler
@@ -90,20 +67,23 @@ uint64_t walk_to_data(ByteView f) {
     const WavChunkKind kind = wav_chunk_kind(f, pos);
     if (kind == kWavData) return pos;
     if (kind == kWavOther && !wav_chunk_has_text_id(f, pos)) return 0;
-    if (kind == kWavSampler) print_smpl(f, pos);
-    if (kind == kWavLabelledText) print_ltxt(f, pos);
+    if (kind == kWavSampler) print_smpl(decode_sampler_chunk(f, pos));
+    if (kind == kWavLabelledText) print_ltxt(decode_labelled_text_chunk(f, pos));
   }
   return 0;
 }
 
-void print_format(ByteView f, int64_t extra) {
+void print_format(const WavFormatChunk& fmt) {
   const FieldStyle s = kWavStyle;
-  field_line(s, "Compression", ": %s", wav_compression_name(le16(f, kWavFormatTag)));
-  field_line(s, "Channels", ": %s", wav_channel_name(le16(f, kWavChannels)));
-  field_line(s, "Sample Rate", ": %u Hz.", le32(f, kWavSampleRate));
-  field_line(s, "Bytes per Second", ": %d.", i32(f, kWavBytesPerSecond));
-  field_line(s, "Bytes per Sample", ": %d.", le16(f, kWavBlockAlign));
-  field_line(s, "Bits Per Sample", ": %d.", le16(f, kWavBitsPerSample));
+  const WAVEFORMATEX& w = fmt.wfx;
+  field_line(s, "Compression", ": %s", wav_compression_name(w.wFormatTag));
+  field_line(s, "Channels", ": %s", wav_channel_name(w.nChannels));
+  field_line(s, "Sample Rate", ": %u Hz.", w.nSamplesPerSec);
+  field_line(s, "Bytes per Second", ": %d.", signed32(w.nAvgBytesPerSec));
+  field_line(s, "Bytes per Sample", ": %d.", w.nBlockAlign);
+  field_line(s, "Bits Per Sample", ": %d.", w.wBitsPerSample);
+  // The bytes of the format chunk past the 16 of a plain format.
+  const int64_t extra = static_cast<int64_t>(fmt.chunk.cb) - kWavPlainFormat;
   if (extra != 0) field_line(s, "Additional fmt", ": %" PRId64 ".", extra);
 }
 
@@ -166,16 +146,17 @@ void frequency_table(bool all) {
 
 void wav_print(ByteView f) {
   const int verbosity = gpWork->verbosity;
-  const int64_t extra = static_cast<int64_t>(le32(f, kWavFormatLength)) - kWavPlainFormat;
-  print_format(f, extra);
+  const WavFormatChunk fmt = decode_wav_format_chunk(f, kWavFormatChunk);
+  print_format(fmt);
   const uint64_t header = walk_to_data(f);
   // The data and what follows it are measured from the data chunk's own
   // place, whatever chunks came before it.
+  const RIFFCHUNK data = decode_chunk(f, header);
   const uint64_t data_at = header != 0 ? header + 8 : f.size;
-  uint64_t d = header != 0 ? le32(f, header + 4) : 0;
+  uint64_t d = header != 0 ? data.cb : 0;
   const uint64_t r = f.size > data_at ? f.size - data_at : 0;
   out_message("Followed by %" PRIu64 " bytes of data. %s\n", d, verbosity == 1 ? "(add -v2+ to view)" : "");
-  const uint32_t per_second = le32(f, kWavBytesPerSecond);
+  const uint32_t per_second = fmt.wfx.nAvgBytesPerSec;
   if (per_second != 0)
     out_message("Estimates Time  : %f seconds.\n", static_cast<double>(d) / per_second);
   else
