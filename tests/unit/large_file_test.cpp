@@ -202,4 +202,20 @@ TEST(LargeFiles, LongScansKeepMemoryFlat) {
   }
 }
 
+// The text-run scan over a file five times larger: the peak stays where it
+// is, since the pages behind the scan are given back as it goes. Reading
+// 20 GiB takes the instrumented build a minute, so only the plain build runs it.
+TEST(LargeFiles, TextRunsOverTwentyGiBKeepMemoryFlat) {
+  if (!kSeesLargeFiles) GTEST_SKIP() << "a 32-bit build sees the first 4 GiB only";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the plain build measures the 20 GiB scan";
+#endif
+  TempDir dir;
+  const off_t size = 20 * (off_t{1} << 30);
+  sparse_file(dir.file("zeros"), size, {{off_t{5} << 30, "text past five GiB"}, {size - 16, "the end of it   "}});
+  const long peak = peak_rss_kib(dir.path(), {"zeros", "-a", "-v0"});
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024);
+}
+
 }  // namespace
