@@ -118,7 +118,7 @@ void cab_select() {
 }
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  CabListing& list = static_cast<CabRun*>(n->pv)->list;
+  CabListing& list = *static_cast<CabListing*>(n->pv);
   const int verbosity = gpWork->verbosity;
   switch (type) {
     case fdintCABINET_INFO:
@@ -153,13 +153,16 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   return 0;
 }
 
+int cab_list(const char* name) {
+  CabListing list;
+  return cab_list_into(name, list);
+}
+
 // Every failure after the context is made leaves it to its owner, which
 // destroys it on the way out.
-int cab_list(const char* name) {
+int cab_list_into(const char* name, CabListing& list) {
   const int verbosity = gpWork->verbosity;
-  cab_reset();
-  CabRun& run = cab_run();
-  CabListing& list = run.list;
+  list = CabListing{};
   const CabLibrary* lib = cab_library();
   if (lib == nullptr) return failed();
   CabContext ctx(*lib);
@@ -191,7 +194,7 @@ int cab_list(const char* name) {
   list.gbCabHasNext = info.hasnext;
   header_line(info);
   const char* own = split_name(list, name);
-  if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &run) != 1) {
+  if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &list) != 1) {
     // A directory too long for its field is a cabinet that cannot be found.
     if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
     out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
@@ -206,6 +209,6 @@ int cab_list(const char* name) {
                    list.gdwCabSize);
   out_text(summary);
   out_text("\n");
-  if (verbosity >= 5) cab_trace_chain(run, own);
+  if (verbosity >= 5) cab_trace_chain(list, own);
   return 1;
 }
