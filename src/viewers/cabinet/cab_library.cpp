@@ -146,6 +146,11 @@ long cab_seek(intptr_t hf, long dist, int origin) {
   return static_cast<long>(to);
 }
 
+ByteView cab_open_bytes(intptr_t hf) {
+  const CabOpenFile* f = file_of(hf);
+  return f != nullptr ? ByteView(f->base, f->size) : ByteView();
+}
+
 uint64_t cab_open_size(intptr_t hf) {
   const CabOpenFile* f = file_of(hf);
   return f != nullptr ? f->size : 0;

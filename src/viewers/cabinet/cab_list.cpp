@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "kit/formatters.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_format.h"
+#include "viewers/cabinet/cab_json.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
 #include "viewers/cabinet/cab_run.h"
@@ -75,7 +77,7 @@ void partial_line(CabListing& list, const FDINOTIFICATION& n, const char* how, b
 }
 
 int failed() {
-  out_text("DIRCAB failed\n");
+  cab_report(CabPlace{}, "DIRCAB failed\n");
   return 0;
 }
 
@@ -119,7 +121,9 @@ void cab_select() {
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   CabListing& list = *static_cast<CabListing*>(n->pv);
-  const int verbosity = gpWork->verbosity;
+  // The JSON form takes the files from the record walk: no lines are made.
+  const bool lines = !json_mode();
+  const int verbosity = lines ? gpWork->verbosity : 0;
   switch (type) {
     case fdintCABINET_INFO:
       copy_text(list.gcCabNextName, sizeof list.gcCabNextName, n->psz1);
@@ -133,15 +137,15 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
       ++list.giCabPartials;
       copy_text(list.gcCabPrevName, sizeof list.gcCabPrevName, n->psz2);
       copy_text(list.gcCabPrevDisk, sizeof list.gcCabPrevDisk, n->psz3);
-      partial_line(list, *n, " <PARTIAL> Begins in ", verbosity >= 2);
+      if (lines) partial_line(list, *n, " <PARTIAL> Begins in ", verbosity >= 2);
       break;
     case fdintCOPY_FILE:
       ++list.giCabFiles;
-      copy_file_line(list, *n);
+      if (lines) copy_file_line(list, *n);
       break;
     case fdintNEXT_CABINET:
       ++list.giCabNextCabs;
-      partial_line(list, *n, " <PARTIAL> Cont. in ", false);
+      if (lines) partial_line(list, *n, " <PARTIAL> Cont. in ", false);
       break;
     case fdintENUMERATE:
       if (verbosity >= 9)
@@ -168,7 +172,7 @@ int cab_list_into(const char* name, CabListing& list) {
   CabContext ctx(*lib);
   ERF& erf = ctx.erf();
   if (ctx.handle() == nullptr) {
-    out_message("FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(CabPlace{}, "FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
   if (verbosity >= 9)
@@ -182,11 +186,19 @@ int cab_list_into(const char* name, CabListing& list) {
   if (verbosity >= 9)
     out_message("Openned with handle=%#x (%d) Size=%s bytes.\n", static_cast<unsigned>(hf), static_cast<int>(hf),
                 commas_i64(static_cast<int64_t>(cab_open_size(hf))));
+  // The JSON form's records, walked over the mapping the open service made;
+  // their names point into it, so they are written before it is closed.
+  CabRecords records;
+  if (json_mode()) cab_walk(cab_open_bytes(hf), records);
   FDICABINETINFO info{};
   const bool is_cabinet = lib->is_cabinet(ctx.handle(), hf, &info) != 0;
+  if (is_cabinet && json_mode()) {
+    json().take("cab");
+    cab_json_records(records);
+  }
   cab_close(hf);
   if (!is_cabinet) {
-    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
+    cab_report(cab_test_place(records), "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
     return failed();
   }
   list.gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
@@ -197,11 +209,13 @@ int cab_list_into(const char* name, CabListing& list) {
   if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &list) != 1) {
     // A directory too long for its field is a cabinet that cannot be found.
     if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
-    out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(cab_copy_place(records, erf.erfOper), "FDICopy() failed: code %d [%s]\n", erf.erfOper,
+               fdi_error_name(erf.erfOper));
     return failed();
   }
+  cab_json_unreported_damage(records);
   if (!ctx.destroy()) {
-    out_message("FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(CabPlace{}, "FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
   char summary[192];
@@ -209,6 +223,7 @@ int cab_list_into(const char* name, CabListing& list) {
                    list.gdwCabSize);
   out_text(summary);
   out_text("\n");
-  if (verbosity >= 5) cab_trace_chain(list, own);
+  // The JSON form shows what the highest verbosity shows: the trace too.
+  if (verbosity >= 5 || json_mode()) cab_trace_chain(list, own);
   return 1;
 }

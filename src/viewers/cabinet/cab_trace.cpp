@@ -12,6 +12,7 @@
 #include "kit/output.h"
 #include "kit/text_scan.h"
 #include "kit/work.h"
+#include "viewers/cabinet/cab_json.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_list.h"
 #include "viewers/cabinet/cab_run.h"
@@ -79,13 +80,14 @@ bool trace_one(CabListing& list, const CabLibrary& lib, const char* current, Dir
   const bool is_cabinet = lib.is_cabinet(ctx.handle(), hf, info) != 0;
   cab_close(hf);
   if (!is_cabinet) {
-    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", list.gcCabTracePath);
+    cab_report(CabPlace{}, "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", list.gcCabTracePath);
     return false;
   }
   if (gpWork->verbosity >= 9) chain_flags_line(current, *info);
+  cab_json_traced(current, *info);
   (dir == Direction::Back ? list.gcCabTracePrev : list.gcCabTraceNext)[0] = '\0';
   if (lib.copy(ctx.handle(), current, list.gcCabDir, 0, trace_notify, nullptr, &list) != 1) {
-    out_message("FDICopy() failed: code %d [%s]\n", ctx.erf().erfOper, fdi_error_name(ctx.erf().erfOper));
+    cab_report(CabPlace{}, "FDICopy() failed: code %d [%s]\n", ctx.erf().erfOper, fdi_error_name(ctx.erf().erfOper));
     return false;
   }
   return ctx.destroy();
@@ -123,17 +125,20 @@ int cab_trace_chain(CabListing& list, const char* own_name) {
   const CabLibrary* lib = cab_library();
   out_text("Moment ... attempting to trace CAB CHAIN ...\r\n");
   if (lib == nullptr) return 0;
+  cab_json_set_open();
   const char* first = own_name;
   if (list.gbCabHasPrev && list.gcCabPrevName[0] != '\0') {
     if (!trace_from(list, *lib, own_name, Direction::Back)) return 0;
     first = list.gcCabPrevName;
   }
+  cab_json_set_first(first);
   out_message("Appears [%s] is first CAB in series ...\r\n", first);
   const char* last = own_name;
   if (list.gbCabHasNext && list.gcCabNextName[0] != '\0') {
     if (!trace_from(list, *lib, own_name, Direction::Forward)) return 0;
     last = list.gcCabNextName;
   }
+  cab_json_set_last(last);
   out_message("Appears [%s] is last CAB in series ...\r\n", last);
   return 1;
 }
