@@ -6,6 +6,7 @@
 namespace {
 
 // Offsets of the fields a damage is found in.
+constexpr uint64_t kFilesOffsetAt = 16;  // CFHEADER.coffFiles
 constexpr uint64_t kVersionAt = 24;
 constexpr uint64_t kFoldersCountAt = 26;
 constexpr uint64_t kFolderFileIndexAt = 8;  // CFFILE.iFolder
@@ -64,6 +65,11 @@ bool Walk::folders() {
 void Walk::files() {
   const CFHEADER& h = out_.header;
   uint64_t at = h.coffFiles;
+  // Without files the table is empty, but it must still begin in the file.
+  if (at > file_.size) {
+    damage(FDIERROR_CORRUPT_CABINET, h.cFiles == 0 ? kFilesOffsetAt : at);
+    return;
+  }
   out_.files.reserve(h.cFiles);
   for (uint32_t i = 0; i < h.cFiles; ++i) {
     const CFFILE f = decode_cffile(file_.from(at), at);
