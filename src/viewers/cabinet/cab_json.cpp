@@ -64,10 +64,11 @@ void header(JsonOut& j, const CFHEADER& h) {
   j.end_object();
 }
 
-void folders(JsonOut& j, const CabRecords& r) {
+void folders(JsonOut& j, CabWalk& walk) {
   j.key("folders");
   j.begin_array();
-  for (const CFFOLDER& f : r.folders) {
+  CFFOLDER f;
+  while (walk.next_folder(&f)) {
     j.begin_object();
     j.field("offset", f.offset);
     j.field("coffCabStart", f.coffCabStart);
@@ -78,10 +79,11 @@ void folders(JsonOut& j, const CabRecords& r) {
   j.end_array();
 }
 
-void files(JsonOut& j, const CabRecords& r) {
+void files(JsonOut& j, CabWalk& walk) {
   j.key("files");
   j.begin_array();
-  for (const CFFILE& f : r.files) {
+  CFFILE f;
+  while (walk.next_file(&f)) {
     j.begin_object();
     j.field("offset", f.offset);
     j.field("cbFile", f.cbFile);
@@ -99,14 +101,14 @@ void files(JsonOut& j, const CabRecords& r) {
 }  // namespace
 
 // A damage of the fixed part fails the cabinet test; any later one, the copy.
-CabPlace cab_test_place(const CabRecords& records) {
-  if (records.verdict == FDIERROR_NONE || records.cabinet) return CabPlace{};
-  return CabPlace{true, records.damage_at};
+CabPlace cab_test_place(const CabWalk& walk) {
+  if (walk.verdict() == FDIERROR_NONE || walk.cabinet()) return CabPlace{};
+  return CabPlace{true, walk.damage_at()};
 }
 
-CabPlace cab_copy_place(const CabRecords& records, int code) {
-  if (!records.cabinet || records.verdict == FDIERROR_NONE || records.verdict != code) return CabPlace{};
-  return CabPlace{true, records.damage_at};
+CabPlace cab_copy_place(const CabWalk& walk, int code) {
+  if (!walk.cabinet() || walk.verdict() == FDIERROR_NONE || walk.verdict() != code) return CabPlace{};
+  return CabPlace{true, walk.damage_at()};
 }
 
 void cab_report(CabPlace place, const char* fmt, ...) {
@@ -130,17 +132,12 @@ void cab_report(CabPlace place, const char* fmt, ...) {
     json().diagnostic(line);
 }
 
-void cab_json_records(const CabRecords& records) {
-  if (!json_mode() || !records.cabinet) return;
+void cab_json_records(CabWalk& walk) {
+  if (!json_mode() || !walk.cabinet()) return;
   JsonOut& j = json();
-  header(j, records.header);
-  folders(j, records);
-  files(j, records);
-}
-
-void cab_json_unreported_damage(const CabRecords& records) {
-  if (json_mode() && records.cabinet && records.verdict != FDIERROR_NONE)
-    json().diagnostic(records.damage_at, fdi_error_name(records.verdict));
+  header(j, walk.header());
+  folders(j, walk);
+  files(j, walk);
 }
 
 void cab_json_set_open() {

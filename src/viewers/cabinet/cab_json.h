@@ -19,19 +19,17 @@ struct CabPlace {
 // The place of a failure the library reported in the cabinet test (the fixed
 // part of the header), or in the copy walk with its code: where the walk
 // found the same failure.
-CabPlace cab_test_place(const CabRecords& records);
-CabPlace cab_copy_place(const CabRecords& records, int code);
+CabPlace cab_test_place(const CabWalk& walk);
+CabPlace cab_copy_place(const CabWalk& walk, int code);
 
 // Prints a failure line of the listing; in JSON mode it is a diagnostic too,
 // at its place when that is known (a warning or error line that the output
 // channel takes by itself is not added twice).
 void cab_report(CabPlace place, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
-// The cabinet's records: "header", "folders", "files".
-void cab_json_records(const CabRecords& records);
-// A damage the walk found after the library's copy walk succeeded: a
-// diagnostic of its own, in the library's name for it.
-void cab_json_unreported_damage(const CabRecords& records);
+// The cabinet's records as the walk hands them out: "header", "folders",
+// "files".
+void cab_json_records(CabWalk& walk);
 
 // The trace of the set, as it goes: "set": {"previous": [...], "first",
 // "next": [...], "last"}, each array holding the cabinets reached in that

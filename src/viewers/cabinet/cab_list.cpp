@@ -106,6 +106,35 @@ const char* split_name(CabListing& list, const char* name) {
   return cut + 1;
 }
 
+// The links of the set as the copy walk's notices would leave them: the next
+// cabinet from the cabinet information, the previous one from a file
+// continued from it. The names are cut as the library cuts them.
+void links_from_walk(const CabWalk& walk, CabListing& list) {
+  const CFHEADER& h = walk.header();
+  auto keep = [](char* field, size_t size, const CabText& t) {
+    const uint64_t cut = t.bytes.size < kCabNameMax ? t.bytes.size : kCabNameMax;
+    field[0] = '\0';
+    if (cut < size && copy_bytes(t.bytes, 0, field, cut)) field[cut] = '\0';
+  };
+  keep(list.gcCabNextName, sizeof list.gcCabNextName, h.szCabinetNext);
+  keep(list.gcCabNextDisk, sizeof list.gcCabNextDisk, h.szDiskNext);
+  if (walk.continued_from_prev()) {
+    keep(list.gcCabPrevName, sizeof list.gcCabPrevName, h.szCabinetPrev);
+    keep(list.gcCabPrevDisk, sizeof list.gcCabPrevDisk, h.szDiskPrev);
+  }
+}
+
+// The files of the cabinet: the library's copy walk with the listing's
+// callback, or in JSON mode the record walk already written, whose verdict
+// stands for the library's (the two agree). False with the error record
+// filled when the walk failed.
+bool list_files(const CabLibrary& lib, CabContext& ctx, const char* own, CabListing& list, const CabWalk& walk) {
+  if (!json_mode()) return lib.copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &list) == 1;
+  if (walk.verdict() == FDIERROR_NONE) return true;
+  ctx.erf() = ERF{walk.verdict(), 0, 1};
+  return false;
+}
+
 }  // namespace
 
 const char* fdi_error_name(int code) {
@@ -188,17 +217,17 @@ int cab_list_into(const char* name, CabListing& list) {
                 commas_i64(static_cast<int64_t>(cab_open_size(hf))));
   // The JSON form's records, walked over the mapping the open service made;
   // their names point into it, so they are written before it is closed.
-  CabRecords records;
-  if (json_mode()) cab_walk(cab_open_bytes(hf), records);
+  CabWalk walk(json_mode() ? cab_open_bytes(hf) : ByteView());
   FDICABINETINFO info{};
   const bool is_cabinet = lib->is_cabinet(ctx.handle(), hf, &info) != 0;
   if (is_cabinet && json_mode()) {
     json().take("cab");
-    cab_json_records(records);
+    cab_json_records(walk);
+    links_from_walk(walk, list);
   }
   cab_close(hf);
   if (!is_cabinet) {
-    cab_report(cab_test_place(records), "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
+    cab_report(cab_test_place(walk), "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
     return failed();
   }
   list.gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
@@ -206,14 +235,13 @@ int cab_list_into(const char* name, CabListing& list) {
   list.gbCabHasNext = info.hasnext;
   header_line(info);
   const char* own = split_name(list, name);
-  if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &list) != 1) {
+  if (own == nullptr || !list_files(*lib, ctx, own, list, walk)) {
     // A directory too long for its field is a cabinet that cannot be found.
     if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
-    cab_report(cab_copy_place(records, erf.erfOper), "FDICopy() failed: code %d [%s]\n", erf.erfOper,
+    cab_report(cab_copy_place(walk, erf.erfOper), "FDICopy() failed: code %d [%s]\n", erf.erfOper,
                fdi_error_name(erf.erfOper));
     return failed();
   }
-  cab_json_unreported_damage(records);
   if (!ctx.destroy()) {
     cab_report(CabPlace{}, "FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
