@@ -181,7 +181,8 @@ std::vector<std::string> cabextract_stamps(const std::string& cab) {
       command_output("cd " ZINTH_FIXTURES "/cabinet && TZ=UTC cabextract -l -s " + cab + " 2>/dev/null");
   for (const std::string& line : lines_of(text)) {
     const size_t bar1 = line.find(" | ");
-    if (bar1 != std::string::npos && line.find("File size") == std::string::npos) out.push_back(line.substr(bar1 + 3, 19));
+    if (bar1 != std::string::npos && line.find("File size") == std::string::npos)
+      out.push_back(line.substr(bar1 + 3, 19));
   }
   return out;
 }

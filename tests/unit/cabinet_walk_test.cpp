@@ -40,7 +40,9 @@ unsigned mem_read(intptr_t, void* buf, unsigned cb) {
 unsigned mem_write(intptr_t, const void*, unsigned) { return 0; }
 int mem_close(intptr_t) { return 1; }
 long mem_seek(intptr_t, long dist, int origin) {
-  const long from = origin == 1 ? static_cast<long>(g_mem.pos) : origin == 2 ? static_cast<long>(g_mem.bytes->size()) : 0;
+  const long from = origin == 1   ? static_cast<long>(g_mem.pos)
+                    : origin == 2 ? static_cast<long>(g_mem.bytes->size())
+                                  : 0;
   if (from + dist < 0) return -1;
   g_mem.pos = static_cast<uint64_t>(from + dist);
   return static_cast<long>(g_mem.pos);

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 // The NUL-terminated text at the reader's position; the reader moves past
