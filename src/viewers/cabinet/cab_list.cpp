@@ -150,9 +150,7 @@ void cab_select() {
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   CabListing& list = *static_cast<CabListing*>(n->pv);
-  // The JSON form takes the files from the record walk: no lines are made.
-  const bool lines = !json_mode();
-  const int verbosity = lines ? gpWork->verbosity : 0;
+  const int verbosity = gpWork->verbosity;
   switch (type) {
     case fdintCABINET_INFO:
       copy_text(list.gcCabNextName, sizeof list.gcCabNextName, n->psz1);
@@ -166,15 +164,15 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
       ++list.giCabPartials;
       copy_text(list.gcCabPrevName, sizeof list.gcCabPrevName, n->psz2);
       copy_text(list.gcCabPrevDisk, sizeof list.gcCabPrevDisk, n->psz3);
-      if (lines) partial_line(list, *n, " <PARTIAL> Begins in ", verbosity >= 2);
+      partial_line(list, *n, " <PARTIAL> Begins in ", verbosity >= 2);
       break;
     case fdintCOPY_FILE:
       ++list.giCabFiles;
-      if (lines) copy_file_line(list, *n);
+      copy_file_line(list, *n);
       break;
     case fdintNEXT_CABINET:
       ++list.giCabNextCabs;
-      if (lines) partial_line(list, *n, " <PARTIAL> Cont. in ", false);
+      partial_line(list, *n, " <PARTIAL> Cont. in ", false);
       break;
     case fdintENUMERATE:
       if (verbosity >= 9)
