@@ -95,7 +95,7 @@ void parse_global(TarExtHeader& h, XhRecords& globals) {
 
 }  // namespace
 
-void xh_global(TarExtHeader& h) { parse_global(h, gTar.global_records); }
+void xh_global(TarExtHeader& h) { parse_global(h, tar_run().global_records); }
 
 void xh_probe_global(ByteView records, XhRecords& globals) {
   const XhQuietRecords quiet;

@@ -164,18 +164,18 @@ void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
 void p_map(TarMember& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
 void p_dumpdir(TarMember& m, const char*, const char* v, size_t length) { m.dumpdir.assign(v, length); }
 void p_volume_label(TarMember&, const char*, const char* v, size_t) {
-  if (!xh_quiet()) gTar.volume_label = v;
+  if (!xh_quiet()) tar_run().volume_label = v;
 }
 void p_volume_filename(TarMember&, const char*, const char* v, size_t) {
-  if (!xh_quiet()) gTar.volume_filename = v;
+  if (!xh_quiet()) tar_run().volume_filename = v;
 }
 void p_volume_size(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) gTar.volume_size = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) tar_run().volume_size = n;
 }
 void p_volume_offset(TarMember&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) gTar.volume_offset = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) tar_run().volume_offset = n;
 }
 
 constexpr XhKeywordRow kKeywords[] = {
@@ -250,7 +250,7 @@ void xh_apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own)
   }
 }
 
-void xh_apply(TarMember& m) { xh_apply_records(m, gTar.global_records, m.ext); }
+void xh_apply(TarMember& m) { xh_apply_records(m, tar_run().global_records, m.ext); }
 
 void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own) {
   const XhQuietRecords quiet;

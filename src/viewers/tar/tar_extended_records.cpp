@@ -8,33 +8,29 @@
 
 namespace {
 
-bool gbXhQuiet = false;
-
-// Value errors that were not printed while the records were quiet.
-uint64_t gqXhSilenced = 0;
-
 bool is_space_tab(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // A message of the record syntax, unless the records are quiet.
 void syntax_error(const char* message) {
-  if (!gbXhQuiet) out_message("%s", message);
+  if (!tar_run().xh_quiet) out_message("%s", message);
 }
 
 }  // namespace
 
-bool xh_quiet() { return gbXhQuiet; }
-XhQuietRecords::XhQuietRecords() : was(gbXhQuiet) { gbXhQuiet = true; }
-XhQuietRecords::~XhQuietRecords() { gbXhQuiet = was; }
-uint64_t xh_silenced() { return gqXhSilenced; }
+bool xh_quiet() { return tar_run().xh_quiet; }
+XhQuietRecords::XhQuietRecords() : was(tar_run().xh_quiet) { tar_run().xh_quiet = true; }
+XhQuietRecords::~XhQuietRecords() { tar_run().xh_quiet = was; }
+uint64_t xh_silenced() { return tar_run().xh_silenced; }
 
 bool xh_loud() {
-  if (!gbXhQuiet) return true;
-  ++gqXhSilenced;
+  TarRun& run = tar_run();
+  if (!run.xh_quiet) return true;
+  ++run.xh_silenced;
   return false;
 }
 
 void xh_read(TarExtHeader& h, uint32_t length) {
-  if (!h.area) h.area.reset(new XhWorkArea{++gTar.next_area_id});
+  if (!h.area) h.area.reset(new XhWorkArea{++tar_run().next_area_id});
   // The copy stops at the end of the blocks: what the file does not hold is
   // never allocated.
   const uint64_t want = static_cast<uint64_t>(length) + kTarBlock;
@@ -96,7 +92,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
     return false;
   }
   if (n > left) {
-    if (!gbXhQuiet)
+    if (!tar_run().xh_quiet)
       out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
                   reinterpret_cast<const char*>(text + digits_at));
     return false;

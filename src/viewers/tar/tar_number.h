@@ -31,5 +31,3 @@ const char* tar_bracket(const char* text);
 // Decimal text of a signed 64-bit value inside a buffer of at least 21 bytes.
 const char* dec64(int64_t value, char* buffer);
 
-// Back to the start of a run: the base-64 warning may show again.
-void tar_number_reset();

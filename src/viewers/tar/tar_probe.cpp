@@ -90,7 +90,7 @@ size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, tar_
 
 int tar_probe(FileView* fv) {
   if (fv->pView == nullptr || fv->pData == nullptr) return 0;
-  member_clear(gTar.member);
+  member_clear(tar_run().member);
   const uint64_t size = fv->bytes().size;
   const ByteView file(fv->pView, size);
   ByteView first = file.sub(0, kTarBlock);
@@ -100,13 +100,13 @@ int tar_probe(FileView* fv) {
     first = ByteView(padded, kTarBlock);
   }
   tar_set_header(first.ptr == padded ? ByteView() : first);
-  gTar.header_index = 0;
+  tar_run().header_index = 0;
   const TarFields first_fields = tar_fields(first);
   const HeaderStatus status = tar_header_sum(first, first_fields);
-  gTar.format = tar_format_of(first, first_fields, 0);
+  tar_run().format = tar_format_of(first, first_fields, 0);
   if (gpWork->verbosity >= 5)
-    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(gTar.format),
-                gTar.format);
+    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(tar_run().format),
+                tar_run().format);
   // The magic in any letter case; the first block is padded with zeros when
   // the file is shorter, so a file too short to hold it has none.
   const ByteView magic_field = first_fields.magic;
@@ -116,7 +116,7 @@ int tar_probe(FileView* fv) {
   char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
   const uint64_t whole = size / kTarBlock;  // blocks that end inside the file
   ProbeRecords rec;
-  rec.globals = gTar.global_records;
+  rec.globals = tar_run().global_records;
   rec.set_globals();
   uint64_t b = 0;
   ReleaseBehind behind(file);

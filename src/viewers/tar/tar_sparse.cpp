@@ -88,7 +88,7 @@ int64_t oldgnu_bound(const TarMember& m, const OldGnuFields& gnu) {
 
 bool oldgnu_map_read(TarMember& m) {
   m.map_used = 0;
-  const OldGnuFields gnu = oldgnu_fields(gTar.header);
+  const OldGnuFields gnu = oldgnu_fields(tar_run().header);
   const int64_t bound = oldgnu_bound(m, gnu);
   Entry result = read_entries(m, gnu.sparse, kHeaderEntries, bound, Entry::Ok);
   if (!read_extensions(m, gnu.isextended != 0, bound, &result)) return false;
@@ -103,9 +103,9 @@ bool star_map_read(TarMember& m) {
   m.map_used = 0;
   const int64_t bound = INT64_MAX;
   Entry result = Entry::Ok;
-  const StarSparseFields star = star_sparse_fields(gTar.header);
+  const StarSparseFields star = star_sparse_fields(tar_run().header);
   if (star_holds_map(star)) result = read_entries(m, star.sparse, kHeaderEntries, bound, result);
-  if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_STAR), bound, &result)) return false;
+  if (!read_extensions(m, sparse_first_extended(tar_run().header, FMT_STAR), bound, &result)) return false;
   return finish_map(m, result);
 }
 
@@ -213,7 +213,7 @@ bool sparse_first_extended(ByteView header, int format) {
   return false;
 }
 
-bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, gTar.fields.typeflag); }
+bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, tar_run().fields.typeflag); }
 
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   switch (sparse_format(format)) {
@@ -236,16 +236,16 @@ int64_t sparse_shown_size(const TarMember& m, int format) {
 }
 
 void sparse_skip() {
-  TarMember& m = gTar.member;
+  TarMember& m = tar_run().member;
   int64_t consumed = 0;
-  switch (sparse_format(gTar.format)) {
+  switch (sparse_format(tar_run().format)) {
     case FMT_OLDGNU:
     case FMT_GNU: oldgnu_map_read(m); break;
     case FMT_STAR: star_map_read(m); break;
     case FMT_POSIX: pax_map_read(m, &consumed); break;
     default: break;
   }
-  data_skip(sparse_stored_size(m, gTar.format) - consumed);
+  data_skip(sparse_stored_size(m, tar_run().format) - consumed);
 }
 
 void sparse_map_record(TarMember& m, const char* keyword, const char* value) {

@@ -93,14 +93,25 @@ struct TarRun {
   // volume records: kept for the run, nothing reads them
   std::string volume_label, volume_filename;
   uint64_t volume_size = 0, volume_offset = 0;
+  // Set while the probe applies records without a word; the messages it
+  // would have printed are counted instead.
+  bool xh_quiet = false;
+  uint64_t xh_silenced = 0;
+  // The base-64 warning is given once a run.
+  bool base64_warned = false;
+  // The texts that the number reader and the member line lend out.
+  char quote_text[1000] = {};
+  char bracket_text[1 + 256 + 3 + 1 + 1] = {};
+  char date_text[64] = {};
 };
 
-extern TarRun gTar;
+// The viewer's state for the run: the one place it lives.
+TarRun& tar_run();
 
 // Makes the block (or none) the header being decoded.
 inline void tar_set_header(ByteView block) {
-  gTar.header = block;
-  gTar.fields = tar_fields(block);
+  tar_run().header = block;
+  tar_run().fields = tar_fields(block);
 }
 
 // Releases every text, the map and the extended header, then zeroes the record.
@@ -114,8 +125,8 @@ uint64_t blk_open(ByteView file);
 // runs; at its end the pages up to where it got go back too.
 class BlockRelease {
  public:
-  explicit BlockRelease(ByteView file) : behind_(file) { gTar.blocks.behind = &behind_; }
-  ~BlockRelease() { gTar.blocks.behind = nullptr; }
+  explicit BlockRelease(ByteView file) : behind_(file) { tar_run().blocks.behind = &behind_; }
+  ~BlockRelease() { tar_run().blocks.behind = nullptr; }
   BlockRelease(const BlockRelease&) = delete;
   BlockRelease& operator=(const BlockRelease&) = delete;
 

@@ -11,9 +11,14 @@
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
 
-TarRun gTar;
+TarRun& tar_run() {
+  static TarRun run;
+  return run;
+}
 
 namespace {
+
+constexpr uint8_t kZeros[kTarBlock] = {};
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -26,7 +31,7 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
   const uint64_t total = (s + kTarBlock - 1) / kTarBlock * kTarBlock + kTarBlock;
   if (total > 0xFFFFFFFFull) tar_memory_failed();
   *blocks = total / kTarBlock;
-  blk_consume(gTar.header_index);
+  blk_consume(tar_run().header_index);
   std::string text;
   bool ended = false;
   for (uint64_t left = total - kTarBlock; left > 0;) {
@@ -50,12 +55,12 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
 }
 
 void member_skip() {
-  const uint8_t type = gTar.fields.typeflag;
-  blk_consume(gTar.header_index);
-  if (gTar.member.sparse)
+  const uint8_t type = tar_run().fields.typeflag;
+  blk_consume(tar_run().header_index);
+  if (tar_run().member.sparse)
     sparse_skip();
   else if (type != '5')
-    data_skip(gTar.member.size);
+    data_skip(tar_run().member.size);
 }
 
 void member_list() {
@@ -76,12 +81,11 @@ void report_failure(int previous) {
 
 // What lies after the end of the archive, whole block by whole block.
 void end_walk() {
-  if (!gTar.header.empty()) blk_consume(gTar.header_index);
-  const BlockCursor& c = gTar.blocks;
+  if (!tar_run().header.empty()) blk_consume(tar_run().header_index);
+  const BlockCursor& c = tar_run().blocks;
   const uint64_t whole = c.file.size / kTarBlock;
   while (c.next < whole) {
     ByteView b = blk_next();
-    static const uint8_t kZeros[kTarBlock] = {};
     const bool zero = std::memcmp(b.ptr, kZeros, kTarBlock) == 0;
     out_message(zero ? "Block %" PRIu64 " is ALL zeros ...\n" : "Block %" PRIu64 " is NOT all zeros ...\n", c.next + 1);
     blk_consume(c.next);
@@ -138,12 +142,12 @@ int read_header(TarMember& m) {
   bool have_name = false, have_link = false;
   uint64_t name_blocks = 0, link_blocks = 0;
   for (;;) {
-    gTar.header_index = blk_ordinal();
+    tar_run().header_index = blk_ordinal();
     tar_set_header(blk_next());
-    if (gTar.header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(gTar.header, gTar.fields);
+    if (tar_run().header.empty()) return HEADER_END_OF_FILE;
+    const HeaderStatus status = tar_header_sum(tar_run().header, tar_run().fields);
     if (status != HEADER_SUCCESS) return status;
-    const TarFields& f = gTar.fields;
+    const TarFields& f = tar_run().fields;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
@@ -163,12 +167,12 @@ int read_header(TarMember& m) {
       break;
     }
   }
-  const TarFields& f = gTar.fields;
-  gTar.long_name.clear();
-  gTar.long_name_blocks = have_name ? name_blocks : 0;
+  const TarFields& f = tar_run().fields;
+  tar_run().long_name.clear();
+  tar_run().long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
   if (have_name) {
-    gTar.long_name = long_name;
+    tar_run().long_name = long_name;
     name = long_name;
   } else {
     if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(f)) name = tar_text(f.prefix) + "/";
@@ -177,10 +181,10 @@ int read_header(TarMember& m) {
   m.stored_name = name;
   m.name = name;
   m.slash_cut = cut_trailing_slashes(m.name);
-  gTar.long_link.clear();
-  gTar.long_link_blocks = have_link ? link_blocks : 0;
+  tar_run().long_link.clear();
+  tar_run().long_link_blocks = have_link ? link_blocks : 0;
   if (have_link) {
-    gTar.long_link = long_link;
+    tar_run().long_link = long_link;
     m.link_name = long_link;
   } else {
     m.link_name = tar_text(f.linkname);
@@ -192,20 +196,20 @@ int tar_list(FileView* fv) {
   const uint64_t size = fv->bytes().size;
   if (fv->pView == nullptr || size == 0) return 0;
   const uint64_t n = blk_open(ByteView(fv->pView, size));
-  const BlockRelease release(gTar.blocks.file);
+  const BlockRelease release(tar_run().blocks.file);
   out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
   int result = 0;
   int previous = HEADER_STILL_UNREAD;
   for (uint64_t pass = 0; pass < n; ++pass) {
-    member_clear(gTar.member);
-    const int status = read_header(gTar.member);
+    member_clear(tar_run().member);
+    const int status = read_header(tar_run().member);
     if (status == HEADER_SUCCESS) {
       result = 1;
       member_list();
     } else if (status == HEADER_ZERO_BLOCK) {
       out_message("Block %" PRIu64 " is a BLOCK OF NULs!\n", blk_ordinal() + 1);
-      blk_consume(gTar.header_index);
-      if (read_header(gTar.member) == HEADER_ZERO_BLOCK)
+      blk_consume(tar_run().header_index);
+      if (read_header(tar_run().member) == HEADER_ZERO_BLOCK)
         out_message("Block %" PRIu64 " is a BLOCK OF NULs! END OF TAR!!\n", blk_ordinal() + 1);
       else
         out_message("WARNING: A lone block of zeros!\n");
@@ -213,7 +217,7 @@ int tar_list(FileView* fv) {
     } else if (status == HEADER_END_OF_FILE) {
       break;
     } else {
-      blk_consume(gTar.header_index);
+      blk_consume(tar_run().header_index);
       report_failure(previous);
     }
     previous = status;
@@ -231,7 +235,4 @@ int tar_view(FileView* fv) {
   return tar_list(fv);
 }
 
-void tar_reset() {
-  gTar = TarRun();
-  tar_number_reset();
-}
+void tar_reset() { tar_run() = TarRun(); }
