@@ -19,7 +19,7 @@ int offset_error(uint64_t offset, uint64_t size) {
 }
 
 // The size field as the walk reads it (no message: the listing gives them).
-int64_t header_size(const TarFields& f) { return tar_number(f.size, nullptr, 0, kTarMax63, false, true); }
+int64_t header_size(const posix_header& f) { return tar_number(f.size, nullptr, 0, kTarMax63, false, true); }
 
 // The extended headers met since the last member header, and the global
 // records in force (those of earlier archives of the run first).
@@ -40,7 +40,7 @@ struct ProbeRecords {
 };
 
 // The records of an extended header: its data, as far as the walk copies it.
-ByteView header_records(ByteView file, uint64_t b, const TarFields& f) {
+ByteView header_records(ByteView file, uint64_t b, const posix_header& f) {
   const int64_t size = header_size(f);
   const uint64_t length = size == -1 ? 0 : static_cast<uint32_t>(size);
   return record_bytes(file, kTarBlock * (b + 1), length);
@@ -50,7 +50,7 @@ ByteView header_records(ByteView file, uint64_t b, const TarFields& f) {
 // size of the header and of the extended headers before it, the stored size
 // of a sparse member (a pax member's size record when it has one), nothing
 // for a hard link or a directory.
-uint64_t probe_data_length(const TarFields& f, const ProbeRecords& rec, int format) {
+uint64_t probe_data_length(const posix_header& f, const ProbeRecords& rec, int format) {
   const uint8_t type = f.typeflag;
   if (type == '5') return 0;
   int64_t count = header_size(f);
@@ -70,14 +70,14 @@ uint64_t probe_data_length(const TarFields& f, const ProbeRecords& rec, int form
 }
 
 // The probe's name of a header: prefix, '/', name.
-size_t probe_name(char* dest, const TarFields& f) {
+size_t probe_name(char* dest, const posix_header& f) {
   size_t n = 0;
   if (u8(f.prefix, 0) != 0) {
-    n = text_length(f.prefix, 0, f.prefix.size);
+    n = text_length(f.prefix, 0, sizeof f.prefix.bytes);
     copy_bytes(f.prefix, 0, dest, n);
     if (n > 0 && dest[n - 1] != '/') dest[n++] = '/';
   }
-  const size_t name = text_length(f.name, 0, f.name.size);
+  const size_t name = text_length(f.name, 0, sizeof f.name.bytes);
   copy_bytes(f.name, 0, dest + n, name);
   n += name;
   dest[n] = '\0';
@@ -86,7 +86,7 @@ size_t probe_name(char* dest, const TarFields& f) {
 
 }  // namespace
 
-size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, tar_fields(block)); }
+size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, read_posix_header(block)); }
 
 int tar_probe(FileView* fv) {
   if (fv->pView == nullptr || fv->pData == nullptr) return 0;
@@ -101,7 +101,7 @@ int tar_probe(FileView* fv) {
   }
   tar_set_header(first.ptr == padded ? ByteView() : first);
   tar_run().header_index = 0;
-  const TarFields first_fields = tar_fields(first);
+  const posix_header first_fields = read_posix_header(first);
   const HeaderStatus status = tar_header_sum(first, first_fields);
   tar_run().format = tar_format_of(first, first_fields, 0);
   if (gpWork->verbosity >= 5)
@@ -124,7 +124,7 @@ int tar_probe(FileView* fv) {
     behind.passed(kTarBlock * b);
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
-    const TarFields f = tar_fields(block);
+    const posix_header f = read_posix_header(block);
     if (probe_name(name, f) == 0) break;
     const uint8_t type = f.typeflag;
     const int format = tar_format_of(block, f, rec.has_own ? 1 : 0);
@@ -132,7 +132,7 @@ int tar_probe(FileView* fv) {
       // The map goes on in extension blocks before the data.
       for (bool more = sparse_first_extended(block, format); more;) {
         if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
-        more = sparse_extension(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
+        more = read_sparse_header(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
       }
     }
     const uint64_t data_blocks = (probe_data_length(f, rec, format) + kTarBlock - 1) / kTarBlock;

@@ -37,7 +37,7 @@ void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
 // An entry of an old GNU or star map is a piece of the real file: it must lie
 // inside the real size (old GNU's realsize field when it holds one; without it
 // the stored size for old GNU, and only the 64-bit range for star).
-Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound) {
+Entry map_entry_from_field(TarMember& m, const sparse& entry, int64_t bound) {
   if (u8(entry.numbytes, 0) == 0) return Entry::Finish;
   const int64_t offset = tar_off(entry.offset);
   const int64_t length = tar_size(entry.numbytes);
@@ -48,10 +48,8 @@ Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound
 }
 
 // The `count` entries of a map area in turn while they are ok.
-Entry read_entries(TarMember& m, ByteView entries, uint64_t count, int64_t bound, Entry result) {
-  ByteReader r(entries);
-  for (uint64_t i = 0; i < count && result == Entry::Ok; ++i)
-    result = map_entry_from_field(m, next_sparse_field(r), bound);
+Entry read_entries(TarMember& m, const sparse* entries, size_t count, int64_t bound, Entry result) {
+  for (size_t i = 0; i < count && result == Entry::Ok; ++i) result = map_entry_from_field(m, entries[i], bound);
   return result;
 }
 
@@ -66,8 +64,8 @@ bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
       return false;
     }
     blk_consume(index);
-    const SparseExtension ext = sparse_extension(b);
-    *result = read_entries(m, ext.entries, kExtEntries, bound, *result);
+    const sparse_header ext = read_sparse_header(b);
+    *result = read_entries(m, ext.sp, kExtEntries, bound, *result);
     more = ext.isextended != 0;
   }
   return true;
@@ -81,30 +79,30 @@ bool finish_map(const TarMember& m, Entry result) {
   return true;
 }
 
-int64_t oldgnu_bound(const TarMember& m, const OldGnuFields& gnu) {
+int64_t oldgnu_bound(const TarMember& m, const oldgnu_header& gnu) {
   const int64_t real = tar_number(gnu.realsize, nullptr, 0, kTarMax63, false, true);
   return real > 0 ? real : m.size;
 }
 
 bool oldgnu_map_read(TarMember& m) {
   m.map_used = 0;
-  const OldGnuFields gnu = oldgnu_fields(tar_run().header);
+  const oldgnu_header gnu = read_oldgnu_header(tar_run().header);
   const int64_t bound = oldgnu_bound(m, gnu);
-  Entry result = read_entries(m, gnu.sparse, kHeaderEntries, bound, Entry::Ok);
+  Entry result = read_entries(m, gnu.sp, kHeaderEntries, bound, Entry::Ok);
   if (!read_extensions(m, gnu.isextended != 0, bound, &result)) return false;
   return finish_map(m, result);
 }
 
 // A star header holds map entries when its prefix is empty and the first
 // entry's offset has its 11th digit.
-bool star_holds_map(const StarSparseFields& star) { return star.prefix_first == 0 && u8(star.sparse, 10) != 0; }
+bool star_holds_map(const star_in_header& star) { return star.prefix == 0 && star.sp[0].offset.bytes[10] != 0; }
 
 bool star_map_read(TarMember& m) {
   m.map_used = 0;
   const int64_t bound = INT64_MAX;
   Entry result = Entry::Ok;
-  const StarSparseFields star = star_sparse_fields(tar_run().header);
-  if (star_holds_map(star)) result = read_entries(m, star.sparse, kHeaderEntries, bound, result);
+  const star_in_header star = read_star_in_header(tar_run().header);
+  if (star_holds_map(star)) result = read_entries(m, star.sp, kHeaderEntries, bound, result);
   if (!read_extensions(m, sparse_first_extended(tar_run().header, FMT_STAR), bound, &result)) return false;
   return finish_map(m, result);
 }
@@ -206,10 +204,10 @@ bool sparse_has_extensions(int format) {
 bool sparse_first_extended(ByteView header, int format) {
   format = sparse_format(format);
   if (format == FMT_STAR) {
-    const StarSparseFields star = star_sparse_fields(header);
+    const star_in_header star = read_star_in_header(header);
     return star_holds_map(star) ? star.isextended != 0 : true;
   }
-  if (format == FMT_OLDGNU || format == FMT_GNU) return oldgnu_fields(header).isextended != 0;
+  if (format == FMT_OLDGNU || format == FMT_GNU) return read_oldgnu_header(header).isextended != 0;
   return false;
 }
 

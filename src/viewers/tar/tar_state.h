@@ -79,7 +79,7 @@ struct BlockCursor {
 struct TarRun {
   TarMember member;
   ByteView header;   // gpTarHeader: the block being decoded (empty: none)
-  TarFields fields;  // its fields, decoded once (tar_set_header)
+  posix_header fields;  // its fields, decoded once (tar_set_header)
   uint64_t header_index = 0;
   int format = -1;                   // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
@@ -111,7 +111,7 @@ TarRun& tar_run();
 // Makes the block (or none) the header being decoded.
 inline void tar_set_header(ByteView block) {
   tar_run().header = block;
-  tar_run().fields = tar_fields(block);
+  tar_run().fields = read_posix_header(block);
 }
 
 // Releases every text, the map and the extended header, then zeroes the record.

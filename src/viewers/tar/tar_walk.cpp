@@ -147,7 +147,7 @@ int read_header(TarMember& m) {
     if (tar_run().header.empty()) return HEADER_END_OF_FILE;
     const HeaderStatus status = tar_header_sum(tar_run().header, tar_run().fields);
     if (status != HEADER_SUCCESS) return status;
-    const TarFields& f = tar_run().fields;
+    const posix_header& f = tar_run().fields;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
@@ -167,7 +167,7 @@ int read_header(TarMember& m) {
       break;
     }
   }
-  const TarFields& f = tar_run().fields;
+  const posix_header& f = tar_run().fields;
   tar_run().long_name.clear();
   tar_run().long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
