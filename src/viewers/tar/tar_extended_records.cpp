@@ -62,6 +62,32 @@ void xh_release(TarExtHeader& h) {
   h.length = 0;
 }
 
+namespace {
+
+struct Listing {
+  std::vector<TarExtRecord>* out;
+  uint64_t base;
+  const uint64_t* pos;
+};
+
+void list_record(void* data, const char* keyword, const char* value, size_t length) {
+  auto& l = *static_cast<Listing*>(data);
+  l.out->push_back(TarExtRecord{l.base + *l.pos, keyword, std::string(value, length)});
+}
+
+}  // namespace
+
+std::vector<TarExtRecord> xh_list(TarExtHeader& h, uint64_t offset) {
+  std::vector<TarExtRecord> out;
+  if (h.length == 0) return out;
+  const XhQuietRecords quiet;
+  uint64_t pos = kTarBlock;
+  Listing l{&out, offset, &pos};
+  while (xh_record(h, &pos, list_record, &l)) {
+  }
+  return out;
+}
+
 void xh_holder_of(TarExtHeader& h, ByteView records) {
   h.text.assign(static_cast<size_t>(kTarBlock + records.size) + 1, 0);
   copy_bytes(records, 0, h.text.data() + kTarBlock, records.size);

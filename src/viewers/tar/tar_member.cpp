@@ -39,18 +39,16 @@ std::string owner_column(const std::string& owner, ByteView f, int64_t (*typed)(
 
 void member_decode() {
   TarMember& m = tar_run().member;
-  const ByteView h = tar_run().header;
-  const posix_header& f = tar_run().fields;
-  tar_run().format = tar_format_of(h, f, m.ext.length);
+  const posix_header& f = m.header;
+  tar_run().format = tar_format_of(tar_run().header, f, m.ext.length);
   m.mode = tar_mode(f.mode);
   m.mtime = tar_time(f.mtime);
   m.mtime_ns = 0;
   m.user_name = tar_text(f.uname);
   m.group_name = tar_text(f.gname);
   if (tar_run().format == FMT_STAR) {
-    const star_header star = read_star_header(h);
-    m.atime = tar_time(star.atime);
-    m.ctime = tar_time(star.ctime);
+    m.atime = tar_time(m.star.atime);
+    m.ctime = tar_time(m.star.ctime);
   } else {
     m.atime = m.ctime = 0;
   }
@@ -96,7 +94,7 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
 
 void member_print(uint64_t ordinal) {
   const TarMember& m = tar_run().member;
-  const posix_header& f = tar_run().fields;
+  const posix_header& f = m.header;
   const uint8_t type = f.typeflag;
   const std::string& printed = m.stored_name;
   const uint64_t block = ordinal - tar_run().long_name_blocks - tar_run().long_link_blocks + 1;
@@ -137,7 +135,7 @@ void member_print(uint64_t ordinal) {
       out_text("\n");
       break;
     case 'M':
-      out_message("--Continued at byte %s--\n", dec64(tar_umax(read_oldgnu_header(tar_run().header).offset), offset_buf));
+      out_message("--Continued at byte %s--\n", dec64(tar_umax(m.gnu.offset), offset_buf));
       break;
     case 'V': out_text("--Volume Header--\n"); break;
     case 0:

@@ -64,7 +64,8 @@ bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
       return false;
     }
     blk_consume(index);
-    const sparse_header ext = read_sparse_header(b);
+    m.extension_offsets.push_back(index * kTarBlock);
+    const sparse_header ext = read_sparse_header(b, index * kTarBlock);
     *result = read_entries(m, ext.sp, kExtEntries, bound, *result);
     more = ext.isextended != 0;
   }
@@ -86,7 +87,7 @@ int64_t oldgnu_bound(const TarMember& m, const oldgnu_header& gnu) {
 
 bool oldgnu_map_read(TarMember& m) {
   m.map_used = 0;
-  const oldgnu_header gnu = read_oldgnu_header(tar_run().header);
+  const oldgnu_header& gnu = m.gnu;
   const int64_t bound = oldgnu_bound(m, gnu);
   Entry result = read_entries(m, gnu.sp, kHeaderEntries, bound, Entry::Ok);
   if (!read_extensions(m, gnu.isextended != 0, bound, &result)) return false;
@@ -101,9 +102,9 @@ bool star_map_read(TarMember& m) {
   m.map_used = 0;
   const int64_t bound = INT64_MAX;
   Entry result = Entry::Ok;
-  const star_in_header star = read_star_in_header(tar_run().header);
+  const star_in_header& star = m.star_in;
   if (star_holds_map(star)) result = read_entries(m, star.sp, kHeaderEntries, bound, result);
-  if (!read_extensions(m, sparse_first_extended(tar_run().header, FMT_STAR), bound, &result)) return false;
+  if (!read_extensions(m, star_holds_map(star) ? star.isextended != 0 : true, bound, &result)) return false;
   return finish_map(m, result);
 }
 
@@ -211,7 +212,7 @@ bool sparse_first_extended(ByteView header, int format) {
   return false;
 }
 
-bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, tar_run().fields.typeflag); }
+bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, m.header.typeflag); }
 
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   switch (sparse_format(format)) {

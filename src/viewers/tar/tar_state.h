@@ -38,7 +38,34 @@ struct SparseEntry {
   uint64_t length = 0;
 };
 
+// A record of an extended header: "LEN KEYWORD=VALUE\n" at `offset`.
+struct TarExtRecord {
+  uint64_t offset = 0;
+  std::string keyword, value;
+};
+
+// A header that describes what follows it: a pax extended header ('x', 'X')
+// or global header ('g') with its records, a GNU long name ('L') or long link
+// ('K') with its text. Its data lies at data_offset, data_size bytes.
+struct TarExtended {
+  posix_header header;
+  uint64_t data_offset = 0, data_size = 0;
+  std::vector<TarExtRecord> records;
+  std::string text;
+};
+
 struct TarMember {
+  // The member's header block, the old GNU, star and star sparse uses of its
+  // last bytes, the sparse extension blocks after it, and the extended
+  // headers met before it in file order.
+  posix_header header;
+  oldgnu_header gnu;
+  star_header star;
+  star_in_header star_in;
+  std::vector<uint64_t> extension_offsets;
+  std::vector<TarExtended> extended;
+  // Where the stored data lies (for a sparse member, after its map).
+  uint64_t data_offset = 0, data_size = 0;
   std::string stored_name;  // as found, trailing slashes kept
   std::string name;         // trailing slashes removed
   bool slash_cut = false;
@@ -108,10 +135,11 @@ struct TarRun {
 // The viewer's state for the run: the one place it lives.
 TarRun& tar_run();
 
-// Makes the block (or none) the header being decoded.
-inline void tar_set_header(ByteView block) {
-  tar_run().header = block;
-  tar_run().fields = read_posix_header(block);
+// Makes the block (or none) at `offset` the header being decoded.
+inline void tar_set_header(ByteView block, uint64_t offset = 0) {
+  TarRun& run = tar_run();
+  run.header = block;
+  run.fields = read_posix_header(block, offset);
 }
 
 // Releases every text, the map and the extended header, then zeroes the record.
@@ -160,6 +188,9 @@ void xh_read(TarExtHeader& h, uint32_t length);
 void xh_apply(TarMember& m);
 void xh_global(TarExtHeader& h);
 void xh_release(TarExtHeader& h);
+// The records of a holder in file order, read without a word; the header
+// block of the holder lies at `offset`.
+std::vector<TarExtRecord> xh_list(TarExtHeader& h, uint64_t offset);
 // The probe's silent forms: a global header's records replace `globals`; a
 // member's records (the globals, then its own when it has an extended header)
 // apply to a scratch record. Nothing is printed.

@@ -126,6 +126,9 @@ bool cut_trailing_slashes(std::string& name) {
 }
 
 void data_skip(int64_t count) {
+  TarMember& m = tar_run().member;
+  m.data_offset = blk_ordinal() * kTarBlock;
+  m.data_size = count > 0 ? static_cast<uint64_t>(count) : 0;
   while (count > 0) {
     const uint64_t index = blk_ordinal();
     if (blk_next().empty()) {
@@ -137,42 +140,67 @@ void data_skip(int64_t count) {
   }
 }
 
+// An extended header met before a member, as the member record keeps it.
+TarExtended& extended_of(TarMember& m, int64_t size) {
+  const TarRun& run = tar_run();
+  TarExtended e;
+  e.header = run.fields;
+  e.data_offset = (run.header_index + 1) * kTarBlock;
+  e.data_size = size > 0 ? static_cast<uint64_t>(size) : 0;
+  m.extended.push_back(std::move(e));
+  return m.extended.back();
+}
+
 int read_header(TarMember& m) {
   std::string long_name, long_link;
   bool have_name = false, have_link = false;
   uint64_t name_blocks = 0, link_blocks = 0;
+  TarRun& run = tar_run();
   for (;;) {
-    tar_run().header_index = blk_ordinal();
-    tar_set_header(blk_next());
-    if (tar_run().header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(tar_run().header, tar_run().fields);
+    run.header_index = blk_ordinal();
+    tar_set_header(blk_next(), run.header_index * kTarBlock);
+    if (run.header.empty()) return HEADER_END_OF_FILE;
+    const HeaderStatus status = tar_header_sum(run.header, run.fields);
     if (status != HEADER_SUCCESS) return status;
-    const posix_header& f = tar_run().fields;
+    const posix_header& f = run.fields;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
+      TarExtended& e = extended_of(m, m.size);
       long_name = read_long_text(m.size, &name_blocks);
+      e.text = long_name;
       have_name = true;
     } else if (type == 'K') {
+      TarExtended& e = extended_of(m, m.size);
       long_link = read_long_text(m.size, &link_blocks);
+      e.text = long_link;
       have_link = true;
     } else if (type == 'x' || type == 'X') {
+      TarExtended& e = extended_of(m, m.size);
       xh_read(m.ext, ext_length(m.size));
+      e.records = xh_list(m.ext, e.header.offset);
     } else if (type == 'g') {
+      TarExtended& e = extended_of(m, m.size);
       TarExtHeader holder;
       xh_read(holder, ext_length(m.size));
+      e.records = xh_list(holder, e.header.offset);
       xh_global(holder);
       xh_release(holder);
     } else {
       break;
     }
   }
-  const posix_header& f = tar_run().fields;
-  tar_run().long_name.clear();
-  tar_run().long_name_blocks = have_name ? name_blocks : 0;
+  const posix_header& f = run.fields;
+  m.header = f;
+  m.gnu = read_oldgnu_header(run.header);
+  m.star = read_star_header(run.header);
+  m.star_in = read_star_in_header(run.header);
+  m.data_offset = (run.header_index + 1) * kTarBlock;
+  run.long_name.clear();
+  run.long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
   if (have_name) {
-    tar_run().long_name = long_name;
+    run.long_name = long_name;
     name = long_name;
   } else {
     if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(f)) name = tar_text(f.prefix) + "/";
@@ -181,10 +209,10 @@ int read_header(TarMember& m) {
   m.stored_name = name;
   m.name = name;
   m.slash_cut = cut_trailing_slashes(m.name);
-  tar_run().long_link.clear();
-  tar_run().long_link_blocks = have_link ? link_blocks : 0;
+  run.long_link.clear();
+  run.long_link_blocks = have_link ? link_blocks : 0;
   if (have_link) {
-    tar_run().long_link = long_link;
+    run.long_link = long_link;
     m.link_name = long_link;
   } else {
     m.link_name = tar_text(f.linkname);
