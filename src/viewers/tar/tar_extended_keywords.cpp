@@ -13,7 +13,7 @@
 namespace {
 
 void xh_invalid(const char* keyword, const char* value) {
-  if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -149,7 +149,7 @@ void p_offset(TarMember& m, const char* k, const char* v, size_t) {
   if (m.map_used < m.map_room)
     map_slot(m).offset = n;
   else if (xh_loud())
-    out_message("ERROR: Malformed extended header: excess %s=%s\n", k, v);
+    tar_warn("ERROR: Malformed extended header: excess %s=%s\n", k, v);
 }
 void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
   uint64_t n;
@@ -158,7 +158,7 @@ void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
     map_slot(m).length = n;
     ++m.map_used;
   } else if (xh_loud()) {
-    out_message("ERROR: Malformed extended header: excess %s=%s", k, v);
+    tar_warn("ERROR: Malformed extended header: excess %s=%s", k, v);
   }
 }
 void p_map(TarMember& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
@@ -212,7 +212,7 @@ void apply_own(void* data, const char* keyword, const char* value, size_t length
   if (const XhKeywordRow* row = xh_find(keyword))
     row->parser(m, keyword, value, length);
   else if (!xh_quiet())
-    out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
+    tar_warn("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uin
   if (!xh_loud()) return;
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
-  out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
+  tar_warn("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
 }
 
 void xh_apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {

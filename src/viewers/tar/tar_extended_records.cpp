@@ -12,7 +12,7 @@ bool is_space_tab(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // A message of the record syntax, unless the records are quiet.
 void syntax_error(const char* message) {
-  if (!tar_run().xh_quiet) out_message("%s", message);
+  if (!tar_run().xh_quiet) tar_warn("%s", message);
 }
 
 }  // namespace
@@ -37,6 +37,7 @@ void xh_read(TarExtHeader& h, uint32_t length) {
   const uint64_t room = blk_room(blk_ordinal());
   const uint64_t have = want < room ? want : room;
   h.text.assign(static_cast<size_t>(have) + 1, 0);
+  h.offset = blk_ordinal() * kTarBlock;
   uint64_t copied = 0;
   while (copied < have) {
     const uint64_t index = blk_ordinal();
@@ -102,6 +103,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
   const uint64_t start = *pos;
   if (start >= end) return false;
   const uint64_t left = end - start;
+  if (!tar_run().xh_quiet) tar_run().place = h.offset + start;
   uint64_t p = start;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p >= end || !is_decimal_digit(text[p])) {
@@ -119,7 +121,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
   }
   if (n > left) {
     if (!tar_run().xh_quiet)
-      out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
+      tar_warn("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
                   reinterpret_cast<const char*>(text + digits_at));
     return false;
   }

@@ -60,6 +60,7 @@ void member_decode() {
   m.device = 0;
   m.stored_size = m.size;
   xh_apply(m);
+  tar_run().place = f.offset;
   m.sparse = member_is_sparse(m, tar_run().format);
   if (m.sparse) m.size = sparse_shown_size(m, tar_run().format);
 }
@@ -92,34 +93,42 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds) {
   return text;
 }
 
-void member_print(uint64_t ordinal) {
-  const TarMember& m = tar_run().member;
-  const posix_header& f = m.header;
-  const uint8_t type = f.typeflag;
-  const std::string& printed = m.stored_name;
-  const uint64_t block = ordinal - tar_run().long_name_blocks - tar_run().long_link_blocks + 1;
-  out_message("Block %" PRIu64 ": ", block);
-  char word[11];
-  word[0] = type_letter(type, printed);
-  tar_mode_text(m.mode, word + 1);
-  const char* date = tar_date(m.mtime, m.mtime_ns);
-  const int date_len = static_cast<int>(std::strlen(date));
-  if (date_len > tar_run().date_width) tar_run().date_width = date_len;
-  const std::string user = owner_column(m.user_name, f.uid, tar_uid);
-  const std::string group = owner_column(m.group_name, f.gid, tar_gid);
+uint64_t member_block(uint64_t ordinal) {
+  return ordinal - tar_run().long_name_blocks - tar_run().long_link_blocks + 1;
+}
+
+TarColumns member_columns(const TarMember& m) {
+  TarColumns c;
+  const uint8_t type = m.header.typeflag;
+  c.word[0] = type_letter(type, m.stored_name);
+  tar_mode_text(m.mode, c.word + 1);
+  c.date = tar_date(m.mtime, m.mtime_ns);
+  c.user = owner_column(m.user_name, m.header.uid, tar_uid);
+  c.group = owner_column(m.group_name, m.header.gid, tar_gid);
   char size_buf[32];
-  const char* size_text;
   if (type == '3' || type == '4') {
     std::snprintf(size_buf, sizeof size_buf, "%u,%u", (m.device >> 8) & 0xFF, m.device & 0xFF);
-    size_text = size_buf;
+    c.size = size_buf;
   } else {
-    size_text = dec64(m.size, size_buf);
+    c.size = dec64(m.size, size_buf);
   }
-  const int size_len = static_cast<int>(std::strlen(size_text));
-  const int pad = static_cast<int>(user.size() + group.size()) + size_len + 2;
-  if (pad > tar_run().owner_size_width) tar_run().owner_size_width = pad;
-  out_message("%s %s/%s %*s %-*s", word, user.c_str(), group.c_str(), tar_run().owner_size_width - pad + size_len, size_text,
-              tar_run().date_width, date);
+  return c;
+}
+
+void member_print(uint64_t ordinal) {
+  const TarMember& m = tar_run().member;
+  const uint8_t type = m.header.typeflag;
+  const std::string& printed = m.stored_name;
+  out_message("Block %" PRIu64 ": ", member_block(ordinal));
+  const TarColumns c = member_columns(m);
+  TarRun& run = tar_run();
+  const int date_len = static_cast<int>(c.date.size());
+  if (date_len > run.date_width) run.date_width = date_len;
+  const int size_len = static_cast<int>(c.size.size());
+  const int pad = static_cast<int>(c.user.size() + c.group.size()) + size_len + 2;
+  if (pad > run.owner_size_width) run.owner_size_width = pad;
+  out_message("%s %s/%s %*s %-*s", c.word, c.user.c_str(), c.group.c_str(), run.owner_size_width - pad + size_len,
+              c.size.c_str(), run.date_width, c.date.c_str());
   out_text(" ");
   out_text(printed.c_str());
   char offset_buf[24];

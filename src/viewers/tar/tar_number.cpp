@@ -44,11 +44,11 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
   for (size_t i = start + 1; i < pos; ++i) v = v * 8 + (7 - (f.ptr[i] - '0'));
   v += 1;
   if (v == 0) {
-    if (!quiet) out_message("Archive octal value %.*s is out of %s range", digits, text, type);
+    if (!quiet) tar_warn("Archive octal value %.*s is out of %s range", digits, text, type);
     r.failed = true;
   } else if (v <= lowest) {
     if (!quiet)
-      out_message("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
+      tar_warn("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
     r.magnitude = v;
     r.negative = true;
   } else {
@@ -59,7 +59,7 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
 
 size_t read_base64(ByteView f, size_t pos, const char* type, bool quiet, Reading& r) {
   if (!quiet && !tar_run().base64_warned) {
-    out_message("Archive contains obsolescent base-64 headers");
+    tar_warn("Archive contains obsolescent base-64 headers");
     tar_run().base64_warned = true;
   }
   r.negative = f.ptr[pos++] == '-';
@@ -69,7 +69,7 @@ size_t read_base64(ByteView f, size_t pos, const char* type, bool quiet, Reading
     if (value >> 58) {
       std::string whole(reinterpret_cast<const char*>(f.ptr), f.size);
       if (type != nullptr && !quiet)
-        out_message("Archive signed base-64 string %s is out of %s range", tar_bracket(whole.c_str()), type);
+        tar_warn("Archive signed base-64 string %s is out of %s range", tar_bracket(whole.c_str()), type);
       r.failed = true;
       return pos;
     }
@@ -87,7 +87,7 @@ size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Readin
   const uint64_t top = sign ? 0xFF : 0;
   for (bool first_step = true; pos < f.size; ++pos, first_step = false) {
     if (!first_step && (value >> 56) != top) {
-      if (type != nullptr && !quiet) out_message("Archive base-256 value is out of %s range", type);
+      if (type != nullptr && !quiet) tar_warn("Archive base-256 value is out of %s range", type);
       r.failed = true;
       return f.size;
     }
@@ -105,7 +105,7 @@ int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highe
   if (f.size > 0 && f.ptr[0] == 0) pos = 1;
   while (pos < f.size && is_blank(f.ptr[pos])) ++pos;
   if (pos >= f.size) {
-    if (type != nullptr && !quiet) out_message("Blanks in header where numeric %s value expected", type);
+    if (type != nullptr && !quiet) tar_warn("Blanks in header where numeric %s value expected", type);
     return -1;
   }
   Reading r;
@@ -124,7 +124,7 @@ int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highe
       while (end > 0 && f.ptr[end - 1] == 0) --end;
       char* quoted = tar_run().quote_text;
       tar_quote(reinterpret_cast<const char*>(f.ptr), end, quoted, sizeof tar_run().quote_text);
-      if (!quiet) out_message("Archive contains %.*s where numeric %s value expected", 1000, quoted, type);
+      if (!quiet) tar_warn("Archive contains %.*s where numeric %s value expected", 1000, quoted, type);
     }
     return -1;
   }

@@ -14,7 +14,8 @@
 namespace {
 
 int offset_error(uint64_t offset, uint64_t size) {
-  out_message("ERROR: Offset %" PRIu64 " GREATER THAN max %" PRIu64 " ...\r\n", offset, size);
+  tar_run().place = offset;
+  tar_warn("ERROR: Offset %" PRIu64 " GREATER THAN max %" PRIu64 " ...\r\n", offset, size);
   return 0;
 }
 

@@ -15,9 +15,7 @@ enum class Entry { Finish, Ok, Fail };
 int sparse_format(int format) { return format == FMT_DEFAULT ? FMT_GNU : format; }
 
 void print_named(const char* before, const std::string& name, const char* after) {
-  out_text(before);
-  out_text(name.c_str());
-  out_text(after);
+  tar_warn_text(before + name + after);
 }
 
 // Appends one entry. Old GNU and star maps grow as their entries arrive (room
@@ -25,7 +23,7 @@ void print_named(const char* before, const std::string& name, const char* after)
 void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
   if (m.map_used == m.map_room) {
     if (!grows) {
-      out_message("ERROR: NOT IMPLEMENTED! Aborting!!\n");
+      tar_warn("ERROR: NOT IMPLEMENTED! Aborting!!\n");
       exit_program(2);
     }
     ++m.map_room;
@@ -60,7 +58,8 @@ bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
     const uint64_t index = blk_ordinal();
     const ByteView b = blk_next();
     if (b.empty()) {
-      out_message("ERROR: Unexpected EOF in archive!\n");
+      tar_run().place = index * kTarBlock;
+      tar_warn("ERROR: Unexpected EOF in archive!\n");
       return false;
     }
     blk_consume(index);
@@ -234,7 +233,7 @@ int64_t sparse_shown_size(const TarMember& m, int format) {
   return sparse_format(format) == FMT_POSIX && m.sparse_size != -1 ? m.sparse_size : m.size;
 }
 
-void sparse_skip() {
+int64_t sparse_read_map() {
   TarMember& m = tar_run().member;
   int64_t consumed = 0;
   switch (sparse_format(tar_run().format)) {
@@ -244,7 +243,7 @@ void sparse_skip() {
     case FMT_POSIX: pax_map_read(m, &consumed); break;
     default: break;
   }
-  data_skip(sparse_stored_size(m, tar_run().format) - consumed);
+  return sparse_stored_size(m, tar_run().format) - consumed;
 }
 
 void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
@@ -254,7 +253,7 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
       if (!is_decimal_digit(*p)) {
-        if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
@@ -270,18 +269,18 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
           m.map[m.map_used++] = SparseEntry{offset, length};
         } else {
-          if (xh_loud()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          if (xh_loud()) tar_warn("ERROR: Malformed extended header: excess %s=%s", keyword, number);
           return;
         }
       }
       if (*p == '\0') {
         if (half == 0 && xh_loud())
-          out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+          tar_warn("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
         return;
       }
       if (*p != ',') {
         if (xh_loud())
-          out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+          tar_warn("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }
       ++p;

@@ -18,6 +18,7 @@ struct XhWorkArea {
 
 struct TarExtHeader {
   std::unique_ptr<XhWorkArea> area;
+  uint64_t offset = 0;        // where the header block lies
   uint32_t length = 0;        // bytes held: header block plus data
   std::vector<uint8_t> text;  // the copied bytes and one NUL
 };
@@ -126,6 +127,9 @@ struct TarRun {
   uint64_t xh_silenced = 0;
   // The base-64 warning is given once a run.
   bool base64_warned = false;
+  // Where the walk is: the offset of the header, record or block whose
+  // warnings and errors are being given.
+  uint64_t place = 0;
   // The texts that the number reader and the member line lend out.
   char quote_text[1000] = {};
   char bracket_text[1 + 256 + 3 + 1 + 1] = {};
@@ -135,11 +139,17 @@ struct TarRun {
 // The viewer's state for the run: the one place it lives.
 TarRun& tar_run();
 
+// A warning or an error of the walk, printed as the console shows it and
+// noted at TarRun::place.
+void tar_warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void tar_warn_text(const std::string& text);
+
 // Makes the block (or none) at `offset` the header being decoded.
 inline void tar_set_header(ByteView block, uint64_t offset = 0) {
   TarRun& run = tar_run();
   run.header = block;
   run.fields = read_posix_header(block, offset);
+  run.place = offset;
 }
 
 // Releases every text, the map and the extended header, then zeroes the record.
@@ -174,11 +184,23 @@ int tar_probe(FileView* fv);
 // The probe's name of a header: prefix, '/', name; 0 when both are empty.
 size_t tar_probe_name(char* dest, ByteView block);
 int read_header(TarMember& m);
+// Steps over `count` bytes of stored data; an archive that ends before them
+// ends the run.
 void data_skip(int64_t count);
 [[noreturn]] void tar_memory_failed();
 
 // Member decoding and printing.
 void member_decode();
+// What the member line shows, worked out from the record (the owner
+// columns read their header fields with the messages they give).
+struct TarColumns {
+  char word[11] = {};  // the type letter and the permissions
+  std::string date, user, group, size;
+};
+TarColumns member_columns(const TarMember& m);
+// The block number the member line gives: that of its first long-name or
+// long-link header when it has them.
+uint64_t member_block(uint64_t ordinal);
 void member_print(uint64_t ordinal);
 void tar_mode_text(uint16_t mode, char* dest);
 const char* tar_date(int64_t seconds, uint32_t nanoseconds);
@@ -206,7 +228,10 @@ void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uin
 bool member_is_sparse(const TarMember& m, int format);
 // The same test for a member of the given typeflag.
 bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
-void sparse_skip();
+// Reads the map of the sparse member (the extension blocks after its header,
+// the map at the start of a pax 1.0 member's data); the bytes of stored data
+// that follow it.
+int64_t sparse_read_map();
 // The length of a sparse member's stored data: its pax size record when a pax
 // member has one, else the header's size field.
 int64_t sparse_stored_size(const TarMember& m, int format);

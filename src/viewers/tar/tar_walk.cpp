@@ -38,7 +38,8 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
     const uint64_t index = blk_ordinal();
     ByteView b = blk_next();
     if (b.empty()) {
-      out_message("Unexpected EOF in archive");
+      tar_run().place = index * kTarBlock;
+      tar_warn("Unexpected EOF in archive");
       break;
     }
     const uint64_t take = left < kTarBlock ? left : kTarBlock;
@@ -54,13 +55,19 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
   return text;
 }
 
+// The member's map when it is sparse, then where its stored data lies; the
+// walk goes on after the data.
 void member_skip() {
-  const uint8_t type = tar_run().fields.typeflag;
+  TarMember& m = tar_run().member;
   blk_consume(tar_run().header_index);
-  if (tar_run().member.sparse)
-    sparse_skip();
-  else if (type != '5')
-    data_skip(tar_run().member.size);
+  int64_t count = 0;
+  if (m.sparse)
+    count = sparse_read_map();
+  else if (m.header.typeflag != '5')
+    count = m.size;
+  m.data_offset = blk_ordinal() * kTarBlock;
+  m.data_size = count > 0 ? static_cast<uint64_t>(count) : 0;
+  data_skip(count);
 }
 
 void member_list() {
@@ -72,10 +79,10 @@ void member_list() {
 
 void report_failure(int previous) {
   if (previous == HEADER_STILL_UNREAD) {
-    out_message("This does not look like a tar archive!\n");
-    out_message("ERROR: Skipping to next header\n");
+    tar_warn("This does not look like a tar archive!\n");
+    tar_warn("ERROR: Skipping to next header\n");
   } else if (previous == HEADER_SUCCESS || previous == HEADER_ZERO_BLOCK) {
-    out_message("ERROR: Skipping to next header\n");
+    tar_warn("ERROR: Skipping to next header\n");
   }
 }
 
@@ -100,7 +107,7 @@ void member_clear(TarMember& m) {
 }
 
 void tar_memory_failed() {
-  out_message("ERROR: MEMORY FAILED! Aborting!!\n");
+  tar_warn("ERROR: MEMORY FAILED! Aborting!!\n");
   exit_program(-1);
 }
 
@@ -126,13 +133,11 @@ bool cut_trailing_slashes(std::string& name) {
 }
 
 void data_skip(int64_t count) {
-  TarMember& m = tar_run().member;
-  m.data_offset = blk_ordinal() * kTarBlock;
-  m.data_size = count > 0 ? static_cast<uint64_t>(count) : 0;
   while (count > 0) {
     const uint64_t index = blk_ordinal();
     if (blk_next().empty()) {
-      out_message("Unexpected EOF in archive! Aborting ...\n");
+      tar_run().place = index * kTarBlock;
+      tar_warn("Unexpected EOF in archive! Aborting ...\n");
       exit_program(2);
     }
     blk_consume(index);
@@ -240,7 +245,7 @@ int tar_list(FileView* fv) {
       if (read_header(tar_run().member) == HEADER_ZERO_BLOCK)
         out_message("Block %" PRIu64 " is a BLOCK OF NULs! END OF TAR!!\n", blk_ordinal() + 1);
       else
-        out_message("WARNING: A lone block of zeros!\n");
+        tar_warn("WARNING: A lone block of zeros!\n");
       break;
     } else if (status == HEADER_END_OF_FILE) {
       break;
