@@ -2,6 +2,7 @@
 // with a line for every block the first time the cursor passes it.
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
@@ -11,7 +12,7 @@ namespace {
 // "Done block N ...", the line of every block the cursor passes: written by
 // hand, as a large archive prints one for each of its blocks.
 void done_line(uint64_t number) {
-  if (out_discarded()) return;
+  if (out_discarded() || json_mode()) return;
   char digits[20];
   int n = 0;
   do {

@@ -105,6 +105,8 @@ int tar_probe(FileView* fv) {
   const posix_header first_fields = read_posix_header(first);
   const HeaderStatus status = tar_header_sum(first, first_fields);
   tar_run().format = tar_format_of(first, first_fields, 0);
+  tar_run().probe_status = status;
+  tar_run().probe_format = tar_run().format;
   if (gpWork->verbosity >= 5)
     out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(tar_run().format),
                 tar_run().format);
@@ -152,6 +154,7 @@ int tar_probe(FileView* fv) {
   }
   const uint64_t end = kTarBlock * (b + 2);
   if (end > size) return offset_error(end, size);
+  tar_run().probe_end = end;
   if (gpWork->verbosity >= 5) {
     if (end == size)
       out_message("Tested to offset %" PRIu64 " of %" PRIu64 " ... %s\r\n", end, size, "perfect");

@@ -103,6 +103,12 @@ struct BlockCursor {
   uint8_t pad[512] = {};
 };
 
+// A whole block after the end of the archive.
+struct TarTrailing {
+  uint64_t offset = 0;
+  bool zero = false;
+};
+
 // Everything the viewer keeps for the whole run.
 struct TarRun {
   TarMember member;
@@ -127,6 +133,18 @@ struct TarRun {
   uint64_t xh_silenced = 0;
   // The base-64 warning is given once a run.
   bool base64_warned = false;
+  // What the probe found: the first header's status and dialect, and the
+  // offset it tested the archive to.
+  int probe_status = HEADER_STILL_UNREAD;
+  int probe_format = -1;
+  uint64_t probe_end = 0;
+  // The end of the archive: the blocks of zeros that end it (none when the
+  // file ends first), the whole blocks after them, and the extended headers
+  // that no member followed.
+  uint64_t end_offset = 0;
+  uint32_t end_zero_blocks = 0;
+  std::vector<TarTrailing> trailing;
+  std::vector<TarExtended> unattached;
   // Where the walk is: the offset of the header, record or block whose
   // warnings and errors are being given.
   uint64_t place = 0;

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "kit/heap_block.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_json.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
 
@@ -55,9 +57,9 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
   return text;
 }
 
-// The member's map when it is sparse, then where its stored data lies; the
-// walk goes on after the data.
-void member_skip() {
+// The member's map when it is sparse, then where its stored data lies: the
+// bytes of stored data, which the walk steps over next.
+int64_t member_locate() {
   TarMember& m = tar_run().member;
   blk_consume(tar_run().header_index);
   int64_t count = 0;
@@ -67,14 +69,37 @@ void member_skip() {
     count = m.size;
   m.data_offset = blk_ordinal() * kTarBlock;
   m.data_size = count > 0 ? static_cast<uint64_t>(count) : 0;
+  return count;
+}
+
+// The JSON form works out what the member line shows, with the messages it
+// gives, and writes the member once its data is located (before the data is
+// stepped over, so that an archive cut in the data still shows it).
+void member_json(uint64_t ordinal) {
+  const TarMember& m = tar_run().member;
+  const TarColumns columns = member_columns(m);
+  const int64_t continued = m.header.typeflag == 'M' ? tar_umax(m.gnu.offset) : 0;
+  const int64_t count = member_locate();
+  tar_json_member(m, member_block(ordinal), columns, continued);
   data_skip(count);
 }
 
 void member_list() {
   const uint64_t ordinal = blk_ordinal();
   member_decode();
+  if (json_mode()) {
+    member_json(ordinal);
+    return;
+  }
   member_print(ordinal);
-  member_skip();
+  data_skip(member_locate());
+}
+
+// Extended headers that no member followed.
+void keep_unattached(TarMember& m) {
+  TarRun& run = tar_run();
+  for (TarExtended& e : m.extended) run.unattached.push_back(std::move(e));
+  m.extended.clear();
 }
 
 void report_failure(int previous) {
@@ -94,6 +119,7 @@ void end_walk() {
   while (c.next < whole) {
     ByteView b = blk_next();
     const bool zero = std::memcmp(b.ptr, kZeros, kTarBlock) == 0;
+    tar_run().trailing.push_back(TarTrailing{c.next * kTarBlock, zero});
     out_message(zero ? "Block %" PRIu64 " is ALL zeros ...\n" : "Block %" PRIu64 " is NOT all zeros ...\n", c.next + 1);
     blk_consume(c.next);
   }
@@ -230,6 +256,12 @@ int tar_list(FileView* fv) {
   if (fv->pView == nullptr || size == 0) return 0;
   const uint64_t n = blk_open(ByteView(fv->pView, size));
   const BlockRelease release(tar_run().blocks.file);
+  TarRun& run = tar_run();
+  run.end_offset = 0;
+  run.end_zero_blocks = 0;
+  run.trailing.clear();
+  run.unattached.clear();
+  if (json_mode()) tar_json_begin(n);
   out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
   int result = 0;
   int previous = HEADER_STILL_UNREAD;
@@ -240,22 +272,31 @@ int tar_list(FileView* fv) {
       result = 1;
       member_list();
     } else if (status == HEADER_ZERO_BLOCK) {
+      run.end_offset = run.header_index * kTarBlock;
+      run.end_zero_blocks = 1;
       out_message("Block %" PRIu64 " is a BLOCK OF NULs!\n", blk_ordinal() + 1);
-      blk_consume(tar_run().header_index);
-      if (read_header(tar_run().member) == HEADER_ZERO_BLOCK)
+      blk_consume(run.header_index);
+      if (read_header(run.member) == HEADER_ZERO_BLOCK) {
+        run.end_zero_blocks = 2;
         out_message("Block %" PRIu64 " is a BLOCK OF NULs! END OF TAR!!\n", blk_ordinal() + 1);
-      else
+      } else {
+        run.place = run.end_offset;
         tar_warn("WARNING: A lone block of zeros!\n");
+      }
+      keep_unattached(run.member);
       break;
     } else if (status == HEADER_END_OF_FILE) {
+      keep_unattached(run.member);
       break;
     } else {
-      blk_consume(tar_run().header_index);
+      keep_unattached(run.member);
+      blk_consume(run.header_index);
       report_failure(previous);
     }
     previous = status;
   }
   end_walk();
+  if (json_mode()) tar_json_end();
   out_message("End processing ...\n");
   return result;
 }

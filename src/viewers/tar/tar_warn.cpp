@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/tar/tar_state.h"
 
@@ -13,7 +15,17 @@ namespace {
 // where the console would cut it.
 constexpr size_t kMessage = 18192;
 
-void say(const char* text) { out_text(text); }
+// In the JSON form the message is a diagnostic where the walk is, in the
+// text the console shows without its line end.
+void say(const char* text) {
+  if (!json_mode()) {
+    out_text(text);
+    return;
+  }
+  std::string_view message(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.remove_suffix(1);
+  json().diagnostic(tar_run().place, message);
+}
 
 }  // namespace
 
