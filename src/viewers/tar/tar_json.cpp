@@ -74,11 +74,13 @@ void header_object(const posix_header& h, bool prefix) {
   j.end_object();
 }
 
+// The map entries in use: an entry is empty when the first byte of its
+// numbytes is NUL, and the map ends there.
 void entries_array(std::string_view key, const sparse* entries, size_t count) {
   JsonOut& j = json();
   j.key(key);
   j.begin_array();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && entries[i].numbytes.bytes[0] != 0; ++i) {
     j.begin_object();
     number_field("offset", entries[i].offset);
     number_field("numbytes", entries[i].numbytes);

@@ -97,12 +97,12 @@ uint64_t member_block(uint64_t ordinal) {
   return ordinal - tar_run().long_name_blocks - tar_run().long_link_blocks + 1;
 }
 
-TarColumns member_columns(const TarMember& m) {
+TarColumns member_columns(const TarMember& m, bool with_date) {
   TarColumns c;
   const uint8_t type = m.header.typeflag;
   c.word[0] = type_letter(type, m.stored_name);
   tar_mode_text(m.mode, c.word + 1);
-  c.date = tar_date(m.mtime, m.mtime_ns);
+  if (with_date) c.date = tar_date(m.mtime, m.mtime_ns);
   c.user = owner_column(m.user_name, m.header.uid, tar_uid);
   c.group = owner_column(m.group_name, m.header.gid, tar_gid);
   char size_buf[32];
@@ -120,7 +120,7 @@ void member_print(uint64_t ordinal) {
   const uint8_t type = m.header.typeflag;
   const std::string& printed = m.stored_name;
   out_message("Block %" PRIu64 ": ", member_block(ordinal));
-  const TarColumns c = member_columns(m);
+  const TarColumns c = member_columns(m, true);
   TarRun& run = tar_run();
   const int date_len = static_cast<int>(c.date.size());
   if (date_len > run.date_width) run.date_width = date_len;

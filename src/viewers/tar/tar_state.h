@@ -210,12 +210,13 @@ void data_skip(int64_t count);
 // Member decoding and printing.
 void member_decode();
 // What the member line shows, worked out from the record (the owner
-// columns read their header fields with the messages they give).
+// columns read their header fields with the messages they give); the date in
+// local time only when asked for.
 struct TarColumns {
   char word[11] = {};  // the type letter and the permissions
   std::string date, user, group, size;
 };
-TarColumns member_columns(const TarMember& m);
+TarColumns member_columns(const TarMember& m, bool with_date);
 // The block number the member line gives: that of its first long-name or
 // long-link header when it has them.
 uint64_t member_block(uint64_t ordinal);

@@ -77,7 +77,7 @@ int64_t member_locate() {
 // stepped over, so that an archive cut in the data still shows it).
 void member_json(uint64_t ordinal) {
   const TarMember& m = tar_run().member;
-  const TarColumns columns = member_columns(m);
+  const TarColumns columns = member_columns(m, false);
   const int64_t continued = m.header.typeflag == 'M' ? tar_umax(m.gnu.offset) : 0;
   const int64_t count = member_locate();
   tar_json_member(m, member_block(ordinal), columns, continued);
