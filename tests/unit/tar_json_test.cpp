@@ -51,14 +51,15 @@ TEST(TarJson, NamesFromTheFileDoNotChangeTheShape) {
   evil.uname = "u\x1b";
   // A pax path whose value holds a NUL: the member's path stops there, the
   // record keeps every byte.
-  const std::string with_nul = std::string("p\0\",\"q\":1", 10);
+  constexpr char kWithNul[] = "p\0\",\"q\":1";
+  const std::string with_nul(kWithNul, sizeof kWithNul - 1);
   const Bytes archive =
       cat({header(H("plain.txt")), header(evil), pax_member(pax({{"path", with_nul}, {"comment", hostile}})),
            header(H("named-by-record")), zeros(2)});
   const rapidjson::Document doc = document_of(archive);
   ASSERT_TRUE(doc.IsObject());
-  const std::vector<std::string> top = {"file", "size",       "viewer", "format",     "blocks",
-                                        "probe", "members", "unattached", "end", "diagnostics"};
+  const std::vector<std::string> top = {"file",  "size",    "viewer",     "format", "blocks",
+                                        "probe", "members", "unattached", "end",    "diagnostics"};
   EXPECT_EQ(keys_of(doc), top);
   const rapidjson::Value& members = doc["members"];
   ASSERT_TRUE(members.IsArray());
@@ -117,9 +118,8 @@ TEST(TarJson, DamageGivesDiagnosticsWhereItLies) {
   // A pax header that no member follows, then a lone block of zeros and a
   // member after it that the walk does not reach.
   Bytes bad_records = pax_member(pax({{"uid", "70000"}}));
-  const Bytes archive =
-      cat({header(H("a.txt")), bad_records, header(H("b.txt")), pax_member(pax({{"gname", "g"}})), zeros(1),
-           header(H("c.txt")), zeros(2)});
+  const Bytes archive = cat({header(H("a.txt")), bad_records, header(H("b.txt")), pax_member(pax({{"gname", "g"}})),
+                             zeros(1), header(H("c.txt")), zeros(2)});
   const rapidjson::Document doc = document_of(archive);
   const rapidjson::Value& d = doc["diagnostics"];
   ASSERT_EQ(d.Size(), 2u);
@@ -144,8 +144,8 @@ struct TarLine {
 // "perms uid/gid size date time name [-> link | link to link]".
 std::vector<TarLine> gnu_tar_lines(const std::string& path) {
   std::vector<TarLine> all;
-  std::istringstream in(testing_support::command_output("TZ=UTC tar --full-time --numeric-owner -tvf " + path +
-                                                        " 2>/dev/null"));
+  std::istringstream in(
+      testing_support::command_output("TZ=UTC tar --full-time --numeric-owner -tvf " + path + " 2>/dev/null"));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream w(line);
@@ -207,11 +207,25 @@ std::string perms_of(int64_t mode) {
 
 TEST(TarJson, FactsAgreeWithGnuTar) {
   const char* archives[] = {
-      "tar/v7.tar",          "tar/oldgnu.tar",        "tar/gnu.tar",           "tar/ustar.tar",
-      "tar/posix.tar",       "tar/gnu_bigids.tar",    "tar/gnu_numeric.tar",   "tar/posix_bigids.tar",
-      "tar/posix_global.tar", "tar/sparse_0.0.tar",   "tar/sparse_0.1.tar",    "tar/sparse_1.0.tar",
-      "tar/sparse_gnu.tar",  "tar/sparse_oldgnu.tar", "tar/bsd_ustar.tar",     "tar/bsd_pax.tar",
-      "tar/bsd_gnutar.tar",  "tar/pax_size.tar",      "tar/sparse_size_0.1.tar",
+      "tar/v7.tar",
+      "tar/oldgnu.tar",
+      "tar/gnu.tar",
+      "tar/ustar.tar",
+      "tar/posix.tar",
+      "tar/gnu_bigids.tar",
+      "tar/gnu_numeric.tar",
+      "tar/posix_bigids.tar",
+      "tar/posix_global.tar",
+      "tar/sparse_0.0.tar",
+      "tar/sparse_0.1.tar",
+      "tar/sparse_1.0.tar",
+      "tar/sparse_gnu.tar",
+      "tar/sparse_oldgnu.tar",
+      "tar/bsd_ustar.tar",
+      "tar/bsd_pax.tar",
+      "tar/bsd_gnutar.tar",
+      "tar/pax_size.tar",
+      "tar/sparse_size_0.1.tar",
   };
   for (const char* a : archives) {
     const std::string path = std::string(ZINTH_FIXTURES) + "/" + a;

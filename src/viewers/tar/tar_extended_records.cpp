@@ -122,7 +122,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
   if (n > left) {
     if (!tar_run().xh_quiet)
       tar_warn("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
-                  reinterpret_cast<const char*>(text + digits_at));
+               reinterpret_cast<const char*>(text + digits_at));
     return false;
   }
   const uint64_t record_end = start + n;

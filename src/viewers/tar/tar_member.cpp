@@ -143,9 +143,7 @@ void member_print(uint64_t ordinal) {
       out_text(m.link_name.c_str());
       out_text("\n");
       break;
-    case 'M':
-      out_message("--Continued at byte %s--\n", dec64(tar_umax(m.gnu.offset), offset_buf));
-      break;
+    case 'M': out_message("--Continued at byte %s--\n", dec64(tar_umax(m.gnu.offset), offset_buf)); break;
     case 'V': out_text("--Volume Header--\n"); break;
     case 0:
     case '0':

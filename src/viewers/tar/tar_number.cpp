@@ -47,8 +47,7 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
     if (!quiet) tar_warn("Archive octal value %.*s is out of %s range", digits, text, type);
     r.failed = true;
   } else if (v <= lowest) {
-    if (!quiet)
-      tar_warn("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
+    if (!quiet) tar_warn("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
     r.magnitude = v;
     r.negative = true;
   } else {

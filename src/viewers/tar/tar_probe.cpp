@@ -108,8 +108,8 @@ int tar_probe(FileView* fv) {
   tar_run().probe_status = status;
   tar_run().probe_format = tar_run().format;
   if (gpWork->verbosity >= 5)
-    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(tar_run().format),
-                tar_run().format);
+    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
+                tar_format_name(tar_run().format), tar_run().format);
   // The magic in any letter case; the first block is padded with zeros when
   // the file is shorter, so a file too short to hold it has none.
   const ByteView magic_field = first_fields.magic;

@@ -26,7 +26,7 @@ template <size_t N>
 struct TarBytes {
   uint8_t bytes[N] = {};
   ByteView view() const { return ByteView(bytes, N); }
-  operator ByteView() const { return view(); }  // NOLINT(google-explicit-constructor)
+  operator ByteView() const { return view(); }
 };
 
 template <size_t N>

@@ -279,8 +279,7 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
         return;
       }
       if (*p != ',') {
-        if (xh_loud())
-          tar_warn("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+        if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }
       ++p;

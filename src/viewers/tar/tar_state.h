@@ -112,7 +112,7 @@ struct TarTrailing {
 // Everything the viewer keeps for the whole run.
 struct TarRun {
   TarMember member;
-  ByteView header;   // gpTarHeader: the block being decoded (empty: none)
+  ByteView header;      // gpTarHeader: the block being decoded (empty: none)
   posix_header fields;  // its fields, decoded once (tar_set_header)
   uint64_t header_index = 0;
   int format = -1;                   // giTarFormat
