@@ -14,8 +14,8 @@
 #include "viewers/tar/tar_state.h"
 
 TarRun& tar_run() {
-  static TarRun run;
-  return run;
+  static TarRun g_run;
+  return g_run;
 }
 
 namespace {
