@@ -40,7 +40,15 @@ std::string owner_column(const std::string& owner, ByteView f, int64_t (*typed)(
 void member_decode() {
   TarMember& m = tar_run().member;
   const posix_header& f = m.header;
-  tar_run().format = tar_format_of(tar_run().header, f, m.ext.length);
+  const ByteView block = tar_run().header;
+  tar_run().format = tar_format_of(block, f, m.ext.length);
+  // The last bytes of the block as the dialect uses them (a continued file
+  // keeps its offset there in any dialect).
+  if (tar_run().format == FMT_OLDGNU || f.typeflag == 'M') m.gnu = read_oldgnu_header(block);
+  if (tar_run().format == FMT_STAR) {
+    m.star = read_star_header(block);
+    m.star_in = read_star_in_header(block);
+  }
   m.mode = tar_mode(f.mode);
   m.mtime = tar_time(f.mtime);
   m.mtime_ns = 0;
@@ -105,12 +113,12 @@ TarColumns member_columns(const TarMember& m, bool with_date) {
   if (with_date) c.date = tar_date(m.mtime, m.mtime_ns);
   c.user = owner_column(m.user_name, m.header.uid, tar_uid);
   c.group = owner_column(m.group_name, m.header.gid, tar_gid);
-  char size_buf[32];
   if (type == '3' || type == '4') {
-    std::snprintf(size_buf, sizeof size_buf, "%u,%u", (m.device >> 8) & 0xFF, m.device & 0xFF);
-    c.size = size_buf;
+    std::snprintf(c.size, sizeof c.size, "%u,%u", (m.device >> 8) & 0xFF, m.device & 0xFF);
   } else {
-    c.size = dec64(m.size, size_buf);
+    char digits[24];
+    const char* text = dec64(m.size, digits);
+    std::memcpy(c.size, text, std::strlen(text) + 1);
   }
   return c;
 }
@@ -122,13 +130,13 @@ void member_print(uint64_t ordinal) {
   out_message("Block %" PRIu64 ": ", member_block(ordinal));
   const TarColumns c = member_columns(m, true);
   TarRun& run = tar_run();
-  const int date_len = static_cast<int>(c.date.size());
+  const int date_len = static_cast<int>(std::strlen(c.date));
   if (date_len > run.date_width) run.date_width = date_len;
-  const int size_len = static_cast<int>(c.size.size());
+  const int size_len = static_cast<int>(std::strlen(c.size));
   const int pad = static_cast<int>(c.user.size() + c.group.size()) + size_len + 2;
   if (pad > run.owner_size_width) run.owner_size_width = pad;
   out_message("%s %s/%s %*s %-*s", c.word, c.user.c_str(), c.group.c_str(), run.owner_size_width - pad + size_len,
-              c.size.c_str(), run.date_width, c.date.c_str());
+              c.size, run.date_width, c.date);
   out_text(" ");
   out_text(printed.c_str());
   char offset_buf[24];

@@ -29,12 +29,12 @@ struct ProbeRecords {
   // What the global records make of a cleared member; they are applied once
   // for every global header, not once for every member. A size of -2 (no
   // record gives it) means that the header's size stands.
-  TarMember base;
+  TarMemberValues base;
   ByteView own;  // the records of the member's last 'x' header
   bool has_own = false;
 
   void set_globals() {
-    base = TarMember();
+    base = TarMemberValues();
     base.size = -2;
     if (!globals.empty()) xh_probe_apply(base, globals, nullptr);
   }
@@ -57,7 +57,7 @@ uint64_t probe_data_length(const posix_header& f, const ProbeRecords& rec, int f
   int64_t count = header_size(f);
   if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
     const int64_t stored = type == '1' ? 0 : count;
-    TarMember m;
+    TarMemberValues m;
     m.stored_size = stored;
     m.size = rec.base.size == -2 ? stored : rec.base.size;
     m.record_size = rec.base.record_size;

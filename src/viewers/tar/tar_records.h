@@ -32,7 +32,10 @@ struct TarBytes {
 template <size_t N>
 void take_field(ByteReader& r, TarBytes<N>& field) {
   const ByteView v = r.bytes(N);
-  if (!v.empty()) std::memcpy(field.bytes, v.ptr, N);
+  if (v.empty())
+    std::memset(field.bytes, 0, N);
+  else
+    std::memcpy(field.bytes, v.ptr, N);
 }
 
 // A header block: bytes 0 to 499 of every dialect. `offset` is where the
@@ -101,10 +104,10 @@ struct sparse_header {
   uint8_t isextended = 0;  // nonzero: another extension block follows
 };
 
-// The decoders.
-inline posix_header read_posix_header(ByteView block, uint64_t offset = 0) {
+// The decoders. The header block is decoded in place as well, since the walk
+// decodes one for every member.
+inline void decode_posix_header(ByteView block, uint64_t offset, posix_header& h) {
   ByteReader r(block);
-  posix_header h;
   h.offset = offset;
   take_field(r, h.name);
   take_field(r, h.mode);
@@ -122,6 +125,11 @@ inline posix_header read_posix_header(ByteView block, uint64_t offset = 0) {
   take_field(r, h.devmajor);
   take_field(r, h.devminor);
   take_field(r, h.prefix);
+}
+
+inline posix_header read_posix_header(ByteView block, uint64_t offset = 0) {
+  posix_header h;
+  decode_posix_header(block, offset, h);
   return h;
 }
 

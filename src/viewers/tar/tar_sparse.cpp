@@ -213,7 +213,7 @@ bool sparse_first_extended(ByteView header, int format) {
 
 bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, m.header.typeflag); }
 
-bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
+bool sparse_by_dialect(const TarMemberValues& m, int format, uint8_t type) {
   switch (sparse_format(format)) {
     case FMT_OLDGNU:
     case FMT_GNU:
@@ -223,13 +223,13 @@ bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   }
 }
 
-int64_t sparse_stored_size(const TarMember& m, int format) {
+int64_t sparse_stored_size(const TarMemberValues& m, int format) {
   // A pax size record exists because the header's field cannot hold the size
   // (8 GiB and more): the stored data is as long as the record says.
   return sparse_format(format) == FMT_POSIX && m.record_size != -1 ? m.record_size : m.stored_size;
 }
 
-int64_t sparse_shown_size(const TarMember& m, int format) {
+int64_t sparse_shown_size(const TarMemberValues& m, int format) {
   return sparse_format(format) == FMT_POSIX && m.sparse_size != -1 ? m.sparse_size : m.size;
 }
 
@@ -246,7 +246,7 @@ int64_t sparse_read_map() {
   return sparse_stored_size(m, tar_run().format) - consumed;
 }
 
-void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
+void sparse_map_record(TarMemberValues& m, const char* keyword, const char* value) {
   m.map_used = 0;
   const char* p = value;
   for (;;) {

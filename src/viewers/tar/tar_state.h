@@ -55,14 +55,10 @@ struct TarExtended {
   std::string text;
 };
 
-struct TarMember {
-  // The member's header block, the old GNU, star and star sparse uses of its
-  // last bytes, the sparse extension blocks after it, and the extended
-  // headers met before it in file order.
-  posix_header header;
-  oldgnu_header gnu;
-  star_header star;
-  star_in_header star_in;
+// What the walk reads of a member beside its header block.
+struct TarMemberValues {
+  // The sparse extension blocks after the header, and the extended headers
+  // met before it in file order.
   std::vector<uint64_t> extension_offsets;
   std::vector<TarExtended> extended;
   // Where the stored data lies (for a sparse member, after its map).
@@ -93,6 +89,18 @@ struct TarMember {
   std::string dumpdir;
 };
 
+// A member: its header block and the old GNU, star and star sparse uses of
+// the block's last bytes, then what the walk reads. The header is decoded
+// for every block the walk reads as a header; the dialect areas for the
+// dialects that have them (old GNU's for a continued file too), before
+// anything reads them. So a new member clears its values alone.
+struct TarMember : TarMemberValues {
+  posix_header header;
+  oldgnu_header gnu;
+  star_header star;
+  star_in_header star_in;
+};
+
 // Block cursor over the mapped file: N blocks, the last one padded with zeros
 // when the file does not end on a block boundary.
 struct BlockCursor {
@@ -112,8 +120,7 @@ struct TarTrailing {
 // Everything the viewer keeps for the whole run.
 struct TarRun {
   TarMember member;
-  ByteView header;      // gpTarHeader: the block being decoded (empty: none)
-  posix_header fields;  // its fields, decoded once (tar_set_header)
+  ByteView header;  // gpTarHeader: the block being decoded (empty: none)
   uint64_t header_index = 0;
   int format = -1;                   // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
@@ -166,11 +173,10 @@ void tar_warn_text(const std::string& text);
 inline void tar_set_header(ByteView block, uint64_t offset = 0) {
   TarRun& run = tar_run();
   run.header = block;
-  run.fields = read_posix_header(block, offset);
   run.place = offset;
 }
 
-// Releases every text, the map and the extended header, then zeroes the record.
+// Releases every text, the map and the extended header, then clears the values.
 void member_clear(TarMember& m);
 // Cuts trailing '/' and '\\' from the last component; true when any were cut.
 bool cut_trailing_slashes(std::string& name);
@@ -214,7 +220,9 @@ void member_decode();
 // local time only when asked for.
 struct TarColumns {
   char word[11] = {};  // the type letter and the permissions
-  std::string date, user, group, size;
+  const char* date = "";  // lent by tar_date
+  std::string user, group;
+  char size[32] = {};
 };
 TarColumns member_columns(const TarMember& m, bool with_date);
 // The block number the member line gives: that of its first long-name or
@@ -226,7 +234,7 @@ const char* tar_date(int64_t seconds, uint32_t nanoseconds);
 
 // Extended headers.
 void xh_read(TarExtHeader& h, uint32_t length);
-void xh_apply(TarMember& m);
+void xh_apply(TarMemberValues& m);
 void xh_global(TarExtHeader& h);
 void xh_release(TarExtHeader& h);
 // The records of a holder in file order, read without a word; the header
@@ -236,7 +244,7 @@ std::vector<TarExtRecord> xh_list(TarExtHeader& h, uint64_t offset);
 // member's records (the globals, then its own when it has an extended header)
 // apply to a scratch record. Nothing is printed.
 void xh_probe_global(ByteView records, XhRecords& globals);
-void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own);
+void xh_probe_apply(TarMemberValues& m, const XhRecords& globals, const ByteView* own);
 // True when a message of the records may be printed; while they are applied
 // silently for the probe, false (and the message is counted).
 bool xh_loud();
@@ -246,19 +254,19 @@ void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uin
 // Sparse members.
 bool member_is_sparse(const TarMember& m, int format);
 // The same test for a member of the given typeflag.
-bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
+bool sparse_by_dialect(const TarMemberValues& m, int format, uint8_t typeflag);
 // Reads the map of the sparse member (the extension blocks after its header,
 // the map at the start of a pax 1.0 member's data); the bytes of stored data
 // that follow it.
 int64_t sparse_read_map();
 // The length of a sparse member's stored data: its pax size record when a pax
 // member has one, else the header's size field.
-int64_t sparse_stored_size(const TarMember& m, int format);
+int64_t sparse_stored_size(const TarMemberValues& m, int format);
 // What the size column shows for a sparse member: the real size of a pax
 // sparse file whatever the order of its records, else the size.
-int64_t sparse_shown_size(const TarMember& m, int format);
+int64_t sparse_shown_size(const TarMemberValues& m, int format);
 // GNU.sparse.map: the pairs of a 0.1 map.
-void sparse_map_record(TarMember& m, const char* keyword, const char* value);
+void sparse_map_record(TarMemberValues& m, const char* keyword, const char* value);
 // Whether a sparse header of the dialect announces an extension block after it
 // (the walk and the probe follow the chain the same way); false for dialects
 // without extension blocks.

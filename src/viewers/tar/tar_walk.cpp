@@ -129,7 +129,7 @@ void end_walk() {
 
 void member_clear(TarMember& m) {
   xh_release(m.ext);
-  m = TarMember();
+  static_cast<TarMemberValues&>(m) = TarMemberValues();
 }
 
 void tar_memory_failed() {
@@ -175,7 +175,7 @@ void data_skip(int64_t count) {
 TarExtended& extended_of(TarMember& m, int64_t size) {
   const TarRun& run = tar_run();
   TarExtended e;
-  e.header = run.fields;
+  e.header = m.header;
   e.data_offset = (run.header_index + 1) * kTarBlock;
   e.data_size = size > 0 ? static_cast<uint64_t>(size) : 0;
   m.extended.push_back(std::move(e));
@@ -190,10 +190,11 @@ int read_header(TarMember& m) {
   for (;;) {
     run.header_index = blk_ordinal();
     tar_set_header(blk_next(), run.header_index * kTarBlock);
+    decode_posix_header(run.header, run.header_index * kTarBlock, m.header);
     if (run.header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(run.header, run.fields);
+    const HeaderStatus status = tar_header_sum(run.header, m.header);
     if (status != HEADER_SUCCESS) return status;
-    const posix_header& f = run.fields;
+    const posix_header& f = m.header;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
@@ -221,11 +222,7 @@ int read_header(TarMember& m) {
       break;
     }
   }
-  const posix_header& f = run.fields;
-  m.header = f;
-  m.gnu = read_oldgnu_header(run.header);
-  m.star = read_star_header(run.header);
-  m.star_in = read_star_in_header(run.header);
+  const posix_header& f = m.header;
   m.data_offset = (run.header_index + 1) * kTarBlock;
   run.long_name.clear();
   run.long_name_blocks = have_name ? name_blocks : 0;
