@@ -219,7 +219,7 @@ void member_decode();
 // columns read their header fields with the messages they give); the date in
 // local time only when asked for.
 struct TarColumns {
-  char word[11] = {};  // the type letter and the permissions
+  char word[11] = {};     // the type letter and the permissions
   const char* date = "";  // lent by tar_date
   std::string user, group;
   char size[32] = {};
