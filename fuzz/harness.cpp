@@ -49,7 +49,7 @@ bool g_json_runs = true;
 }
 
 void sink_write(void*, const char* data, size_t len) {
-  if (g_sink.json) {
+  if (g_sink.json || json_mode()) {
     // The counts and the kept text stay those of the text run.
     g_sink.json_text.append(data, len);
     return;
@@ -135,6 +135,9 @@ int run(void (*body)(void* ctx), void* ctx) {
     g_sink.json_text.clear();
   else
     start_sink();
+  // A run is a text run or a JSON run from its start, whatever the one before
+  // it (or a -json among its own arguments) left.
+  json_set_mode(g_sink.json);
   if (!alloc_work()) {
     gpWork = outer;
     return -1;
@@ -156,8 +159,9 @@ int run(void (*body)(void* ctx), void* ctx) {
   }
   set_exit_hook(nullptr);
   out_set_sink(nullptr);
-  if (g_sink.json) {
-    json_set_mode(false);
+  const bool wrote_json = g_sink.json || json_mode();
+  json_set_mode(false);
+  if (wrote_json) {
     check_json_lines(g_sink.json_text);
     keep_json_lines(g_sink.json_text);
   } else if (g_sink.last == '\r') {
@@ -171,7 +175,6 @@ namespace {
 
 int run_json(void (*body)(void* ctx), void* ctx) {
   g_sink.json = true;
-  json_set_mode(true);
   const int code = run(body, ctx);
   g_sink.json = false;
   return code;
