@@ -114,6 +114,20 @@ TEST(TarJson, WhereRecordsAndDataLie) {
   EXPECT_TRUE(doc["end"]["after"][0]["zero"].GetBool());
 }
 
+TEST(TarJson, AContinuedMemberGivesWhereItGoesOn) {
+  Header cont = H("part.bin", 'M', 5);
+  cont.magic = std::string("ustar  \0", 8);
+  const Bytes archive = cat({header(cont, [](Bytes& b) { put(b, 369, octal(123456, 12)); }), data("12345"), zeros(2)});
+  const rapidjson::Document doc = document_of(archive);
+  const rapidjson::Value& m = doc["members"][0];
+  EXPECT_EQ(string_of(m["format"]), "oldgnu");
+  EXPECT_EQ(string_of(m["type"]), "M");
+  EXPECT_EQ(m["continued_at"].GetInt64(), 123456);
+  EXPECT_EQ(m["oldgnu"]["offset"].GetInt64(), 123456);
+  EXPECT_FALSE(m["header"].HasMember("prefix"));  // old GNU keeps its own fields there
+  EXPECT_EQ(m["data"]["size"].GetUint64(), 5u);
+}
+
 TEST(TarJson, DamageGivesDiagnosticsWhereItLies) {
   // A pax header that no member follows, then a lone block of zeros and a
   // member after it that the walk does not reach.
