@@ -12,7 +12,7 @@ namespace {
 // "Done block N ...", the line of every block the cursor passes: written by
 // hand, as a large archive prints one for each of its blocks.
 void done_line(uint64_t number) {
-  if (out_discarded() || json_mode()) return;
+  if (out_discarded()) return;
   char digits[20];
   int n = 0;
   do {
@@ -36,6 +36,7 @@ uint64_t blk_open(ByteView file) {
   c.file = file;
   c.count = (file.size + kTarBlock - 1) / kTarBlock;
   c.next = 0;
+  c.json = json_mode();
   return c.count;
 }
 
@@ -55,7 +56,7 @@ ByteView blk_next() { return blk_at(tar_run().blocks.next); }
 void blk_consume(uint64_t index) {
   BlockCursor& c = tar_run().blocks;
   while (index >= c.next && c.next < c.count) {
-    done_line(c.next + 1);
+    if (!c.json) done_line(c.next + 1);
     ++c.next;
   }
   if (c.behind != nullptr) c.behind->passed(c.next * kTarBlock);

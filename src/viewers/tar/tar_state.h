@@ -108,6 +108,7 @@ struct BlockCursor {
   uint64_t count = 0;               // N
   uint64_t next = 0;                // index of the next block not yet consumed
   ReleaseBehind* behind = nullptr;  // set while a walk runs: the pages of the consumed blocks go back
+  bool json = false;                // the run writes JSON: no line for each block
   uint8_t pad[512] = {};
 };
 
@@ -161,8 +162,12 @@ struct TarRun {
   char date_text[64] = {};
 };
 
-// The viewer's state for the run: the one place it lives.
-TarRun& tar_run();
+// The viewer's state for the run: the one place it lives (inline, since the
+// block cursor reaches it for every block of the archive).
+inline TarRun& tar_run() {
+  static TarRun g_run;
+  return g_run;
+}
 
 // A warning or an error of the walk, printed as the console shows it and
 // noted at TarRun::place.

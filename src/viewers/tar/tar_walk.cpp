@@ -13,11 +13,6 @@
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
 
-TarRun& tar_run() {
-  static TarRun g_run;
-  return g_run;
-}
-
 namespace {
 
 constexpr uint8_t kZeros[kTarBlock] = {};
