@@ -159,7 +159,7 @@ void JsonOut::key(std::string_view name) {
     misuse();
     return;
   }
-  writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+  writer_.PlainKey(name);
   key_pending_ = true;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -41,6 +42,14 @@ class JsonStream {
     if (used_ == kPiece) Flush();
     piece_[used_++] = c;
   }
+  void write(const char* data, size_t n) {
+    if (n > kPiece - used_) {
+      for (size_t i = 0; i < n; ++i) Put(data[i]);
+      return;
+    }
+    std::memcpy(piece_ + used_, data, n);
+    used_ += n;
+  }
   void Flush();  // hands what is held to its target
 
  private:
@@ -49,7 +58,28 @@ class JsonStream {
   size_t used_ = 0;
   char piece_[kPiece];
 };
-using JsonWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+using JsonBaseWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// The library's writer, with one more way to write a key: the program's own
+// keys (field names of published layouts) need no escaping, and a key is
+// written for every field of every record.
+class JsonWriter : public JsonBaseWriter {
+ public:
+  explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
+  void PlainKey(std::string_view key) {
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+        Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        return;
+      }
+    }
+    Prefix(rapidjson::kStringType);
+    os_->Put('"');
+    os_->write(key.data(), key.size());
+    os_->Put('"');
+    EndValue(true);
+  }
+};
 
 // The largest integer a JSON reader takes exactly as a double; an integer
 // beyond it is written as a decimal string.
