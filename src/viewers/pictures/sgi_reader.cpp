@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kit/output.h"
+#include "kit/record.h"
 
 namespace {
 
@@ -75,19 +76,24 @@ uint32_t decode_packets(const uint8_t* in, uint64_t len, uint32_t bpc, uint8_t* 
 }  // namespace
 
 void decode_sgi_header(ByteView file, uint64_t offset, SgiHeader* h) {
+  // The header's bytes cut at the end of the file: a field past it reads as 0.
+  const ByteView record = record_bytes(file, offset, kSgiHeaderSize);
   h->offset = offset;
-  for (uint64_t i = 0; i < 6; ++i) h->prehdr[i] = le16(file, offset + 2 * i);
-  h->magic = be16(file, offset + 0);
-  h->type = be16(file, offset + 2);
-  h->dimension = be16(file, offset + 4);
-  h->xsize = be16(file, offset + 6);
-  h->ysize = be16(file, offset + 8);
-  h->zsize = be16(file, offset + 10);
-  h->pixmin = be32(file, offset + 12);
-  h->pixmax = be32(file, offset + 16);
-  for (uint64_t i = 0; i < 80; ++i) h->imagename[i] = static_cast<char>(u8(file, offset + 24 + i));
+  ByteReader pre(record);
+  for (uint16_t& w : h->prehdr) w = pre.le16();
+  ByteReader r(record);
+  h->magic = r.be16();
+  h->type = r.be16();
+  h->dimension = r.be16();
+  h->xsize = r.be16();
+  h->ysize = r.be16();
+  h->zsize = r.be16();
+  h->pixmin = r.be32();
+  h->pixmax = r.be32();
+  r.skip(4);  // DUMMY
+  for (uint64_t i = 0; i < 80; ++i) h->imagename[i] = static_cast<char>(r.u8());
   h->imagename[80] = '\0';
-  h->colormap = be32(file, offset + 104);
+  h->colormap = r.be32();
   h->rle = (h->type >> 8) == 1;
   h->bpc = (h->type & 0xFF) == 2 ? 2 : 1;
   h->channels = h->zsize < 4 ? h->zsize : 4;
@@ -133,9 +139,10 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
   }
   const uint64_t rows = t / 4;
   if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
+  ByteReader starts(reader.file().sub(h->starts_offset, t)), lengths(reader.file().sub(h->lengths_offset, t));
   for (uint64_t i = 0; i < rows; ++i) {
-    h->starts[i] = be32(reader.file(), h->starts_offset + 4 * i);
-    h->lengths[i] = be32(reader.file(), h->lengths_offset + 4 * i);
+    h->starts[i] = starts.be32();
+    h->lengths[i] = lengths.be32();
   }
   return true;
 }
