@@ -1,4 +1,6 @@
 // The JSON form of the DIB blocks: the info header and its colour table.
+#include <string>
+
 #include "kit/json.h"
 #include "viewers/pictures/pictures_json.h"
 
@@ -58,3 +60,10 @@ void json_dib_colour_table(const DibColourTable& t) {
 }
 
 void json_bitmap_written(const char* name) { json().field_text("bitmap_written", name); }
+
+void json_failed_write(const char* name) {
+  std::string text = "FAILED to write file [";
+  text += name;
+  text += "].";
+  json().diagnostic(text);
+}

@@ -6,9 +6,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/record.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -24,6 +27,17 @@ uint64_t encoded_room(const SgiHeader& h) { return 256 * static_cast<uint64_t>(h
   out_flush();
   std::fputs("Out of memory!\n", stderr);
   exit_program(1);
+}
+
+// A refusal of the file: its line, and in a JSON run its diagnostic.
+bool refuse(uint64_t offset, const char* line) {
+  out_text(line);
+  if (json_mode()) {
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    json().diagnostic(offset, text);
+  }
+  return false;
 }
 
 // A sample of two bytes scaled to one, rounded to the nearest.
@@ -115,6 +129,7 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
     return false;
   }
   decode_sgi_header(reader.file(), 0, h);
+  if (json_mode()) sgi_json_header(*h);
   print_sgi_header(*h);
   if (h->zsize == 0) {
     // Nothing to decode: the rows of channel 0 are not in the file at all.
@@ -124,19 +139,10 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
   if (!h->rle) return true;
   const uint64_t t = sgi_table_bytes(*h);
   out_message("RGB type 1: 2 arrays of row Start and Size, each %" PRIu64 " bytes.\r\n", t);
-  if (!reader.seek(kSgiHeaderSize)) {
-    out_text("NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
-    return false;
-  }
+  if (!reader.seek(kSgiHeaderSize)) return refuse(reader.size(), "NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
   // The file holds both tables before any memory is taken for them.
-  if (reader.read(t) == nullptr) {
-    out_text("NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
-    return false;
-  }
-  if (reader.read(t) == nullptr) {
-    out_text("NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
-    return false;
-  }
+  if (reader.read(t) == nullptr) return refuse(h->starts_offset, "NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
+  if (reader.read(t) == nullptr) return refuse(h->lengths_offset, "NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
   const uint64_t rows = t / 4;
   if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
   ByteReader starts(reader.file().sub(h->starts_offset, t)), lengths(reader.file().sub(h->lengths_offset, t));
