@@ -113,6 +113,7 @@ void gif_json_extension(ByteView file, uint64_t introducer, const GifExtension& 
   j.field("offset", introducer);
   j.field_text("block", "extension");
   if (e.fault == GifExtensionFault::NoLabel) {
+    j.diagnostic(file.size, "Warning: ReadByte2 is OUT OF DATA = END OF FILE");
     j.end_object();
     return;
   }
@@ -137,6 +138,14 @@ void gif_json_extension(ByteView file, uint64_t introducer, const GifExtension& 
     if (e.kind == GifExtensionKind::Comment || e.kind == GifExtensionKind::Other)
       comment.append(reinterpret_cast<const char*>(b.data_values().ptr), static_cast<size_t>(b.block_size));
     pos += b.block_size + uint64_t{1};
+  }
+  switch (e.fault) {
+    case GifExtensionFault::NoLabel:
+    case GifExtensionFault::NoSize:
+    case GifExtensionFault::NoNextSize: j.diagnostic(file.size, "Warning: ReadByte2 is OUT OF DATA = END OF FILE"); break;
+    case GifExtensionFault::FirstShort:
+    case GifExtensionFault::NextShort: j.diagnostic(file.size, "Warning: ReadOK2 is OUT OF DATA = END OF FILE"); break;
+    case GifExtensionFault::None: break;
   }
   if (e.kind == GifExtensionKind::Comment) j.field_text("comment", comment);
   if (e.kind == GifExtensionKind::Other) j.field_text("data", comment);

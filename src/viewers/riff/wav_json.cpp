@@ -4,51 +4,64 @@
 #include <cstdio>
 
 #include "kit/json.h"
+#include "kit/record.h"
 #include "viewers/riff/riff_json.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"
 
 namespace {
 
+// The fields of a chunk record in file order, each written only when the
+// chunk's declared size covers it (the record's own header included).
+class CoveredFields {
+ public:
+  CoveredFields(const char* key, uint64_t offset, uint32_t ck_size) : declared_(uint64_t{ck_size} + 8) {
+    json().key(key);
+    json().begin_object();
+    json().field("offset", offset);
+  }
+  ~CoveredFields() { json().end_object(); }
+  CoveredFields(const CoveredFields&) = delete;
+  CoveredFields& operator=(const CoveredFields&) = delete;
+  template <typename T>
+  void field(const char* name, T value) {
+    const uint64_t at = at_;
+    at_ += sizeof(T);
+    if (declared_covers(declared_, at, sizeof(T))) json().field(name, value);
+  }
+
+ private:
+  uint64_t declared_;
+  uint64_t at_ = 8;  // past the chunk's id and size
+};
+
 void sampler(const WavSamplerChunk& c) {
-  JsonOut& j = json();
-  j.key("smpl");
-  j.begin_object();
-  j.field("offset", c.offset);
-  j.field("dwManufacturer", c.dwManufacturer);
-  j.field("dwProduct", c.dwProduct);
-  j.field("dwSamplePeriod", c.dwSamplePeriod);
-  j.field("dwMIDIUnityNote", c.dwMIDIUnityNote);
-  j.field("dwMIDIPitchFraction", c.dwMIDIPitchFraction);
-  j.field("dwSMPTEFormat", c.dwSMPTEFormat);
-  j.field("dwSMPTEOffset", c.dwSMPTEOffset);
-  j.field("cSampleLoops", c.cSampleLoops);
-  j.field("cbSamplerData", c.cbSamplerData);
-  j.end_object();
+  CoveredFields f("smpl", c.offset, c.ckSize);
+  f.field("dwManufacturer", c.dwManufacturer);
+  f.field("dwProduct", c.dwProduct);
+  f.field("dwSamplePeriod", c.dwSamplePeriod);
+  f.field("dwMIDIUnityNote", c.dwMIDIUnityNote);
+  f.field("dwMIDIPitchFraction", c.dwMIDIPitchFraction);
+  f.field("dwSMPTEFormat", c.dwSMPTEFormat);
+  f.field("dwSMPTEOffset", c.dwSMPTEOffset);
+  f.field("cSampleLoops", c.cSampleLoops);
+  f.field("cbSamplerData", c.cbSamplerData);
 }
 
 void labelled_text(const WavLabelledTextChunk& c) {
-  JsonOut& j = json();
-  j.key("ltxt");
-  j.begin_object();
-  j.field("offset", c.offset);
-  j.field("dwName", c.dwName);
-  j.field("dwSampleLength", c.dwSampleLength);
-  j.field("dwPurposeID", c.dwPurposeID);
-  j.field("wCountry", c.wCountry);
-  j.field("wLanguage", c.wLanguage);
-  j.field("wDialect", c.wDialect);
-  j.field("wCodePage", c.wCodePage);
-  j.end_object();
+  CoveredFields f("ltxt", c.offset, c.ckSize);
+  f.field("dwName", c.dwName);
+  f.field("dwSampleLength", c.dwSampleLength);
+  f.field("dwPurposeID", c.dwPurposeID);
+  f.field("wCountry", c.wCountry);
+  f.field("wLanguage", c.wLanguage);
+  f.field("wDialect", c.wDialect);
+  f.field("wCodePage", c.wCodePage);
 }
 
 void fact(const WavFactChunk& c) {
-  JsonOut& j = json();
-  j.key("fact");
-  j.begin_object();
-  j.field("offset", c.offset);
-  j.field("dwSampleLength", c.dwSampleLength);
-  j.end_object();
+  CoveredFields f("fact", c.offset, c.ckSize);
+  f.field("dwSampleLength", c.dwSampleLength);
 }
 
 void data_measures(ByteView file, const WavFormatChunk& fmt, const RIFFCHUNK& data) {
