@@ -251,7 +251,7 @@ class Walk {
     while (!id_is(d, "LIST") && !id_is(d, "idx1") && !id_is(d, "RIFF") && rb_.inside(d, 8)) {
       d = step_over(d);
       movi_line(d);
-      behind_.passed(d);
+      if (json_ == nullptr) behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
       old_index(d);

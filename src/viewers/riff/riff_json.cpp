@@ -301,8 +301,8 @@ void AviJson::old_index(const RiffBytes& rb, const RIFFCHUNK& index, MovieBase b
       break;
     }
     const AVIOLDINDEX_ENTRY e = decode_old_index_entry(rb.file, entry);
+    // An entry lies at the index's offset and 16 bytes times its place.
     j.begin_object();
-    j.field("offset", e.offset);
     json_fourcc("dwChunkId", e.dwChunkId);
     j.field("dwFlags", e.dwFlags);
     j.field("dwOffset", e.dwOffset);
