@@ -41,8 +41,8 @@ rapidjson::Document document(const std::string& dir, const std::string& args) {
 TEST(PicturesJson, AHostileGifCommentKeepsTheShape) {
   const std::string comment = std::string("\",\"x\":\"\0\x1B\xFF", 10) + "a";
   std::string gif("GIF89a", 6);
-  gif += std::string("\x01\x00\x01\x00\x80\x00\x00", 7);           // 1x1, a global table of 2
-  gif += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);               // black, white
+  gif += std::string("\x01\x00\x01\x00\x80\x00\x00", 7);  // 1x1, a global table of 2
+  gif += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);      // black, white
   gif += std::string("\x21\xFE", 2) + static_cast<char>(comment.size()) + comment + std::string(1, '\0');
   gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);  // one pixel
   gif += std::string("\x02\x02\x44\x01\x00\x3B", 6);                   // clear, 0, end; the trailer
@@ -62,7 +62,8 @@ TEST(PicturesJson, AHostileGifCommentKeepsTheShape) {
 
 // identify's answer for each frame of a file, one line each.
 std::vector<std::string> identify(const std::string& path, const char* format) {
-  return lines_of(command_output("/usr/bin/identify -format '" + std::string(format) + "\\n' '" + path + "' 2>/dev/null"));
+  return lines_of(
+      command_output("/usr/bin/identify -format '" + std::string(format) + "\\n' '" + path + "' 2>/dev/null"));
 }
 
 class GifJsonFacts : public ::testing::TestWithParam<const char*> {};

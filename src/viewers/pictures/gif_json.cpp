@@ -142,7 +142,9 @@ void gif_json_extension(ByteView file, uint64_t introducer, const GifExtension& 
   switch (e.fault) {
     case GifExtensionFault::NoLabel:
     case GifExtensionFault::NoSize:
-    case GifExtensionFault::NoNextSize: j.diagnostic(file.size, "Warning: ReadByte2 is OUT OF DATA = END OF FILE"); break;
+    case GifExtensionFault::NoNextSize:
+      j.diagnostic(file.size, "Warning: ReadByte2 is OUT OF DATA = END OF FILE");
+      break;
     case GifExtensionFault::FirstShort:
     case GifExtensionFault::NextShort: j.diagnostic(file.size, "Warning: ReadOK2 is OUT OF DATA = END OF FILE"); break;
     case GifExtensionFault::None: break;

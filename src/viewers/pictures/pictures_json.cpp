@@ -1,10 +1,11 @@
 // The JSON form of the bitmap dump: the two headers, the colour table and the
 // layout of the rows (never the rows themselves).
+#include "viewers/pictures/pictures_json.h"
+
 #include "kit/json.h"
 #include "viewers/pictures/bmp_pixels.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
-#include "viewers/pictures/pictures_json.h"
 #include "viewers/pictures/sgi_reader.h"
 
 void bmp_json(const BitmapFileHeader& fh, const BitmapInfoHeader& ih, const DibColourTable& colours) {

@@ -141,8 +141,10 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
   out_message("RGB type 1: 2 arrays of row Start and Size, each %" PRIu64 " bytes.\r\n", t);
   if (!reader.seek(kSgiHeaderSize)) return refuse(reader.size(), "NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
   // The file holds both tables before any memory is taken for them.
-  if (reader.read(t) == nullptr) return refuse(h->starts_offset, "NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
-  if (reader.read(t) == nullptr) return refuse(h->lengths_offset, "NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
+  if (reader.read(t) == nullptr)
+    return refuse(h->starts_offset, "NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
+  if (reader.read(t) == nullptr)
+    return refuse(h->lengths_offset, "NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
   const uint64_t rows = t / 4;
   if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
   ByteReader starts(reader.file().sub(h->starts_offset, t)), lengths(reader.file().sub(h->lengths_offset, t));

@@ -251,6 +251,8 @@ class Walk {
     while (!id_is(d, "LIST") && !id_is(d, "idx1") && !id_is(d, "RIFF") && rb_.inside(d, 8)) {
       d = step_over(d);
       movi_line(d);
+      // A JSON walk keeps the pages: its document grows past them anyway, and
+      // the index check reads the chunks' ids again.
       if (json_ == nullptr) behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
