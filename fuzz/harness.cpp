@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "app/input.h"
@@ -115,7 +116,14 @@ void check_json_lines(const std::string& text) {
     if (!doc.IsObject()) json_fault("not an object", line);
     for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
       if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
-    if (line.find("\"INTERNAL: the JSON account") != std::string::npos) json_fault("writes out of order", line);
+    // The writer's own note of a call out of order is a diagnostic of its
+    // own; a text from the file may hold the same words anywhere else.
+    if (doc.HasMember("diagnostics") && doc["diagnostics"].IsArray())
+      for (const rapidjson::Value& d : doc["diagnostics"].GetArray())
+        if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
+            std::string_view(d["message"].GetString(), d["message"].GetStringLength())
+                .starts_with("INTERNAL: the JSON account"))
+          json_fault("writes out of order", line);
   }
 }
 

@@ -24,6 +24,14 @@ using testing_support::write_file;
 
 const std::string kFixtures = ZINTH_FIXTURES;
 
+// A member of an object; a missing one fails the test and reads as null.
+const rapidjson::Value& at(const rapidjson::Value& v, const char* key) {
+  static const rapidjson::Value kNull;
+  const auto it = v.IsObject() ? v.FindMember(key) : v.MemberEnd();
+  EXPECT_TRUE(v.IsObject() && it != v.MemberEnd()) << key;
+  return v.IsObject() && it != v.MemberEnd() ? it->value : kNull;
+}
+
 std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 std::string member_names(const rapidjson::Value& o) {
@@ -52,12 +60,12 @@ TEST(PicturesJson, AHostileGifCommentKeepsTheShape) {
   ASSERT_TRUE(d.IsObject());
   EXPECT_EQ(member_names(d),
             "file,size,viewer,format,header,logical_screen_descriptor,global_color_table,blocks,diagnostics,");
-  const auto& blocks = d["blocks"].GetArray();
+  const auto& blocks = at(d, "blocks").GetArray();
   ASSERT_EQ(blocks.Size(), 3u);
   EXPECT_EQ(member_names(blocks[0]), "offset,block,label,kind,comment,sub_blocks,data_bytes,");
-  EXPECT_EQ(text_of(blocks[0]["comment"]), std::string("\",\"x\":\"\0\x1B\xEF\xBF\xBD", 12) + "a");
-  EXPECT_EQ(text_of(blocks[1]["block"]), "image");
-  EXPECT_EQ(text_of(blocks[2]["block"]), "trailer");
+  EXPECT_EQ(text_of(at(blocks[0], "comment")), std::string("\",\"x\":\"\0\x1B\xEF\xBF\xBD", 12) + "a");
+  EXPECT_EQ(text_of(at(blocks[1], "block")), "image");
+  EXPECT_EQ(text_of(at(blocks[2], "block")), "trailer");
 }
 
 // identify's answer for each frame of a file, one line each.
@@ -72,20 +80,21 @@ TEST_P(GifJsonFacts, FramesAgreeWithIdentify) {
   const std::string name = std::string("gif/") + GetParam();
   const rapidjson::Document d = document(kFixtures, "-gif " + name);
   ASSERT_TRUE(d.IsObject());
-  const rapidjson::Value& screen = d["logical_screen_descriptor"];
+  const rapidjson::Value& screen = at(d, "logical_screen_descriptor");
   std::vector<std::string> ours;
   std::string comment;
   uint64_t delay = 0;
-  for (const rapidjson::Value& b : d["blocks"].GetArray()) {
-    if (b.HasMember("graphic_control")) delay = b["graphic_control"]["delay_time"].GetUint64();
-    if (b.HasMember("comment") && comment.empty()) comment = text_of(b["comment"]);
+  for (const rapidjson::Value& b : at(d, "blocks").GetArray()) {
+    if (b.HasMember("graphic_control")) delay = at(at(b, "graphic_control"), "delay_time").GetUint64();
+    if (b.HasMember("comment") && comment.empty()) comment = text_of(at(b, "comment"));
     if (!b.HasMember("image_descriptor")) continue;
-    const rapidjson::Value& i = b["image_descriptor"];
-    ours.push_back(std::to_string(i["image_width"].GetUint64()) + " " + std::to_string(i["image_height"].GetUint64()) +
-                   " +" + std::to_string(i["image_left_position"].GetUint64()) + " +" +
-                   std::to_string(i["image_top_position"].GetUint64()) + " " +
-                   std::to_string(screen["logical_screen_width"].GetUint64()) + " " +
-                   std::to_string(screen["logical_screen_height"].GetUint64()) + " " + std::to_string(delay));
+    const rapidjson::Value& i = at(b, "image_descriptor");
+    ours.push_back(std::to_string(at(i, "image_width").GetUint64()) + " " +
+                   std::to_string(at(i, "image_height").GetUint64()) + " +" +
+                   std::to_string(at(i, "image_left_position").GetUint64()) + " +" +
+                   std::to_string(at(i, "image_top_position").GetUint64()) + " " +
+                   std::to_string(at(screen, "logical_screen_width").GetUint64()) + " " +
+                   std::to_string(at(screen, "logical_screen_height").GetUint64()) + " " + std::to_string(delay));
   }
   EXPECT_EQ(ours, identify(kFixtures + "/" + name, "%w %h %X %Y %W %H %T"));
   EXPECT_EQ(comment, identify(kFixtures + "/" + name, "%c").at(0));

@@ -25,6 +25,14 @@ using testing_support::write_file;
 
 const std::string kFixtures = ZINTH_FIXTURES;
 
+// A member of an object; a missing one fails the test and reads as null.
+const rapidjson::Value& at(const rapidjson::Value& v, const char* key) {
+  static const rapidjson::Value kNull;
+  const auto it = v.IsObject() ? v.FindMember(key) : v.MemberEnd();
+  EXPECT_TRUE(v.IsObject() && it != v.MemberEnd()) << key;
+  return v.IsObject() && it != v.MemberEnd() ? it->value : kNull;
+}
+
 std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 // The one document of a run over one file.
@@ -38,13 +46,13 @@ rapidjson::Document document(const std::string& dir, const std::string& args) {
 void chunks_of(const rapidjson::Value& list, std::vector<const rapidjson::Value*>& out) {
   for (const rapidjson::Value& c : list.GetArray()) {
     out.push_back(&c);
-    if (c.HasMember("chunks")) chunks_of(c["chunks"], out);
+    if (c.HasMember("chunks")) chunks_of(at(c, "chunks"), out);
   }
 }
 
 std::vector<const rapidjson::Value*> all_chunks(const rapidjson::Document& d) {
   std::vector<const rapidjson::Value*> out;
-  if (d.IsObject() && d.HasMember("chunks")) chunks_of(d["chunks"], out);
+  if (d.IsObject() && d.HasMember("chunks")) chunks_of(at(d, "chunks"), out);
   return out;
 }
 
@@ -79,14 +87,14 @@ TEST(RiffJson, HostileInfoTextsAndIdsKeepTheShape) {
   const rapidjson::Value* inam = nullptr;
   for (const rapidjson::Value* c : all_chunks(d)) {
     EXPECT_FALSE(c->HasMember("x"));
-    if ((*c)["offset"].GetUint64() == 8938) icmt = c;
-    if ((*c)["offset"].GetUint64() == 8960) inam = c;
+    if (at(*c, "offset").GetUint64() == 8938) icmt = c;
+    if (at(*c, "offset").GetUint64() == 8960) inam = c;
   }
   ASSERT_NE(icmt, nullptr);
   ASSERT_NE(inam, nullptr);
-  EXPECT_EQ(text_of((*icmt)["text"]), kHostileRead);
+  EXPECT_EQ(text_of(at(*icmt, "text")), kHostileRead);
   EXPECT_EQ(member_names(*icmt), "offset,id,size,text,");
-  EXPECT_EQ(text_of((*inam)["id"]), std::string("\"\0\x1B\xEF\xBF\xBD", 6));
+  EXPECT_EQ(text_of(at(*inam, "id")), std::string("\"\0\x1B\xEF\xBF\xBD", 6));
 }
 
 TEST(RiffJson, AWaveInfoTextKeepsTheShape) {
@@ -100,8 +108,8 @@ TEST(RiffJson, AWaveInfoTextKeepsTheShape) {
   EXPECT_EQ(member_names(d), "file,size,viewer,format,chunks,diagnostics,");
   bool seen = false;
   for (const rapidjson::Value* c : all_chunks(d))
-    if ((*c)["offset"].GetUint64() == 48) {
-      EXPECT_EQ(text_of((*c)["text"]), kHostile.substr(0, 6));
+    if (at(*c, "offset").GetUint64() == 48) {
+      EXPECT_EQ(text_of(at(*c, "text")), kHostile.substr(0, 6));
       seen = true;
     }
   EXPECT_TRUE(seen);
@@ -123,34 +131,34 @@ std::vector<OurStream> our_streams(const rapidjson::Document& d) {
   std::vector<OurStream> s;
   for (const rapidjson::Value* c : all_chunks(d)) {
     if (c->HasMember("AVISTREAMHEADER")) {
-      const rapidjson::Value& h = (*c)["AVISTREAMHEADER"];
+      const rapidjson::Value& h = at(*c, "AVISTREAMHEADER");
       OurStream o;
-      o.type = text_of(h["fccType"]);
-      o.rate = h["dwScale"].GetUint64() == 0 ? 0 : h["dwRate"].GetDouble() / h["dwScale"].GetDouble();
-      o.length = h["dwLength"].GetUint64();
+      o.type = text_of(at(h, "fccType"));
+      o.rate = at(h, "dwScale").GetUint64() == 0 ? 0 : at(h, "dwRate").GetDouble() / at(h, "dwScale").GetDouble();
+      o.length = at(h, "dwLength").GetUint64();
       s.push_back(o);
     } else if (c->HasMember("BITMAPINFOHEADER") && !s.empty()) {
-      const rapidjson::Value& b = (*c)["BITMAPINFOHEADER"];
-      s.back().tag = b["biCompression"].GetUint64();
-      s.back().width = static_cast<uint64_t>(std::llabs(b["biWidth"].GetInt64()));
-      s.back().height = static_cast<uint64_t>(std::llabs(b["biHeight"].GetInt64()));
+      const rapidjson::Value& b = at(*c, "BITMAPINFOHEADER");
+      s.back().tag = at(b, "biCompression").GetUint64();
+      s.back().width = static_cast<uint64_t>(std::llabs(at(b, "biWidth").GetInt64()));
+      s.back().height = static_cast<uint64_t>(std::llabs(at(b, "biHeight").GetInt64()));
     } else if (c->HasMember("WAVEFORMATEX") && !s.empty()) {
-      const rapidjson::Value& w = (*c)["WAVEFORMATEX"];
-      s.back().tag = w["wFormatTag"].GetUint64();
-      s.back().rate = w["nSamplesPerSec"].GetDouble();
-      s.back().channels = w["nChannels"].GetUint64();
+      const rapidjson::Value& w = at(*c, "WAVEFORMATEX");
+      s.back().tag = at(w, "wFormatTag").GetUint64();
+      s.back().rate = at(w, "nSamplesPerSec").GetDouble();
+      s.back().channels = at(w, "nChannels").GetUint64();
     }
   }
   // The data chunks of the movie list, by their stream number ("00dc", "01wb").
   for (const rapidjson::Value* c : all_chunks(d)) {
     // ffprobe gives no packet for a chunk of no bytes.
-    if (!(*c)["id"].IsString() || c->HasMember("chunks") || (*c)["size"].GetUint64() == 0) continue;
-    const std::string id = text_of((*c)["id"]);
+    if (!at(*c, "id").IsString() || c->HasMember("chunks") || at(*c, "size").GetUint64() == 0) continue;
+    const std::string id = text_of(at(*c, "id"));
     if (id.size() != 4 || id[0] < '0' || id[0] > '9' || id[1] < '0' || id[1] > '9' || id[2] == 'x') continue;
-    const size_t n = static_cast<size_t>((id[0] - '0') * 10 + (id[1] - '0'));
+    const size_t n = static_cast<size_t>(id[0] - '0') * 10 + static_cast<size_t>(id[1] - '0');
     if (n >= s.size()) continue;
     s[n].packets += 1;
-    s[n].bytes += (*c)["size"].GetUint64();
+    s[n].bytes += at(*c, "size").GetUint64();
   }
   return s;
 }
@@ -167,38 +175,38 @@ TEST_P(AviJsonFacts, StreamsAndPacketsAgreeWithFfprobe) {
   const std::string name = std::string("avi/") + GetParam();
   const rapidjson::Document ours = document(kFixtures, "-avi " + name);
   ASSERT_TRUE(ours.IsObject());
-  EXPECT_EQ(text_of(ours["format"]), "avi");
+  EXPECT_EQ(text_of(at(ours, "format")), "avi");
   const std::string probe =
       command_output("ffprobe -v error -of json -show_streams -show_packets '" + kFixtures + "/" + name + "'");
   rapidjson::Document theirs;
   theirs.Parse(probe.c_str(), probe.size());
   ASSERT_FALSE(theirs.HasParseError()) << probe;
   const std::vector<OurStream> s = our_streams(ours);
-  const auto& streams = theirs["streams"].GetArray();
+  const auto& streams = at(theirs, "streams").GetArray();
   ASSERT_EQ(s.size(), streams.Size());
   std::vector<uint64_t> packets(s.size()), bytes(s.size());
-  for (const rapidjson::Value& p : theirs["packets"].GetArray()) {
-    const size_t i = p["stream_index"].GetUint64();
+  for (const rapidjson::Value& p : at(theirs, "packets").GetArray()) {
+    const size_t i = at(p, "stream_index").GetUint64();
     ASSERT_LT(i, s.size());
     packets[i] += 1;
-    bytes[i] += std::strtoull(p["size"].GetString(), nullptr, 10);
+    bytes[i] += std::strtoull(at(p, "size").GetString(), nullptr, 10);
   }
   for (size_t i = 0; i < s.size(); ++i) {
     const rapidjson::Value& t = streams[static_cast<rapidjson::SizeType>(i)];
     SCOPED_TRACE(name + " stream " + std::to_string(i));
-    const std::string type = text_of(t["codec_type"]);
+    const std::string type = text_of(at(t, "codec_type"));
     EXPECT_EQ(s[i].type, type == "video" ? "vids" : "auds");
-    EXPECT_EQ(s[i].tag, std::strtoull(t["codec_tag"].GetString(), nullptr, 16));
+    EXPECT_EQ(s[i].tag, std::strtoull(at(t, "codec_tag").GetString(), nullptr, 16));
     EXPECT_EQ(s[i].packets, packets[i]);
     EXPECT_EQ(s[i].bytes, bytes[i]);
-    EXPECT_EQ(s[i].length, std::strtoull(t["nb_frames"].GetString(), nullptr, 10));
+    EXPECT_EQ(s[i].length, std::strtoull(at(t, "nb_frames").GetString(), nullptr, 10));
     if (type == "video") {
-      EXPECT_NEAR(s[i].rate, ffprobe_ratio(text_of(t["r_frame_rate"])), 1e-6);
-      EXPECT_EQ(s[i].width, t["width"].GetUint64());
-      EXPECT_EQ(s[i].height, t["height"].GetUint64());
+      EXPECT_NEAR(s[i].rate, ffprobe_ratio(text_of(at(t, "r_frame_rate"))), 1e-6);
+      EXPECT_EQ(s[i].width, at(t, "width").GetUint64());
+      EXPECT_EQ(s[i].height, at(t, "height").GetUint64());
     } else {
-      EXPECT_EQ(s[i].rate, std::atof(t["sample_rate"].GetString()));
-      EXPECT_EQ(s[i].channels, t["channels"].GetUint64());
+      EXPECT_EQ(s[i].rate, std::atof(at(t, "sample_rate").GetString()));
+      EXPECT_EQ(s[i].channels, at(t, "channels").GetUint64());
     }
   }
 }
@@ -217,39 +225,39 @@ TEST_P(WavJsonFacts, FormatAndDataAgreeWithFfprobe) {
   const std::string name = std::string("wav/") + GetParam();
   const rapidjson::Document ours = document(kFixtures, "-wav " + name);
   ASSERT_TRUE(ours.IsObject());
-  EXPECT_EQ(text_of(ours["format"]), "wav");
+  EXPECT_EQ(text_of(at(ours, "format")), "wav");
   const std::string probe =
       command_output("ffprobe -v error -of json -show_streams -show_packets '" + kFixtures + "/" + name + "'");
   rapidjson::Document theirs;
   theirs.Parse(probe.c_str(), probe.size());
   ASSERT_FALSE(theirs.HasParseError()) << probe;
-  const rapidjson::Value& t = theirs["streams"][0];
+  const rapidjson::Value& t = at(theirs, "streams")[0];
   const rapidjson::Value* fmt = nullptr;
   const rapidjson::Value* data = nullptr;
   for (const rapidjson::Value* c : all_chunks(ours)) {
-    if (c->HasMember("WAVEFORMATEX")) fmt = &(*c)["WAVEFORMATEX"];
+    if (c->HasMember("WAVEFORMATEX")) fmt = &at(*c, "WAVEFORMATEX");
     if (c->HasMember("data_offset")) data = c;
   }
   ASSERT_NE(fmt, nullptr);
   ASSERT_NE(data, nullptr);
   // An extensible format's codec is the tag at the front of its SubFormat
   // (its first two bytes, low byte first).
-  uint64_t tag = (*fmt)["wFormatTag"].GetUint64();
+  uint64_t tag = at(*fmt, "wFormatTag").GetUint64();
   if (tag == 0xFFFE) {
     ASSERT_TRUE(fmt->HasMember("SubFormat"));
-    const std::string guid = text_of((*fmt)["SubFormat"]);
+    const std::string guid = text_of(at(*fmt, "SubFormat"));
     tag = std::strtoull((guid.substr(2, 2) + guid.substr(0, 2)).c_str(), nullptr, 16);
   }
-  EXPECT_EQ(tag, std::strtoull(t["codec_tag"].GetString(), nullptr, 16));
-  EXPECT_EQ((*fmt)["nSamplesPerSec"].GetUint64(), std::strtoull(t["sample_rate"].GetString(), nullptr, 10));
-  EXPECT_EQ((*fmt)["nChannels"].GetUint64(), t["channels"].GetUint64());
-  EXPECT_EQ((*fmt)["nAvgBytesPerSec"].GetUint64() * 8, std::strtoull(t["bit_rate"].GetString(), nullptr, 10));
+  EXPECT_EQ(tag, std::strtoull(at(t, "codec_tag").GetString(), nullptr, 16));
+  EXPECT_EQ(at(*fmt, "nSamplesPerSec").GetUint64(), std::strtoull(at(t, "sample_rate").GetString(), nullptr, 10));
+  EXPECT_EQ(at(*fmt, "nChannels").GetUint64(), at(t, "channels").GetUint64());
+  EXPECT_EQ(at(*fmt, "nAvgBytesPerSec").GetUint64() * 8, std::strtoull(at(t, "bit_rate").GetString(), nullptr, 10));
   // The packets ffprobe reads are the data chunk's bytes, every one of them.
   uint64_t bytes = 0;
-  for (const rapidjson::Value& p : theirs["packets"].GetArray())
-    bytes += std::strtoull(p["size"].GetString(), nullptr, 10);
-  EXPECT_EQ((*data)["data_present"].GetUint64(), bytes);
-  EXPECT_EQ((*data)["offset"].GetUint64() + 8, (*data)["data_offset"].GetUint64());
+  for (const rapidjson::Value& p : at(theirs, "packets").GetArray())
+    bytes += std::strtoull(at(p, "size").GetString(), nullptr, 10);
+  EXPECT_EQ(at(*data, "data_present").GetUint64(), bytes);
+  EXPECT_EQ(at(*data, "offset").GetUint64() + 8, at(*data, "data_offset").GetUint64());
 }
 
 INSTANTIATE_TEST_SUITE_P(Real, WavJsonFacts,
