@@ -155,3 +155,10 @@ void print_info_header_block(const BitmapInfoHeader& h);
 uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries);
 // The same block for a decoded table.
 void print_colour_table(const DibColourTable& t, bool list_entries);
+
+// The JSON form of the blocks (dib_json.cpp): the BITMAPINFOHEADER object,
+// and the colour table that follows it ("colour_table": offset, count, the
+// entries as [red, green, blue] or the three masks; nothing when the header
+// implies none).
+void json_bitmap_info_header(const BitmapInfoHeader& h);
+void json_dib_colour_table(const DibColourTable& t);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kit/json.h"
-#include "viewers/pictures/pictures_json.h"
+#include "viewers/pictures/dib.h"
 #include "viewers/riff/riff_chunk.h"
 #include "viewers/riff/riff_names.h"
 
