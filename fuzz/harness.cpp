@@ -132,8 +132,8 @@ int run_json(void (*body)(void* ctx), void* ctx);
 int run(void (*body)(void* ctx), void* ctx) {
   // The key wait of a fatal path must not wait for a terminal: with standard
   // input at /dev/null it prints its text and returns at once.
-  static const bool stdin_quiet = std::freopen("/dev/null", "r", stdin) != nullptr;
-  (void)stdin_quiet;
+  static const bool kStdinQuiet = std::freopen("/dev/null", "r", stdin) != nullptr;
+  (void)kStdinQuiet;
   WorkRec* outer = gpWork;
   gpWork = nullptr;
   if (g_sink.json)

@@ -18,8 +18,8 @@ constexpr size_t kMaxRecapLines = 4096;
 }  // namespace
 
 PicturesRun& pictures_run() {
-  static PicturesRun run;
-  return run;
+  static PicturesRun g_run;
+  return g_run;
 }
 
 void print_and_remember(const char* text) {
