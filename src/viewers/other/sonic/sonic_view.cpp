@@ -12,7 +12,4 @@ int sonic_view(FileView* fv) {
   return 0;
 }
 
-void sonic_reset() {
-  giSonicPathWidth = 0;
-  giSonicTextWidth = 0;
-}
+void sonic_reset() { sonic_run() = SonicRun{}; }
