@@ -140,7 +140,10 @@ void phone_list_end() {
 }
 
 void phone_list_reset() {
-  phone_run().entries.release();
-  phone_run().many_groups_reported = false;
+  PhoneRun& run = phone_run();
+  run.entries.release();
+  run.texts.clear();
+  run.many_groups_reported = false;
+  run.failing_request = 0;
   run_inputs_reset();
 }

@@ -12,15 +12,16 @@ namespace {
 constexpr size_t kBlockSize = size_t{256} * 1024;
 constexpr size_t kExtraRoom = 318;  // what the extra texts need beyond the line
 
-long g_fail_at = 0;  // the test seam: the request that fails, counting down
-
 }  // namespace
 
-void phone_list_fail_allocation(long nth) { g_fail_at = nth; }
+void phone_list_fail_allocation(long nth) { phone_run().failing_request = nth; }
 
 // Every request for memory passes here: the allocations, and each entry
 // added (whether its text needs a new block or not).
-bool memory_granted() { return !(g_fail_at > 0 && --g_fail_at == 0); }
+bool memory_granted() {
+  long& n = phone_run().failing_request;
+  return !(n > 0 && --n == 0);
+}
 
 void* phone_alloc(size_t size) { return memory_granted() ? std::malloc(size) : nullptr; }
 

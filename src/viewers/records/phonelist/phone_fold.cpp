@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -153,18 +154,22 @@ void RecordTexts::clear() {
   forms = 0;
 }
 
-void fold_record(ByteView record, int number) {
+void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   WorkRec* w = gpWork;
-  static RecordTexts texts;
-  RecordTexts& t = texts;
+  PhoneRun& run = phone_run();
+  RecordTexts& t = run.texts;
   t.clear();
   uint32_t flags = 0;
   TextBuf line(reinterpret_cast<char*>(w->gcWorkBuf1), sizeof w->gcWorkBuf1);
-  Folder(line, flags).run(record);
+  Folder(line, flags).run(record.text);
+  out->first = out->end = run.entries.count();
+  out->flags = flags;
   if (!has_graphic(line.view())) return;
-  if (number == 1 && line.view().substr(0, 4) == "AAAA") append_done_stamp(line);
+  if (record.number == 1 && line.view().substr(0, 4) == "AAAA") append_done_stamp(line);
   ensure_line_end(line);
   if (w->verbosity >= 1) out_text(line.c_str());
+  out->folded = true;
+  if (json_mode()) out->line.assign(line.view());
 
   // The copy tells whether the tidying changed anything.
   char* copy = reinterpret_cast<char*>(w->gcWorkBuf2);
@@ -181,6 +186,9 @@ void fold_record(ByteView record, int number) {
   const size_t comma = line.view().find(',');
   if (comma != std::string_view::npos && comma >= 1) name_forms(line.view(), comma + 1, t);
   store_entries(line, flags, t);
+  out->flags = flags;
+  out->end = run.entries.count();
+  if (out->end > out->first) out->flags = run.entries[out->first].flags;
 
   const int extra = t.forms > 1 ? t.forms - 1 : 0;
   if (w->verbosity > 4 && (extra > 0 || (flags & kSplitFamilies))) {

@@ -64,8 +64,15 @@ int phone_list_view(FileView* fv) {
       ++at;
       continue;
     }
-    fold_record(v.sub(start, at - start), ++number);
-    start = at = after_separator(v, at);
+    PHONE_RECORD rec;
+    rec.offset = start;
+    rec.number = ++number;
+    rec.text = v.sub(start, at - start);
+    rec.separator_offset = at;
+    rec.separator_length = after_separator(v, at) - at;
+    PhoneFolded folded;
+    fold_record(rec, &folded);
+    start = at = rec.separator_offset + rec.separator_length;
   }
   return 0;
 }
