@@ -23,12 +23,13 @@ void print_counts(const DfsCounts& counts) {
 int dfs_view(FileView* fv) {
   const ByteView file = fv->bytes();
   const char* name = fv->pszName ? fv->pszName : "";
-  if (le32(file, 0) != kDfsMarker) {
+  const DFS_HEADER header = decode_dfs_header(file);
+  if (header.marker != kDfsMarker) {
     out_message("File [%s] is NOT DFS ... ERRANT HEADER\r\n", name);
     return 0;
   }
-  const uint32_t size = le32(file, kDfsSizeAt);
-  if (!file.has(kDfsSizeAt, 4) || size != fv->dwSizeLow || fv->dwSizeHigh != 0) {
+  const uint32_t size = header.file_size;
+  if (!header.inside || size != fv->dwSizeLow || fv->dwSizeHigh != 0) {
     out_message("File [%s] is NOT DFS ... WRONG SIZE IN HEADER\r\n", name);
     return 0;
   }
