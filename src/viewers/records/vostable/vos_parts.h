@@ -4,14 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "kit/byteview.h"
 #include "kit/heap_block.h"
 #include "kit/work.h"
 
 // One record length that explains the file: `size` bytes per record, `count`
-// records (BlockEntry of the work record: size, count).
-using VosCandidate = BlockEntry;
+// records (a pair of the candidate list).
+struct VosCandidate {
+  uint32_t size = 0;
+  uint32_t count = 0;
+};
 
 // True when the file can be measured: more than 2 bytes, below 4 GB, fully
 // mapped, and ending in CR LF. Otherwise prints the reason (verbosity 1 or
@@ -37,6 +41,12 @@ class VosCandidates {
 // Finds every record length i (2 <= i < length of the file) at which every
 // multiple of i ends in CR LF, and adds (i, length / i) in increasing order.
 void vos_find_lengths(ByteView file, VosCandidates& list);
+
+// For candidate k: the ratio to it of the count of every earlier candidate
+// (from pair 1 on) whose count is a whole multiple of its own, in order.
+std::vector<uint32_t> vos_multiples(const VosCandidates& list, size_t k);
+// How many candidates (from pair 2 on) are such simple multiples.
+size_t vos_simple_multiples(const VosCandidates& list);
 
 // Prints the candidates besides pair 0 and the closing line; there is at
 // least one.
