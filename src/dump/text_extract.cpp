@@ -31,26 +31,22 @@ class Packer {
     print_text_line(line_, len_);
     len_ = 0;
   }
-  void pack(const char* run, size_t n) {
+  void pack(const TextRun& run) {
+    const size_t n = run.length;
     if (n > kPackWidth) {
       flush();
-      print_text_line(run, n);
+      print_text_line(run.text, n);
       return;
     }
     if (len_ + n > kPackWidth) flush();
     if (len_ != 0) line_[len_++] = ' ';
-    std::memcpy(line_ + len_, run, n);
+    std::memcpy(line_ + len_, run.text, n);
     len_ += n;
   }
 
  private:
   char line_[1024];
   size_t len_ = 0;
-};
-
-// 64-bit: a file past 4 GB may hold more characters than 32 bits count.
-struct Counts {
-  uint64_t strings = 0, characters = 0, skipped = 0;
 };
 
 }  // namespace
@@ -62,12 +58,13 @@ void text_extract_view(FileView* fv) {
   const long long min_length = w->giMinLength;
   char* run = w->gcMsgBuf;  // the run being collected
   size_t n = 0;
+  uint64_t run_at = 0;  // where it starts in the file
   bool open = false;
   Packer packer;
-  Counts counts;
+  TextCounts counts;
   auto close_run = [&]() {
     if (static_cast<long long>(n) >= min_length) {
-      packer.pack(run, n);
+      packer.pack(TextRun{run_at, run, n});
       ++counts.strings;
       counts.characters += n;
     } else {
@@ -83,10 +80,11 @@ void text_extract_view(FileView* fv) {
       if (alnum ? is_alnum(c) : is_printable_byte(c)) {
         if (open && n == kRunMax) {
           // A long run goes out in pieces; the pieces are one string.
-          packer.pack(run, n);
+          packer.pack(TextRun{run_at, run, n});
           counts.characters += kRunMax;
           n = 0;
         }
+        if (n == 0) run_at = i;
         open = true;
         run[n++] = static_cast<char>(c);
       } else if (open) {

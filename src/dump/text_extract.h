@@ -9,6 +9,19 @@
 #include "kit/text_scan.h"
 #include "kit/work.h"
 
+// One run of accepted characters as the -a view found it (a run longer than
+// 1,000 characters comes in pieces of 1,000, each with its own offset).
+struct TextRun {
+  uint64_t offset = 0;  // where it starts in the file
+  const char* text = nullptr;
+  size_t length = 0;
+};
+// The count line's figures (64-bit: a file past 4 GB may hold more
+// characters than 32 bits count).
+struct TextCounts {
+  uint64_t strings = 0, characters = 0, skipped = 0;
+};
+
 // -a and -aa: the runs of accepted characters (printable, or with -aa
 // letters and digits) of at least giMinLength characters over the whole
 // file, packed into lines of about 65, then the count line.
