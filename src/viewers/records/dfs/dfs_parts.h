@@ -9,6 +9,7 @@
 
 // The file header: the marker "SFYM" and the file's size, then the records.
 constexpr uint32_t kDfsMarker = 0x4D594653;
+constexpr char kDfsMarkerText[] = "SFYM";
 constexpr uint64_t kDfsSizeAt = 4;
 constexpr uint64_t kDfsFirstRecord = 8;
 
@@ -64,11 +65,19 @@ DFS_RECORD decode_dfs_record(ByteView file, uint64_t at);
 
 // Walks the record chain of a file whose header has been checked, each
 // record decoded and handed to on_record(record) when given; false with the
-// 1-based number of the record that breaks it. The counts are filled in.
+// 1-based number of the record that breaks it (and that record in `failed`
+// when given). The counts are filled in.
 bool dfs_check_chain(ByteView file, DfsCounts* counts, uint32_t* records, uint32_t* failed_at,
-                     void (*on_record)(const DFS_RECORD&, void*) = nullptr, void* ctx = nullptr);
+                     void (*on_record)(const DFS_RECORD&, void*) = nullptr, void* ctx = nullptr,
+                     DFS_RECORD* failed = nullptr);
 
 // The listing line of one record.
 void dfs_record_line(const DFS_RECORD& r);
 // Lists the records of a checked chain.
 void dfs_list_records(ByteView file);
+
+// The JSON form: the header, one record (inside the "records" array), and
+// the counts by type with the number of records.
+void dfs_json_header(const DFS_HEADER& h);
+void dfs_json_record(const DFS_RECORD& r);
+void dfs_json_counts(const DfsCounts& counts, uint32_t records);
