@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kit/byteview.h"
@@ -48,6 +49,16 @@ std::vector<uint32_t> vos_multiples(const VosCandidates& list, size_t k);
 // How many candidates (from pair 2 on) are such simple multiples.
 size_t vos_simple_multiples(const VosCandidates& list);
 
+// The closing verdict for `candidates` candidates of which `multiples` are
+// simple multiples, as one line without its line end.
+std::string vos_verdict(size_t candidates, size_t multiples);
+
 // Prints the candidates besides pair 0 and the closing line; there is at
 // least one.
 void vos_report(const VosCandidates& list);
+// Writes the same as the JSON account of the table.
+void vos_json(const VosCandidates& list);
+
+// A verdict that the file is no table: its text (lines joined by a blank) as
+// a diagnostic of the JSON form.
+void vos_json_note(const char* text);

@@ -1,6 +1,9 @@
 // The report of the record lengths found: one text per candidate, printed as
 // soon as it is built, so that each line ends with the leading line end of
 // the next text; then the closing verdict.
+#include <cstdio>
+
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 
@@ -31,11 +34,21 @@ void vos_report(const VosCandidates& list) {
     for (const uint32_t ratio : ratios) out_message("(x%u)", ratio);
     if (!ratios.empty()) ++multiples;
   }
+  out_message("\r\n%s\r\n", vos_verdict(candidates, multiples).c_str());
+}
+
+std::string vos_verdict(size_t candidates, size_t multiples) {
+  char text[96];
   if (candidates == 1)
-    out_text("\r\nThis SINGLE block size seems unambiguous.\r\n");
+    std::snprintf(text, sizeof text, "This SINGLE block size seems unambiguous.");
   else if (multiples != 0)
-    out_message("\r\nBut %u of these %u can be simple multiples.\r\n", static_cast<unsigned>(multiples),
-                static_cast<unsigned>(candidates));
+    std::snprintf(text, sizeof text, "But %u of these %u can be simple multiples.", static_cast<unsigned>(multiples),
+                  static_cast<unsigned>(candidates));
   else
-    out_message("\r\nBut some of these %u can be imposters!\r\n", static_cast<unsigned>(candidates));
+    std::snprintf(text, sizeof text, "But some of these %u can be imposters!", static_cast<unsigned>(candidates));
+  return text;
+}
+
+void vos_json_note(const char* text) {
+  if (json_mode()) json().diagnostic(text);
 }
