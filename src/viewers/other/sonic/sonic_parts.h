@@ -75,3 +75,10 @@ SonicLookup sonic_lookup(const char* path);
 // One entry's line: the path, its second text (empty below verbosity 9), and
 // what the path is on this machine.
 void sonic_entry_line(const char* path, const char* text);
+// The JSON account of a project: its header, the entries the check read (each
+// with what its path names here) and whether the list was whole.
+struct SonicListed {
+  SONIC_ENTRY entry;
+  SonicLookup lookup;
+};
+void sonic_json(const SONIC_HEADER& header, const SonicListed* entries, size_t count, bool whole);
