@@ -73,6 +73,10 @@ uint64_t profile_first_brace(ByteView file, uint64_t area);
 uint64_t profile_brace_items(ByteView file, uint64_t area, bool print);
 
 
+// The JSON account of a file that the walks found to be a profile: its lead
+// blocks with their sets, where the chain ended, the brace area and its items.
+void profile_json(ByteView file, const LeadChain& chain, uint64_t area);
+
 // Appends the escaped form of a byte (at most 5 characters) to dest at len;
 // returns the new length.
 size_t profile_escape(uint8_t c, char* dest, size_t len);

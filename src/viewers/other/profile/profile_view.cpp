@@ -2,6 +2,9 @@
 // items, the set listing and the brace listing, then the verdict. The file
 // always goes on to the dispatcher's next candidate.
 #include <cinttypes>
+#include <string>
+
+#include "kit/json.h"
 
 #include "kit/output.h"
 #include "viewers/other/profile/profile.h"
@@ -10,6 +13,17 @@
 namespace {
 
 void verdict(bool profile, const char* name) {
+  if (json_mode()) {
+    // The verdict that the file is no profile is a diagnostic on one line.
+    if (profile) return;
+    std::string text = "WARNING: ";
+    if (name != nullptr && *name != '\0')
+      text.append("File [").append(name).append("] does NOT appear to be a SYNEDIT profile!");
+    else
+      text.append("Loaded File does NOT appear to be a SYNEDIT profile!");
+    json().diagnostic(text);
+    return;
+  }
   if (profile)
     out_text(
         "\r\nFile appears to be a SYNEDIT profile file.\r\nand what follows is a HEX dump of the contents.\r\n\r\n");
@@ -37,6 +51,11 @@ int profile_view(FileView* fv) {
     out_message("\r\nProcessing %" PRIu64 " sets of brace items.\r\n", counted);
   }
   const uint64_t printed = profile_brace_items(file, area, true);
-  verdict(chain.sets != 0 && items != 0 && printed != 0 && counted != 0, fv->pszName);
+  const bool profile = chain.sets != 0 && items != 0 && printed != 0 && counted != 0;
+  if (profile && json_mode() && !json().taken()) {
+    json().take("profile");
+    profile_json(file, chain, area);
+  }
+  verdict(profile, fv->pszName);
   return 0;
 }
