@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/derived_file.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "platform/collation.h"
 #include "viewers/records/phonelist/phone_list.h"
@@ -122,7 +123,10 @@ void phone_list_end() {
   if (n == 0) return;
   ListFile file;
   const bool to_file = w->gcGOutFile[0] != '\0' && file.open(w->gcGOutFile);
-  if (w->verbosity >= 1) {
+  // In the JSON form the documents are written: the end of the run writes
+  // the -go file and tells only of its failures.
+  const int verbosity = json_mode() ? 0 : w->verbosity;
+  if (verbosity >= 1) {
     if (to_file)
       out_message("\r\nSorted list of %d names and telephone numbers to [%s] ...\r\n", static_cast<int>(n),
                   w->gcGOutFile);
@@ -132,9 +136,9 @@ void phone_list_end() {
   for (const SortItem& item : sorted_order(list)) {
     const PhoneEntry& e = list[item.index];
     if (to_file) file.write(e.text, e.length);
-    if (w->verbosity > 5) out_text(e.text);
+    if (verbosity > 5) out_text(e.text);
   }
-  if (w->verbosity >= 1) out_message("End List of %d names and telephone numbers ...\r\n", static_cast<int>(n));
+  if (verbosity >= 1) out_message("End List of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   if (to_file) file.finish();
   phone_list_reset();
 }

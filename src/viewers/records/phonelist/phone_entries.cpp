@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"
@@ -83,6 +84,11 @@ PhoneRun& phone_run() {
   return run;
 }
 
+void phone_note(const char* text) {
+  out_line("%s", text);
+  if (json_mode()) json().diagnostic(phone_run().record_offset, text);
+}
+
 namespace {
 
 // ", NUMBER see NAME": an extra entry that points back to the main one.
@@ -102,7 +108,7 @@ bool add_extra(TextBuf& buf, const TextBuf& form, std::string_view tail, uint32_
   buf.append(tail);
   ensure_line_end(buf);
   if (buf.empty()) {
-    out_line("What! A zero string here!!!");
+    phone_note("What! A zero string here!!!");
     return true;
   }
   return phone_run().entries.add(buf.view(), flags);
@@ -114,7 +120,7 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   EntryList& list = phone_run().entries;
   ensure_line_end(line);
   if (!list.add(line.view(), flags)) {
-    out_line("Memory FAILED!!!");
+    phone_note("Memory FAILED!!!");
     return;
   }
   const size_t first = list.count() - 1;
@@ -132,10 +138,10 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   const size_t need = line.size() + kExtraRoom;
   char* block = nullptr;
   if (need > static_cast<size_t>(kWorkBufSize)) {
-    out_line("Use mem for this size ...");
+    phone_note("Use mem for this size ...");
     block = static_cast<char*>(phone_alloc(need));
     if (block == nullptr) {
-      out_line("Bigger OUT memory FAILED ... this is BAD!!!");
+      phone_note("Bigger OUT memory FAILED ... this is BAD!!!");
       return;
     }
   }
@@ -143,15 +149,15 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   uint32_t all = flags;
   if (flags & kSplitFamilies) {
     all |= kSecondFamily;
-    if (!add_extra(buf, t.partner, tail, all)) out_line("Memory FAILED!!!");
+    if (!add_extra(buf, t.partner, tail, all)) phone_note("Memory FAILED!!!");
   }
   if (extra >= 1) {
     all |= kFirstFamilyForm;
-    if (!add_extra(buf, t.family1, tail, all)) out_line("Memory FAILED!!!");
+    if (!add_extra(buf, t.family1, tail, all)) phone_note("Memory FAILED!!!");
   }
   if (extra == 2) {
     all |= kSecondFamilyForm;
-    if (!add_extra(buf, t.family2, tail, all)) out_line("GROSS ERROR: We have NO MEMORY !!! EEEK !");
+    if (!add_extra(buf, t.family2, tail, all)) phone_note("GROSS ERROR: We have NO MEMORY !!! EEEK !");
   }
   phone_free(block);
   for (size_t i = first; i < list.count(); ++i) list[i].flags = all;

@@ -97,7 +97,7 @@ class Folder {
   void write(char c) {
     line_.push(c);
     if (line_.size() < kLineLimit) return;
-    out_line("YEEK, the size of the buffer needs to be really expanded ...");
+    phone_note("YEEK, the size of the buffer needs to be really expanded ...");
     out_text(line_.c_str());
     out_text("\r\n");
     line_.clear();
@@ -157,6 +157,7 @@ void RecordTexts::clear() {
 void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   WorkRec* w = gpWork;
   PhoneRun& run = phone_run();
+  run.record_offset = record.offset;
   RecordTexts& t = run.texts;
   t.clear();
   uint32_t flags = 0;
@@ -167,7 +168,10 @@ void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   if (!has_graphic(line.view())) return;
   if (record.number == 1 && line.view().substr(0, 4) == "AAAA") append_done_stamp(line);
   ensure_line_end(line);
-  if (w->verbosity >= 1) out_text(line.c_str());
+  // The JSON form has no lines to show: the record's account is written
+  // from what the folding made.
+  const bool show = !json_mode();
+  if (show && w->verbosity >= 1) out_text(line.c_str());
   out->folded = true;
   if (json_mode()) out->line.assign(line.view());
 
@@ -177,7 +181,7 @@ void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   if (copied) std::memcpy(copy, line.c_str(), line.size() + 1);
 
   reformat_record(line, flags, t);
-  if (w->verbosity > 4) {
+  if (show && w->verbosity > 4) {
     if (copied && line.view() == std::string_view(copy))
       out_text("<no changes>\r\n");
     else
@@ -191,7 +195,7 @@ void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   if (out->end > out->first) out->flags = run.entries[out->first].flags;
 
   const int extra = t.forms > 1 ? t.forms - 1 : 0;
-  if (w->verbosity > 4 && (extra > 0 || (flags & kSplitFamilies))) {
+  if (show && w->verbosity > 4 && (extra > 0 || (flags & kSplitFamilies))) {
     if (flags & kSplitFamilies) print_form(t.partner, t);
     if (extra >= 1 && comma != std::string_view::npos) print_form(t.family1, t);
     if (extra == 2) print_form(t.family2, t);

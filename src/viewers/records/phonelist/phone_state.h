@@ -64,8 +64,13 @@ struct PhoneRun {
   RecordTexts texts;
   bool many_groups_reported = false;  // the 64-groups check is told once per run
   long failing_request = 0;           // the request that fails, counting down; 0: none
+  uint64_t record_offset = 0;         // where the record at hand starts
 };
 PhoneRun& phone_run();
+
+// A message of the record at hand: its line, and in the JSON form its
+// diagnostic at the record's start.
+void phone_note(const char* text);
 
 // The working blocks of the list, through the allocation seam of the tests.
 void* phone_alloc(size_t size);
@@ -94,6 +99,10 @@ struct PhoneFolded {
 
 // The steps of a record, in the order fold_record takes them.
 void fold_record(const PHONE_RECORD& record, PhoneFolded* out);
+
+// The JSON form: one record (inside the "records" array) with the entries it
+// filed.
+void phone_json_record(const PHONE_RECORD& record, const PhoneFolded& folded);
 void reformat_record(TextBuf& line, uint32_t& flags, RecordTexts& t);
 void normalize_name(TextBuf& name);
 void find_number(TextBuf& part, RecordTexts& t, uint32_t& flags);
