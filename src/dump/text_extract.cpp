@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 
@@ -62,9 +63,19 @@ void text_extract_view(FileView* fv) {
   bool open = false;
   Packer packer;
   TextCounts counts;
+  // The JSON form lists the runs, each with its offset, in place of the
+  // packed lines.
+  const bool to_json = json_mode() && !json().taken();
+  if (to_json) text_json_begin(alnum, w->giMinLength);
+  auto emit = [&](const TextRun& r, bool cut) {
+    if (to_json)
+      text_json_run(r, cut);
+    else
+      packer.pack(r);
+  };
   auto close_run = [&]() {
     if (static_cast<long long>(n) >= min_length) {
-      packer.pack(TextRun{run_at, run, n});
+      emit(TextRun{run_at, run, n}, false);
       ++counts.strings;
       counts.characters += n;
     } else {
@@ -80,7 +91,7 @@ void text_extract_view(FileView* fv) {
       if (alnum ? is_alnum(c) : is_printable_byte(c)) {
         if (open && n == kRunMax) {
           // A long run goes out in pieces; the pieces are one string.
-          packer.pack(TextRun{run_at, run, n});
+          emit(TextRun{run_at, run, n}, true);
           counts.characters += kRunMax;
           n = 0;
         }
@@ -95,6 +106,7 @@ void text_extract_view(FileView* fv) {
   });
   if (open) close_run();
   packer.flush();
+  if (to_json) text_json_end(counts);
   out_message("Output %" PRIu64 " ASCII strings, %" PRIu64 " characters, %" PRIu64 " shorter than %u skipped.\r\n",
               counts.strings, counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
 }

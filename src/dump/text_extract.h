@@ -27,6 +27,12 @@ struct TextCounts {
 // file, packed into lines of about 65, then the count line.
 void text_extract_view(FileView* fv);
 
+// The JSON form of the -a view: the options, then each run (inside the
+// "runs" array; `cut` when the next run goes on with it), then the figures.
+void text_json_begin(bool alnum, int min_length);
+void text_json_run(const TextRun& run, bool cut);
+void text_json_end(const TextCounts& counts);
+
 // The file from gdwBegin to `length` as flowing text, broken near column 60
 // after a blank or punctuation, a word carried over once a line passes 78;
 // with -Xu the bytes that follow a printable byte in UTF-16 text are dropped.
