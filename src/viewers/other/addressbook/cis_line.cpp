@@ -37,8 +37,8 @@ void pad_to(TextBuf& line, size_t column) {
 }  // namespace
 
 CisRun& cis_run() {
-  static CisRun run;
-  return run;
+  static CisRun g_run;
+  return g_run;
 }
 
 void cis_reset() {

@@ -11,8 +11,8 @@
 #include "viewers/other/sonic/sonic_parts.h"
 
 SonicRun& sonic_run() {
-  static SonicRun run;
-  return run;
+  static SonicRun g_run;
+  return g_run;
 }
 
 namespace {

@@ -80,8 +80,8 @@ void EntryList::release() {
 }
 
 PhoneRun& phone_run() {
-  static PhoneRun run;
-  return run;
+  static PhoneRun g_run;
+  return g_run;
 }
 
 void phone_note(const char* text) {
