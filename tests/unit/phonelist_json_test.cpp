@@ -22,14 +22,14 @@ TEST(PhoneListJson, AwkwardNamesKeepTheDocumentsShape) {
   EXPECT_EQ(text_of(rec["folded"]), "Anne \",\"x\":\"\xEF\xBF\xBD SMITH, 0123 4567890 ");
   // The name part ends at the first comma, the one inside the quotes.
   ASSERT_EQ(rec["entries"].Size(), 1u);
-  EXPECT_EQ(text_of(rec["entries"][0]["text"]), "Anne \", 0123 4567890 ");
-  EXPECT_EQ(rec["separator_offset"].GetUint64(), list.size() - kSeparator.size());
+  EXPECT_EQ(text_of(rec["entries"][0]), "Anne \", 0123 4567890 ");
+  EXPECT_EQ(rec["offset"].GetUint64() + rec["length"].GetUint64(), list.size() - kSeparator.size());
 
   const rapidjson::Document quoted = json_of("Anne \"x\":\"\xff SMITH, 0123 4567890\r\n" + kSeparator, "-g");
   const rapidjson::Value& entries = quoted["records"][0]["entries"];
   ASSERT_EQ(entries.Size(), 2u);
-  EXPECT_EQ(text_of(entries[0]["text"]), "Anne \"x\":\"\xEF\xBF\xBD SMITH, 0123 4567890 ");
-  EXPECT_EQ(text_of(entries[1]["text"]), "SMITH * Anne \"x, 0123 4567890 ");
+  EXPECT_EQ(text_of(entries[0]), "Anne \"x\":\"\xEF\xBF\xBD SMITH, 0123 4567890 ");
+  EXPECT_EQ(text_of(entries[1]), "SMITH * Anne \"x, 0123 4567890 ");
 }
 
 TEST(PhoneListJson, NulOrEscMakesAFileNoList) {

@@ -1,7 +1,7 @@
 // The JSON account of a telephone list: every record in file order with its
-// folded line, its flags and the entries it filed (the tidied line first,
-// then the forms under the family names), and the -go file the sorted
-// entries of the run go to.
+// folded line, its flags and the texts of the entries it filed (the tidied
+// line first, then the forms under the family names), and the -go file the
+// sorted entries of the run go to.
 #include <string_view>
 
 #include "kit/json.h"
@@ -24,7 +24,6 @@ void phone_json_record(const PHONE_RECORD& record, const PhoneFolded& folded) {
   j.field("offset", record.offset);
   j.field("number", record.number);
   j.field("length", record.text.size);
-  j.field("separator_offset", record.separator_offset);
   j.field("separator_length", record.separator_length);
   j.field("flags", folded.flags);
   if (folded.folded)
@@ -33,12 +32,9 @@ void phone_json_record(const PHONE_RECORD& record, const PhoneFolded& folded) {
     j.field_null("folded");
   j.key("entries");
   j.begin_array();
-  for (size_t i = folded.first; i < folded.end && i < list.count(); ++i) {
-    j.begin_object();
-    j.field_text("text", without_line_end(std::string_view(list[i].text, list[i].length)));
-    j.field("flags", list[i].flags);
-    j.end_object();
-  }
+  // Every entry of a record carries the record's final flags.
+  for (size_t i = folded.first; i < folded.end && i < list.count(); ++i)
+    j.text(without_line_end(std::string_view(list[i].text, list[i].length)));
   j.end_array();
   j.end_object();
 }
