@@ -48,6 +48,8 @@ std::vector<SetItem> decode_set(ByteView file, const LeadBlock& block);
 
 // The listing of the items of every set; returns the total of items.
 uint64_t profile_list_sets(ByteView file);
+// The same total without the listing.
+uint64_t profile_count_set_items(ByteView file);
 
 // One brace item: a length and its "Begin" text, then, when it lies inside
 // the file, a length and its "End" text, the "Type" and a value.

@@ -78,3 +78,16 @@ uint64_t profile_list_sets(ByteView file) {
   if (total != 0) out_message("\r\nCompleted %" PRIu64 " sets with a total of %" PRIu64 " items.\r\n", sets, total);
   return total;
 }
+
+uint64_t profile_count_set_items(ByteView file) {
+  uint64_t total = 0;
+  uint64_t at = 0;
+  LeadBlock block;
+  bool inside = false;
+  ReleaseBehind behind(file);
+  while (lead_block(file, &at, &block, &inside)) {
+    total += decode_set(file, block).size();
+    behind.passed(at);
+  }
+  return total;
+}

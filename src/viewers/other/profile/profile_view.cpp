@@ -42,15 +42,17 @@ int profile_view(FileView* fv) {
     verdict(false, fv->pszName);
     return 0;
   }
-  const LeadChain chain = profile_lead_chain(file, true);
+  // The JSON form prints nothing: its walks only count, for the verdict.
+  const bool print = !json_mode();
+  const LeadChain chain = profile_lead_chain(file, print);
   const uint64_t area = chain.end + kProfileBraceGap;
   const uint64_t counted = chain.sets != 0 && chain.inside ? profile_brace_items(file, area, false) : 0;
   uint64_t items = 0;
   if (chain.sets != 0 && counted != 0) {
-    items = profile_list_sets(file);
-    out_message("\r\nProcessing %" PRIu64 " sets of brace items.\r\n", counted);
+    items = print ? profile_list_sets(file) : profile_count_set_items(file);
+    if (print) out_message("\r\nProcessing %" PRIu64 " sets of brace items.\r\n", counted);
   }
-  const uint64_t printed = profile_brace_items(file, area, true);
+  const uint64_t printed = profile_brace_items(file, area, print);
   const bool profile = chain.sets != 0 && items != 0 && printed != 0 && counted != 0;
   if (profile && json_mode() && !json().taken()) {
     json().take("profile");

@@ -36,13 +36,10 @@ void dfs_json_record(const DFS_RECORD& r) {
   j.field("type", r.type);
   j.field_text("name", dfs_type_name(r.type));
   j.field("extra_length", r.extra_length);
-  j.field("length", r.length);
   j.field_text("position", reading_text(r.reading));
   if (r.reading == DfsReading::Position) {
-    j.field("latitude_at", r.latitude_at);
     j.field("latitude_field", r.latitude_field);
     j.field_real("latitude", r.latitude);
-    j.field("longitude_at", r.longitude_at);
     j.field("longitude_field", r.longitude_field);
     j.field_real("longitude", r.longitude);
   }
