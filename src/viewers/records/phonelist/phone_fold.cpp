@@ -98,8 +98,11 @@ class Folder {
     line_.push(c);
     if (line_.size() < kLineLimit) return;
     phone_note("YEEK, the size of the buffer needs to be really expanded ...");
-    out_text(line_.c_str());
-    out_text("\r\n");
+    // The line so far is text of the file: the JSON form does not print it.
+    if (!json_mode()) {
+      out_text(line_.c_str());
+      out_text("\r\n");
+    }
     line_.clear();
     blank_written_ = false;
   }
