@@ -26,7 +26,7 @@ TEST(AddressBookJson, AwkwardFieldsKeepTheDocumentsShape) {
   const std::string book = std::string("\x02\x02\x00", 3) + entry(1, kAwkward, "71234,567") + entry(2, "Bob", kAwkward);
   const rapidjson::Document doc = json_of(book, "-cis");
   EXPECT_EQ(members_of(doc), (std::vector<std::string>{"file", "size", "viewer", "format", "header", "entries",
-                                                        "complete", "diagnostics"}));
+                                                       "complete", "diagnostics"}));
   ASSERT_TRUE(doc["entries"].IsArray());
   ASSERT_EQ(doc["entries"].Size(), 2u);
   const rapidjson::Value& first = doc["entries"][0];

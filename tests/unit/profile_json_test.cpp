@@ -15,7 +15,10 @@ std::string le16(size_t v) { return std::string{static_cast<char>(v & 0xFF), sta
 // One lead block with the set "AB", the chain's end, and one brace item 30
 // bytes after it.
 std::string profile(const std::string& begin, const std::string& end) {
-  std::string p = le16(6) + std::string("AB\xff" "Cxx", 6);
+  std::string p = le16(6) + std::string(
+                                "AB\xff"
+                                "Cxx",
+                                6);
   p += le16(0);                // the chain ends at 8; the brace area is at 38
   p += std::string(28, '\0');  // zero words up to it
   p += le16(begin.size()) + begin + le16(end.size()) + end + le16(7) + le16(0x1234);
@@ -26,7 +29,7 @@ std::string profile(const std::string& begin, const std::string& end) {
 TEST(ProfileJson, AwkwardBraceTextsKeepTheDocumentsShape) {
   const rapidjson::Document doc = json_of(profile(kAwkward, kAwkward + "!"), "-prof");
   EXPECT_EQ(members_of(doc), (std::vector<std::string>{"file", "size", "viewer", "format", "lead_blocks", "chain_end",
-                                                        "brace_area", "brace_items", "diagnostics"}));
+                                                       "brace_area", "brace_items", "diagnostics"}));
   EXPECT_EQ(text_of(doc["format"]), "profile");
   EXPECT_EQ(doc["brace_area"].GetUint64(), 38u);
   ASSERT_EQ(doc["brace_items"].Size(), 1u);
@@ -42,7 +45,8 @@ TEST(ProfileJson, AFileThatIsNoProfileIsLeftToTheDumpWithItsVerdict) {
   const rapidjson::Document doc = json_of(le16(4) + "abcd" + le16(0), "-prof");
   EXPECT_EQ(text_of(doc["viewer"]), "dump");
   ASSERT_EQ(doc["diagnostics"].Size(), 1u);
-  EXPECT_EQ(text_of(doc["diagnostics"][0]["message"]), "WARNING: File [f.bin] does NOT appear to be a SYNEDIT profile!");
+  EXPECT_EQ(text_of(doc["diagnostics"][0]["message"]),
+            "WARNING: File [f.bin] does NOT appear to be a SYNEDIT profile!");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(SonicJson, AwkwardPathsKeepTheDocumentsShape) {
   const std::string awkward = "\",\"x\":\"\\";
   const rapidjson::Document doc = json_of(project({{awkward, "Video"}, {"f.bin", "Itself"}}), "-sonic");
   EXPECT_EQ(members_of(doc), (std::vector<std::string>{"file", "size", "viewer", "format", "header", "entries",
-                                                        "listed", "diagnostics"}));
+                                                       "listed", "diagnostics"}));
   ASSERT_EQ(doc["entries"].Size(), 2u);
   EXPECT_EQ(text_of(doc["entries"][0]["path"]), awkward);
   EXPECT_TRUE(doc["entries"][0]["lookup"].IsNull());
@@ -49,8 +49,8 @@ TEST(SonicJson, ATextWithNulEscOrFfEndsTheListWithItsDiagnostic) {
     const rapidjson::Value& d = doc["diagnostics"][0];
     EXPECT_EQ(d["offset"].GetUint64(), 36u + 4 + 8 + 4 + 5 + 4 + 8 + 4);
     char want[80];
-    std::snprintf(want, sizeof want, "ERROR: At offset %u gives non significant char %02x!", 36 + 4 + 8 + 4 + 5 + 4 + 8 + 4,
-                  static_cast<unsigned char>(bad));
+    std::snprintf(want, sizeof want, "ERROR: At offset %u gives non significant char %02x!",
+                  36 + 4 + 8 + 4 + 5 + 4 + 8 + 4, static_cast<unsigned char>(bad));
     EXPECT_EQ(text_of(d["message"]), want);
   }
 }

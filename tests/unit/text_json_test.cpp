@@ -13,9 +13,8 @@ using namespace testing_support;
 TEST(TextJson, AwkwardRunsKeepTheDocumentsShape) {
   const std::string file = "abc" + kAwkward + "\\\\ back\\slash" + kAwkward;
   const rapidjson::Document doc = json_of(file, "-a");
-  EXPECT_EQ(members_of(doc), (std::vector<std::string>{"file", "size", "viewer", "format", "alphanumeric",
-                                                        "min_length", "runs", "strings", "characters", "skipped",
-                                                        "diagnostics"}));
+  EXPECT_EQ(members_of(doc), (std::vector<std::string>{"file", "size", "viewer", "format", "alphanumeric", "min_length",
+                                                       "runs", "strings", "characters", "skipped", "diagnostics"}));
   ASSERT_EQ(doc["runs"].Size(), 2u);
   EXPECT_EQ(text_of(doc["runs"][0]["text"]), "abc\",\"x\":\"");
   EXPECT_EQ(doc["runs"][0]["offset"].GetUint64(), 0u);

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "kit/json.h"
-
 #include "kit/output.h"
 #include "viewers/other/addressbook/cis_entry.h"
 

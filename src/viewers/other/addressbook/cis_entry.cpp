@@ -11,8 +11,7 @@ CIS_HEADER decode_cis_header(ByteView file) {
 }
 
 bool is_address_book(ByteView v) {
-  return v.has(0, 6) && u8(v, 0) == kCisMarker && le16(v, 1) != 0 && (le16(v, 3) & kCisItemMask) == 1 &&
-         u8(v, 5) != 0;
+  return v.has(0, 6) && u8(v, 0) == kCisMarker && le16(v, 1) != 0 && (le16(v, 3) & kCisItemMask) == 1 && u8(v, 5) != 0;
 }
 
 CIS_ENTRY decode_cis_entry(ByteReader& r) {

@@ -30,15 +30,15 @@ bool is_address_book(ByteView file);
 
 // One entry as it lies in the file.
 struct CIS_ENTRY {
-  uint64_t offset = 0;     // where its header lies
-  uint16_t header = 0;     // bit 15: a group; bits 14-0: its item number
+  uint64_t offset = 0;         // where its header lies
+  uint16_t header = 0;         // bit 15: a group; bits 14-0: its item number
   uint8_t head_bytes[3] = {};  // the header's three bytes as they lie
   int field_count = 0;
   uint8_t lengths[kCisMaxFields] = {};
   ByteView fields[kCisMaxFields];
   uint64_t field_offsets[kCisMaxFields] = {};
-  uint8_t members = 0;   // a group's member count (0: none given)
-  ByteView member_list;  // its 16-bit member values
+  uint8_t members = 0;       // a group's member count (0: none given)
+  ByteView member_list;      // its 16-bit member values
   bool head_inside = false;  // the header is in the file
   bool whole = false;        // and so is every field the entry declares
 

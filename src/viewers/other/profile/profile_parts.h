@@ -74,7 +74,6 @@ uint64_t profile_first_brace(ByteView file, uint64_t area);
 // `print`; returns the number of items walked.
 uint64_t profile_brace_items(ByteView file, uint64_t area, bool print);
 
-
 // The JSON account of a file that the walks found to be a profile: its lead
 // blocks with their sets, where the chain ended, the brace area and its items.
 void profile_json(ByteView file, const LeadChain& chain, uint64_t area);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "kit/json.h"
-
 #include "kit/output.h"
 #include "viewers/other/profile/profile.h"
 #include "viewers/other/profile/profile_parts.h"

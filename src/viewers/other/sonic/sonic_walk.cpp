@@ -41,7 +41,8 @@ bool take_text(ByteReader& r, uint64_t entry, uint32_t* length, ByteView* text, 
   const uint64_t start = at + 4;
   const ByteView bytes = r.bytes(*length);
   if (r.failed()) {
-    sonic_error(start, "ERROR: At offset %u gives length %u, beyond end of file!", static_cast<unsigned>(start), *length);
+    sonic_error(start, "ERROR: At offset %u gives length %u, beyond end of file!", static_cast<unsigned>(start),
+                *length);
     return false;
   }
   for (uint64_t i = 0; i < bytes.size; ++i) {

@@ -23,7 +23,8 @@ void position_line(const DFS_RECORD& r, const char* name) {
   size_t len = after(0, std::snprintf(text, kScratchSize, "%5u: %s", r.number, name));
   while (len < kNameColumn) text[len++] = ' ';
   text[len] = '\0';
-  len = after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", r.latitude, r.longitude));
+  len =
+      after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", r.latitude, r.longitude));
   if (gpWork->verbosity > 8)
     std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(r.offset));
   out_message("%s\r\n", text);

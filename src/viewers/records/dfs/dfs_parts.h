@@ -55,9 +55,9 @@ struct DFS_RECORD {
   int32_t extra_length = 0;  // E: the record occupies 272 + E bytes
   int64_t length = 0;        // 272 + E; 0 or less for a length that cannot be
   DfsReading reading = DfsReading::Unknown;
-  uint32_t latitude_at = 0, longitude_at = 0;  // offsets of the fields inside the record
+  uint32_t latitude_at = 0, longitude_at = 0;       // offsets of the fields inside the record
   int64_t latitude_field = 0, longitude_field = 0;  // the stored values, sign taken
-  double latitude = 0, longitude = 0;           // degrees
+  double latitude = 0, longitude = 0;               // degrees
 };
 // Decodes the record at `at`: type and extra length, then the position
 // fields where the record holds them.

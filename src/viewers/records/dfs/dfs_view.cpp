@@ -66,8 +66,8 @@ int dfs_view(FileView* fv) {
     json().begin_array();
   }
   DFS_RECORD failed;
-  const bool whole = dfs_check_chain(file, &counts, &records, &failed_at, to_json ? json_record : nullptr, nullptr,
-                                     &failed);
+  const bool whole =
+      dfs_check_chain(file, &counts, &records, &failed_at, to_json ? json_record : nullptr, nullptr, &failed);
   if (to_json) {
     json().end_array();
     dfs_json_counts(counts, whole ? records : failed_at);
