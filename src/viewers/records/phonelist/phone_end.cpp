@@ -133,11 +133,13 @@ void phone_list_end() {
     else
       out_message("\r\nSorted list of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   }
-  for (const SortItem& item : sorted_order(list)) {
-    const PhoneEntry& e = list[item.index];
-    if (to_file) file.write(e.text, e.length);
-    if (verbosity > 5) out_text(e.text);
-  }
+  // The order is needed only where the entries go somewhere.
+  if (to_file || verbosity > 5)
+    for (const SortItem& item : sorted_order(list)) {
+      const PhoneEntry& e = list[item.index];
+      if (to_file) file.write(e.text, e.length);
+      if (verbosity > 5) out_text(e.text);
+    }
   if (verbosity >= 1) out_message("End List of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   if (to_file) file.finish();
   phone_list_reset();
