@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 
 #include "app/input.h"
@@ -116,15 +115,12 @@ void check_json_lines(const std::string& text) {
     if (!doc.IsObject()) json_fault("not an object", line);
     for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
       if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
-    // The writer's own note (no printed line can become it: it names no
-    // warning or error), not a text of the file that reads the same.
     const rapidjson::Value& diagnostics = doc["diagnostics"];
-    if (diagnostics.IsArray())
-      for (const rapidjson::Value& d : diagnostics.GetArray())
-        if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
-            std::string_view(d["message"].GetString()) ==
-                "INTERNAL: the JSON account was written out of order; parts of it were dropped!")
-          json_fault("writes out of order", line);
+    if (!diagnostics.IsArray()) json_fault("diagnostics that are no array", line);
+    for (const rapidjson::Value& d : diagnostics.GetArray())
+      if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
+          std::strncmp(d["message"].GetString(), "INTERNAL:", 9) == 0)
+        json_fault("writes out of order", line);
   }
 }
 
