@@ -76,6 +76,7 @@ constexpr ViewerRow kViewerRows[] = {
      .flag = &WorkRec::gbCompuServe,
      .view = cis_view,
      .ends = Ends::OnZero,
+     .reset = cis_reset,
      .plain = {"cis", SwitchForm::Prefix},
      .switches = "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)
