@@ -63,6 +63,7 @@ void write_error_stream(const char* text, size_t len) {
 }
 
 void write_text(JsonWriter& w, std::string_view bytes) {
+  if (w.PlainString(bytes)) return;
   if (utf8_well_formed(bytes)) {
     w.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
     return;

@@ -67,17 +67,36 @@ class JsonWriter : public JsonBaseWriter {
  public:
   explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
   void PlainKey(std::string_view key) {
-    for (const char c : key) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
-        Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        return;
-      }
+    if (!plain(key)) {
+      Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+      return;
     }
     Prefix(rapidjson::kStringType);
-    os_->Put('"');
-    os_->write(key.data(), key.size());
-    os_->Put('"');
+    put_quoted(key);
     EndValue(true);
+  }
+  // A text value; true when it was printable ASCII that needs no escape and
+  // went out as it is, false when nothing was written.
+  bool PlainString(std::string_view text) {
+    if (!plain(text)) return false;
+    Prefix(rapidjson::kStringType);
+    put_quoted(text);
+    EndValue(true);
+    return true;
+  }
+
+ private:
+  static bool plain(std::string_view text) {
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+  void put_quoted(std::string_view text) {
+    os_->Put('"');
+    os_->write(text.data(), text.size());
+    os_->Put('"');
   }
 };
 
