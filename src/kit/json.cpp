@@ -24,6 +24,7 @@ constexpr size_t kPairWindow = 16;
 constexpr size_t kMaxLine = 4096;
 
 bool g_json_mode = false;
+uint64_t g_misuses = 0;
 // The document of the input at hand (one access point; made on first use).
 JsonOut& document() {
   static JsonOut g_doc(true);
@@ -130,6 +131,13 @@ bool JsonOut::value_allowed() {
 }
 
 void JsonOut::after_value() { key_pending_ = false; }
+
+void JsonOut::misuse() {
+  misused_ = true;
+  ++g_misuses;
+}
+
+uint64_t json_misuses() { return g_misuses; }
 
 void JsonOut::take(const char* format) {
   if (!open_ || !format_.empty() || format == nullptr || *format == '\0') return;

@@ -210,7 +210,7 @@ class JsonOut {
   };
   bool value_allowed();
   void after_value();
-  void misuse() { misused_ = true; }
+  void misuse();
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
   void start(const char* viewer, const char* format);  // the envelope's head
   void reset();
@@ -231,6 +231,10 @@ class JsonOut {
   const char* taken_family_ = nullptr;
   std::vector<Diagnostic> diagnostics_;
 };
+
+// How many calls out of order the documents of this process have dropped
+// (for the fuzz frame, which takes each for a fault).
+uint64_t json_misuses();
 
 // True when the run writes JSON (-json).
 bool json_mode();
