@@ -6,8 +6,6 @@
 #include "kit/page_release.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
-uint64_t giM2tsUnits = 0;
-
 namespace {
 
 constexpr uint64_t kLastSyncStart = 6687;
@@ -50,6 +48,7 @@ int m2ts_check(ByteView file) {
     out_message("Found first sync byte, 0x47, at offset %u, packet size %d\n", static_cast<uint32_t>(sync.offset),
                 sync.size);
   if (file.size == 0) return 1;
+  uint64_t& units = m2ts_run().giM2tsUnits;
   uint64_t packets = 0;
   // The pages behind the check go back as it goes, so that memory stays
   // flat however large the stream.
@@ -65,7 +64,7 @@ int m2ts_check(ByteView file) {
       out_text("ERROR: NOT correct source packet sizing (192)!\r\n");
       return 0;
     }
-    if (++packets % kUnitPackets == 0) ++giM2tsUnits;
+    if (++packets % kUnitPackets == 0) ++units;
   }
   if (packets % kUnitPackets != 0) {
     out_text("ERROR: NOT correct aligned unit size (32)!\r\n");
