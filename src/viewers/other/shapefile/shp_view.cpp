@@ -20,10 +20,12 @@
 namespace {
 
 // The library reports damage on standard error: what the listing printed so
-// far goes out first, so the two streams keep their order.
+// far goes out first, so the two streams keep their order. In the JSON form
+// the report is also a diagnostic of the document.
 void library_error(const char* message) {
   out_flush();
   shp_run().library_hooks.Error(message);
+  if (json_mode()) json().diagnostic(message != nullptr ? message : "");
 }
 
 SHPHandle open_shapefile(const char* path) {
