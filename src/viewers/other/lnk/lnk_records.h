@@ -163,7 +163,8 @@ uint64_t walk_link_tail(ByteView file, uint32_t flags, uint64_t at, OnString&& o
     s.CountCharacters = r.le16();
     if (r.failed()) return at;
     const uint64_t bytes = uint64_t{s.CountCharacters} * (s.unicode ? 2 : 1);
-    s.chars = file.from(at + 2).sub(0, bytes);
+    const ByteView rest = file.from(at + 2);
+    s.chars = rest.sub(0, bytes < rest.size ? bytes : rest.size);
     on_string(s);
     if (s.chars.size < bytes) return file.size;
     at += 2 + bytes;
