@@ -174,12 +174,18 @@ TEST_P(ShapefileFacts, JsonShapesAreShpdumps) {
       starts[static_cast<size_t>(at)] = p > 0;
       names[static_cast<size_t>(at)] = parts[p]["type_name"].GetString();
     }
+    // The values the type stores, as x, y, z and m (0 where it stores none,
+    // as shpdump shows them).
+    const std::string axes = a["axes"].GetString();
     for (rapidjson::SizeType j = 0; j < vertices.Size(); ++j) {
       EXPECT_EQ(starts[j], b.vertices[j].part_start) << b.header << " vertex " << j;
       EXPECT_EQ(names[j], b.vertices[j].part) << b.header << " vertex " << j;
-      for (size_t k = 0; k < b.vertices[j].values.size(); ++k)
-        EXPECT_NEAR(vertices[j][static_cast<rapidjson::SizeType>(k)].GetDouble(), b.vertices[j].values[k], 1e-5)
-            << b.header << " vertex " << j;
+      const rapidjson::Value& v = vertices[j];
+      ASSERT_EQ(v.Size(), axes.size()) << b.header;
+      const double xyzm[4] = {v[0].GetDouble(), v[1].GetDouble(), axes == "xyzm" ? v[2].GetDouble() : 0.0,
+                              axes == "xy" ? 0.0 : v[v.Size() - 1].GetDouble()};
+      for (size_t k = 0; k < b.vertices[j].values.size() && k < 4; ++k)
+        EXPECT_NEAR(xyzm[k], b.vertices[j].values[k], 1e-5) << b.header << " vertex " << j;
     }
   }
 }

@@ -1,7 +1,8 @@
 // The JSON form of a shapefile: "header" (the main file header of the .shp
 // under its published field names), "info" (the shape type, count and bounds
 // as the library reports them), "shapes" (each with its record header, the
-// library's type, bounds, parts and vertices as [x, y, z, m]) and "index"
+// library's type, bounds as [x, y, z, m], parts and vertices with the
+// values their type stores) and "index"
 // (the .shx records that the file holds whole).
 #include "viewers/other/shapefile/shp_json.h"
 
@@ -53,15 +54,50 @@ void parts(JsonOut& j, const SHPObject& s) {
   j.end_array();
 }
 
+// The measures a shape type stores beside x and y: z and m for the Z types
+// and the multipatch, m for the M types, none for the plain ones.
+enum class Axes { XY, XYM, XYZM };
+Axes axes_of(int type) {
+  switch (type) {
+    case SHPT_POINTZ:
+    case SHPT_ARCZ:
+    case SHPT_POLYGONZ:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_MULTIPATCH:
+      return Axes::XYZM;
+    case SHPT_POINTM:
+    case SHPT_ARCM:
+    case SHPT_POLYGONM:
+    case SHPT_MULTIPOINTM:
+      return Axes::XYM;
+    default:
+      return Axes::XY;
+  }
+}
+constexpr const char* kAxesNames[] = {"xy", "xym", "xyzm"};
+
+// A shape's bounds and each vertex as the values its type stores: [x, y],
+// [x, y, m] or [x, y, z, m].
+void bounds(JsonOut& j, const char* name, Axes axes, double x, double y, double z, double m) {
+  j.key(name);
+  j.begin_array();
+  j.real(x);
+  j.real(y);
+  if (axes == Axes::XYZM) j.real(z);
+  if (axes != Axes::XY) j.real(m);
+  j.end_array();
+}
+
 void vertices(JsonOut& j, const SHPObject& s) {
+  const Axes axes = axes_of(s.nSHPType);
   j.key("vertices");
   j.begin_array();
   for (int v = 0; v < s.nVertices; ++v) {
     j.begin_array();
     j.real(s.padfX[v]);
     j.real(s.padfY[v]);
-    j.real(at_or_zero(s.padfZ, v));
-    j.real(at_or_zero(s.padfM, v));
+    if (axes == Axes::XYZM) j.real(at_or_zero(s.padfZ, v));
+    if (axes != Axes::XY) j.real(at_or_zero(s.padfM, v));
     j.end_array();
   }
   j.end_array();
@@ -97,8 +133,10 @@ void ShpJson::shape(const ShpShape& shape) {
   j.field_text("type_name", SHPTypeName(s.nSHPType));
   j.field("nVertices", s.nVertices);
   j.field("nParts", s.nParts);
-  xyzm(j, "min", s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin);
-  xyzm(j, "max", s.dfXMax, s.dfYMax, s.dfZMax, s.dfMMax);
+  const Axes axes = axes_of(s.nSHPType);
+  j.field_text("axes", kAxesNames[static_cast<int>(axes)]);
+  bounds(j, "min", axes, s.dfXMin, s.dfYMin, s.dfZMin, s.dfMMin);
+  bounds(j, "max", axes, s.dfXMax, s.dfYMax, s.dfZMax, s.dfMMax);
   parts(j, s);
   vertices(j, s);
   j.end_object();
