@@ -49,8 +49,8 @@ void level_line(const PidTable& t, uint32_t level, uint32_t count) {
 }  // namespace
 
 M2tsRun& m2ts_run() {
-  static M2tsRun run;
-  return run;
+  static M2tsRun g_run;
+  return g_run;
 }
 
 void pid_count(PidTable& t, uint16_t pid, int level) {

@@ -124,8 +124,8 @@ void shp_mapped_hooks(SAHooks* hooks, void (*error)(const char* message)) {
 }
 
 ShpRun& shp_run() {
-  static ShpRun run;
-  return run;
+  static ShpRun g_run;
+  return g_run;
 }
 
 void shp_reset() {
