@@ -226,9 +226,7 @@ std::string lnkinfo_date(uint64_t file_time) {
   return text;
 }
 
-uint64_t count_of(const rapidjson::Value& v) {
-  return v.IsString() ? std::stoull(v.GetString()) : v.GetUint64();
-}
+uint64_t count_of(const rapidjson::Value& v) { return v.IsString() ? std::stoull(v.GetString()) : v.GetUint64(); }
 
 std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
@@ -238,8 +236,8 @@ TEST(LnkFacts, JsonHasTheFactsOfLnkinfo) {
   constexpr struct {
     uint32_t bit;
     const char* lnkinfo;
-  } kFlags[] = {{0x01, "Contains a link target identifier"},   {0x04, "Contains a description string"},
-                {0x08, "Contains a relative path string"},     {0x10, "Contains a working directory string"},
+  } kFlags[] = {{0x01, "Contains a link target identifier"},        {0x04, "Contains a description string"},
+                {0x08, "Contains a relative path string"},          {0x10, "Contains a working directory string"},
                 {0x20, "Contains a command line arguments string"}, {0x40, "Contains an icon location string"}};
   constexpr struct {
     const char* json;
@@ -297,7 +295,8 @@ TEST(LnkFacts, JsonHasTheFactsOfLnkinfo) {
     }
 
     std::map<std::string, std::string> strings;
-    for (const rapidjson::Value& s : doc["StringData"].GetArray()) strings[s["name"].GetString()] = text_of(s["String"]);
+    for (const rapidjson::Value& s : doc["StringData"].GetArray())
+      strings[s["name"].GetString()] = text_of(s["String"]);
     for (const auto& s : kStrings) {
       EXPECT_EQ(strings.count(s.json), facts.count(s.lnkinfo)) << s.json;
       if (facts.count(s.lnkinfo)) {

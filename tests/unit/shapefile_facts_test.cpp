@@ -156,9 +156,8 @@ TEST_P(ShapefileFacts, JsonShapesAreShpdumps) {
   for (rapidjson::SizeType s = 0; s < shapes.Size(); ++s) {
     const rapidjson::Value& a = shapes[s];
     const Shape& b = theirs.shapes[s];
-    EXPECT_EQ("Shape:" + std::to_string(a["index"].GetInt()) + " (" + a["type_name"].GetString() +
-                  ")  nVertices=" + std::to_string(a["nVertices"].GetInt()) +
-                  ", nParts=" + std::to_string(a["nParts"].GetInt()),
+    EXPECT_EQ("Shape:" + std::to_string(a["index"].GetInt()) + " (" + a["type_name"].GetString() + ")  nVertices=" +
+                  std::to_string(a["nVertices"].GetInt()) + ", nParts=" + std::to_string(a["nParts"].GetInt()),
               b.header);
     EXPECT_EQ(a["offset"].GetUint64(), index[s]["Offset"].GetUint64() * 2);
     EXPECT_EQ(a["ContentLength"].GetUint(), index[s]["ContentLength"].GetUint());

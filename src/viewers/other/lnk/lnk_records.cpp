@@ -11,11 +11,16 @@
 namespace {
 
 constexpr NameRow kExtraBlocks[] = {
-    {0xA0000001, "EnvironmentVariableDataBlock"}, {0xA0000002, "ConsoleDataBlock"},
-    {0xA0000003, "TrackerDataBlock"},             {0xA0000004, "ConsoleFEDataBlock"},
-    {0xA0000005, "SpecialFolderDataBlock"},       {0xA0000006, "DarwinDataBlock"},
-    {0xA0000007, "IconEnvironmentDataBlock"},     {0xA0000008, "ShimDataBlock"},
-    {0xA0000009, "PropertyStoreDataBlock"},       {0xA000000B, "KnownFolderDataBlock"},
+    {0xA0000001, "EnvironmentVariableDataBlock"},
+    {0xA0000002, "ConsoleDataBlock"},
+    {0xA0000003, "TrackerDataBlock"},
+    {0xA0000004, "ConsoleFEDataBlock"},
+    {0xA0000005, "SpecialFolderDataBlock"},
+    {0xA0000006, "DarwinDataBlock"},
+    {0xA0000007, "IconEnvironmentDataBlock"},
+    {0xA0000008, "ShimDataBlock"},
+    {0xA0000009, "PropertyStoreDataBlock"},
+    {0xA000000B, "KnownFolderDataBlock"},
     {0xA000000C, "VistaAndAboveIDListDataBlock"},
 };
 

@@ -69,7 +69,8 @@ void walk_utf16_runs(ByteView file, const RunSink& on_run) {
 void list_ascii_runs(ByteView file) {
   out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
   HeapBlock<char> work(kWorkSize);
-  walk_ascii_runs(file, [&](uint64_t at, uint64_t length) { print_ascii_run(file, at, length, work.get(), work.size()); });
+  walk_ascii_runs(file,
+                  [&](uint64_t at, uint64_t length) { print_ascii_run(file, at, length, work.get(), work.size()); });
 }
 
 void list_utf16_runs(ByteView file) {

@@ -294,8 +294,7 @@ int m2ts_walk(ByteView file, M2tsFileFacts& f) {
         f.padding_to_end_bytes = rest;
         break;
       }
-      if (printing && gpWork->verbosity >= kPaddingVerbosity)
-        out_message("padding only - all 0xFF for 184 bytes.\r\n");
+      if (printing && gpWork->verbosity >= kPaddingVerbosity) out_message("padding only - all 0xFF for 184 bytes.\r\n");
       ++f.pads;
     } else if (!s.packet.payload.present && printing) {
       body_lines(file, body_at, place);

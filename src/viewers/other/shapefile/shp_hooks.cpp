@@ -8,8 +8,8 @@
 #include "kit/run_inputs.h"
 #include "kit/text_scan.h"
 #include "kit/work.h"
-#include "viewers/other/shapefile/shp_index.h"
 #include "viewers/other/shapefile/shapefile.h"
+#include "viewers/other/shapefile/shp_index.h"
 #include "viewers/other/shapefile/shp_run.h"
 
 namespace {

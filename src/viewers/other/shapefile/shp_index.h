@@ -27,7 +27,7 @@ struct ShxRecord {
   uint64_t offset = 0;
   uint32_t Offset = 0;
   uint32_t ContentLength = 0;
-  uint64_t record_at() const { return uint64_t{Offset} * 2; }          // bytes from the start of the .shp
+  uint64_t record_at() const { return uint64_t{Offset} * 2; }             // bytes from the start of the .shp
   uint64_t content_bytes() const { return uint64_t{ContentLength} * 2; }  // after the record header
 };
 // The index record at `at` of the .shx (its 8 bytes there).

@@ -63,15 +63,12 @@ Axes axes_of(int type) {
     case SHPT_ARCZ:
     case SHPT_POLYGONZ:
     case SHPT_MULTIPOINTZ:
-    case SHPT_MULTIPATCH:
-      return Axes::XYZM;
+    case SHPT_MULTIPATCH: return Axes::XYZM;
     case SHPT_POINTM:
     case SHPT_ARCM:
     case SHPT_POLYGONM:
-    case SHPT_MULTIPOINTM:
-      return Axes::XYM;
-    default:
-      return Axes::XY;
+    case SHPT_MULTIPOINTM: return Axes::XYM;
+    default: return Axes::XY;
   }
 }
 constexpr const char* kAxesNames[] = {"xy", "xym", "xyzm"};
