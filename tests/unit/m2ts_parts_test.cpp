@@ -16,6 +16,7 @@
 #include "harness.h"
 #include "kit/work.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/other/m2ts/m2ts_decode.h"
 
 namespace {
 

@@ -56,6 +56,7 @@ struct TsPayload {
 // lies. `pcr` is set when the packet shows its program clock reference: no
 // transport error, an adaptation field and a payload, a field length of 7
 // to 183 and PCR_flag.
+// (Decoded by decode_transport_packet, m2ts_decode.h.)
 struct TransportPacket {
   uint64_t offset = 0;
   TransportPacketHeader header;
@@ -63,16 +64,15 @@ struct TransportPacket {
   TsPayload payload;
   bool pcr = false;
 };
-TransportPacket decode_transport_packet(ByteView ts, uint64_t offset);
 
 // A 192-byte source packet: the arrival header (TP_extra_header, shown as
 // its four bytes), then the transport packet.
+// (Decoded by decode_source_packet, m2ts_decode.h.)
 struct SourcePacket {
   uint64_t offset = 0;
   uint8_t TP_extra_header[4] = {};
   TransportPacket packet;
 };
-SourcePacket decode_source_packet(ByteView sp, uint64_t offset);
 
 // " pcr=%llu ext=%u ", the program clock reference of a packet that shows it.
 void print_pcr(const AdaptationField& a);

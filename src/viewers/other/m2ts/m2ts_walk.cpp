@@ -13,6 +13,7 @@
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/work.h"
+#include "viewers/other/m2ts/m2ts_decode.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 namespace {
