@@ -55,21 +55,17 @@ void parts(JsonOut& j, const SHPObject& s) {
 }
 
 // The measures a shape type stores beside x and y: z and m for the Z types
-// and the multipatch, m for the M types, none for the plain ones.
+// and the multipatch, m for the M types, none for the plain ones (by the
+// published shape type codes).
 enum class Axes { XY, XYM, XYZM };
+constexpr int kZTypes[] = {11, 13, 15, 18, 31};  // PointZ, PolyLineZ, PolygonZ, MultiPointZ, MultiPatch
+constexpr int kMTypes[] = {21, 23, 25, 28};      // PointM, PolyLineM, PolygonM, MultiPointM
 Axes axes_of(int type) {
-  switch (type) {
-    case SHPT_POINTZ:
-    case SHPT_ARCZ:
-    case SHPT_POLYGONZ:
-    case SHPT_MULTIPOINTZ:
-    case SHPT_MULTIPATCH: return Axes::XYZM;
-    case SHPT_POINTM:
-    case SHPT_ARCM:
-    case SHPT_POLYGONM:
-    case SHPT_MULTIPOINTM: return Axes::XYM;
-    default: return Axes::XY;
-  }
+  for (int t : kZTypes)
+    if (t == type) return Axes::XYZM;
+  for (int t : kMTypes)
+    if (t == type) return Axes::XYM;
+  return Axes::XY;
 }
 constexpr const char* kAxesNames[] = {"xy", "xym", "xyzm"};
 
