@@ -115,7 +115,12 @@ void check_json_lines(const std::string& text) {
     if (!doc.IsObject()) json_fault("not an object", line);
     for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
       if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
-    if (line.find("\"INTERNAL: the JSON account") != std::string::npos) json_fault("writes out of order", line);
+    const rapidjson::Value& diagnostics = doc["diagnostics"];
+    if (!diagnostics.IsArray()) json_fault("diagnostics that are no array", line);
+    for (const rapidjson::Value& d : diagnostics.GetArray())
+      if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
+          std::strncmp(d["message"].GetString(), "INTERNAL:", 9) == 0)
+        json_fault("writes out of order", line);
   }
 }
 
