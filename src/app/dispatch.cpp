@@ -60,6 +60,7 @@ constexpr ViewerRow kViewerRows[] = {
     {.family = "shapefile",
      .flag = &WorkRec::gbShapefile,
      .view_named = shp_view,
+     .reset = shp_reset,
      .companions = shp_pair_names,
      .plain = {"shp", SwitchForm::Prefix},
      .switches = "-shp"},
