@@ -53,7 +53,7 @@ class JsonStream {
   void Flush();  // hands what is held to its target
 
  private:
-  static constexpr size_t kPiece = 64 * 1024;
+  static constexpr size_t kPiece = size_t{64} * 1024;
   std::string* text_;
   size_t used_ = 0;
   char piece_[kPiece];
