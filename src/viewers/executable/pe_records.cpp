@@ -4,9 +4,10 @@
 
 #include <cstring>
 
+
 IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_FILE_HEADER>(walk, [](ByteReader& r, IMAGE_FILE_HEADER& h) {
+  return placed(off, read_record<IMAGE_FILE_HEADER>(walk, [](ByteReader& r, IMAGE_FILE_HEADER& h) {
     h.Machine = r.le16();
     h.NumberOfSections = r.le16();
     h.TimeDateStamp = r.le32();
@@ -14,7 +15,7 @@ IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
     h.NumberOfSymbols = r.le32();
     h.SizeOfOptionalHeader = r.le16();
     h.Characteristics = r.le16();
-  });
+  }));
 }
 
 namespace {
@@ -58,6 +59,7 @@ constexpr uint64_t kPe32PlusFixed = 112;  // IMAGE_OPTIONAL_HEADER64 up to DataD
 
 IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
   IMAGE_OPTIONAL_HEADER h;
+  h.offset = off;
   h.Magic = le16(file, off);
   h.pe32plus = h.Magic == kOptionalMagicPe32Plus;
   uint64_t fixed = h.pe32plus ? kPe32PlusFixed : kPe32Fixed;
@@ -87,27 +89,29 @@ IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
 
 IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh, uint32_t index) {
   if (!oh.inside) return IMAGE_DATA_DIRECTORY();
-  ByteReader walk(file, oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index);
-  return read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
+  const uint64_t off = oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index;
+  ByteReader walk(file, off);
+  return placed(off, read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
     d.VirtualAddress = r.le32();
     d.Size = r.le32();
-  });
+  }));
 }
 
 IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_ROM_OPTIONAL_HEADER>(walk, [](ByteReader& r, IMAGE_ROM_OPTIONAL_HEADER& h) {
+  return placed(off, read_record<IMAGE_ROM_OPTIONAL_HEADER>(walk, [](ByteReader& r, IMAGE_ROM_OPTIONAL_HEADER& h) {
     read_standard_fields(r, h);
     h.BaseOfData = r.le32();
     h.BaseOfBss = r.le32();
     h.GprMask = r.le32();
     for (uint32_t& mask : h.CprMask) mask = r.le32();
     h.GpValue = r.le32();
-  });
+  }));
 }
 
 IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
-  return read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
+  const uint64_t off = walk.offset();
+  return placed(off, read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
     const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
     if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
     h.Misc = r.le32();
@@ -119,7 +123,7 @@ IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
     h.NumberOfRelocations = r.le16();
     h.NumberOfLinenumbers = r.le16();
     h.Characteristics = r.le32();
-  });
+  }));
 }
 
 IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
@@ -129,7 +133,7 @@ IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
 
 IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_SEPARATE_DEBUG_HEADER>(walk, [](ByteReader& r, IMAGE_SEPARATE_DEBUG_HEADER& h) {
+  return placed(off, read_record<IMAGE_SEPARATE_DEBUG_HEADER>(walk, [](ByteReader& r, IMAGE_SEPARATE_DEBUG_HEADER& h) {
     h.Signature = r.le16();
     h.Flags = r.le16();
     h.Machine = r.le16();
@@ -142,5 +146,5 @@ IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off) {
     h.ExportedNamesSize = r.le32();
     h.DebugDirectorySize = r.le32();
     h.SectionAlignment = r.le32();
-  });
+  }));
 }

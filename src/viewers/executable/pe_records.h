@@ -24,6 +24,13 @@ Record read_record(ByteReader& walk, Fill&& fill) {
   return rec;
 }
 
+// The record with the file offset where it was read.
+template <typename Record>
+Record placed(uint64_t off, Record rec) {
+  rec.offset = off;
+  return rec;
+}
+
 // IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
 constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
 constexpr uint64_t kDosLfanew = 0x3C;          // offset of the NT headers
@@ -35,6 +42,7 @@ constexpr uint16_t kMachineAlpha = 0x0184;
 struct IMAGE_FILE_HEADER {
   static constexpr uint64_t kSize = 20;
   bool inside = false;
+  uint64_t offset = 0;  // where the record lies in the file
   uint16_t Machine = 0, NumberOfSections = 0;
   uint32_t TimeDateStamp = 0, PointerToSymbolTable = 0, NumberOfSymbols = 0;
   uint16_t SizeOfOptionalHeader = 0, Characteristics = 0;
@@ -60,6 +68,7 @@ constexpr uint32_t IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13;
 struct IMAGE_DATA_DIRECTORY {
   static constexpr uint64_t kSize = 8;
   bool inside = false;
+  uint64_t offset = 0;
   uint32_t VirtualAddress = 0, Size = 0;
 };
 
@@ -76,6 +85,7 @@ constexpr uint16_t kOptionalMagicPe32Plus = 0x20B;
 struct IMAGE_OPTIONAL_HEADER {
   bool inside = false;  // the fixed part, up to the data directory, is in the file
   bool pe32plus = false;
+  uint64_t offset = 0;
   uint16_t Magic = 0;
   uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
   uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
@@ -100,6 +110,7 @@ IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_H
 struct IMAGE_ROM_OPTIONAL_HEADER {
   static constexpr uint64_t kSize = 56;
   bool inside = false;
+  uint64_t offset = 0;
   uint16_t Magic = 0;
   uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
   uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
@@ -111,6 +122,7 @@ IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off);
 struct IMAGE_SECTION_HEADER {
   static constexpr uint64_t kSize = 40;
   bool inside = false;
+  uint64_t offset = 0;
   char Name[9] = {};  // the 8 bytes of the name and a terminator
   uint32_t Misc = 0, VirtualAddress = 0, SizeOfRawData = 0, PointerToRawData = 0;
   uint32_t PointerToRelocations = 0, PointerToLinenumbers = 0;
@@ -125,6 +137,7 @@ IMAGE_SECTION_HEADER read_section_header(ByteReader& walk);
 struct IMAGE_SEPARATE_DEBUG_HEADER {
   static constexpr uint64_t kSize = 48;
   bool inside = false;
+  uint64_t offset = 0;
   uint16_t Signature = 0, Flags = 0, Machine = 0, Characteristics = 0;
   uint32_t TimeDateStamp = 0, CheckSum = 0, ImageBase = 0, SizeOfImage = 0;
   uint32_t NumberOfSections = 0, ExportedNamesSize = 0, DebugDirectorySize = 0;
