@@ -1,4 +1,5 @@
-// The image dump's state of the run.
+// The image dump's state of the run: the family's one object of static
+// storage, made on first use.
 #include "viewers/executable/image_run.h"
 
 ImageRun& image_run() {
