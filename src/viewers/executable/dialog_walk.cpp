@@ -4,23 +4,21 @@
 // template is read only as far as its data entry's Size; a field that runs
 // past it ends that template, `cut` set, with what was read before.
 #include "viewers/executable/resources.h"
-#include "viewers/executable/utf16_text.h"
 
 namespace {
 
 constexpr uint32_t kDsSetFont = 0x40;
 constexpr uint16_t kOrdinalMark = 0xFFFF;
 
-// The low bytes and the UTF-8 form of a text field's units.
+// The units of a text field and their low bytes.
 void decode_units(ByteView units, DialogField& f) {
+  f.units = units;
   uint64_t count = units.size / 2;
   f.low.reserve(count);
   for (uint64_t i = 0; i < count; ++i) {
     char c = static_cast<char>(le16(units, 2 * i) & 0xFF);
     f.low.push_back(c == '\0' ? '.' : c);  // a NUL would end the text early
   }
-  f.text.resize(3 * count + 1);  // at most three bytes for every unit
-  f.text.resize(utf16_to_text(units, count, f.text.data(), f.text.size()));
 }
 
 // The rest of a NUL-terminated text whose first unit `first` the reader has

@@ -6,7 +6,6 @@
 
 #include "kit/output.h"
 #include "viewers/executable/resources.h"
-#include "viewers/executable/utf16_text.h"
 
 namespace {
 
@@ -30,10 +29,9 @@ bool walk_string_block(ByteView block, uint64_t at, uint32_t first_id, ResourceS
       return false;
     }
     if (s.Length == 0) continue;
+    s.units = units;
     for (uint64_t k = 0; k < s.Length && k < kShownChars; ++k)
       s.low.push_back(static_cast<char>(le16(units, 2 * k) & 0xFF));
-    s.text.resize(3ull * s.Length + 1);  // at most three bytes for every unit
-    s.text.resize(utf16_to_text(units, s.Length, s.text.data(), s.text.size()));
     sink.string(s);
   }
   return true;

@@ -121,6 +121,7 @@ ResourceName decode_resource_name(uint32_t name, ByteView rsrc) {
     return n;
   }
   n.good = true;
+  n.units = rsrc.sub(at + 2, 2ull * length);
   n.text.resize(3ull * length + 1);  // at most three bytes for every unit
   n.text.resize(utf16_to_text(rsrc.sub(at + 2, 2ull * length), length, n.text.data(), n.text.size()));
   return n;

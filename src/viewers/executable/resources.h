@@ -92,6 +92,7 @@ struct ResourceName {
   bool named = false;
   bool good = false;  // a name string that lies in the tree
   std::string text;   // the whole name string, or the bad-offset text
+  ByteView units;     // the name string's UTF-16 units
 };
 ResourceName decode_resource_name(uint32_t name, ByteView rsrc);
 // The name text as a buffer of `size` bytes holds it: cut at a whole
@@ -143,7 +144,7 @@ struct ResourceString {
   uint32_t ID = 0;
   uint16_t Length = 0;  // in UTF-16 units
   std::string low;      // the low byte of each of the first 64 units
-  std::string text;     // the whole string in UTF-8
+  ByteView units;       // the whole string's UTF-16 units
 };
 
 class ResourceStringSink : public WalkWarnings {
@@ -159,8 +160,8 @@ void walk_string_tables(const ResourceTree& tree, ResourceStringSink& sink);
 struct DialogField {
   enum Kind { kNone, kOrdinal, kText, kBad } kind = kBad;
   uint16_t ordinal = 0;
-  std::string low;   // the low byte of every unit, a NUL shown as '.'
-  std::string text;  // the text in UTF-8
+  std::string low;  // the low byte of every unit, a NUL shown as '.'
+  ByteView units;   // the text's UTF-16 units, without the terminator
 };
 
 // DLGITEMTEMPLATE and the variable fields behind it. A control cut by the
