@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kStringsPerBlock = 16;
-constexpr uint64_t kShownChars = 64;
+constexpr uint64_t kShownChars = ResourceString::kShown;
 
 // One block at file offset `at`; false when a string runs past the end of
 // the block's data.
@@ -30,19 +30,21 @@ bool walk_string_block(ByteView block, uint64_t at, uint32_t first_id, ResourceS
     }
     if (s.Length == 0) continue;
     s.units = units;
-    for (uint64_t k = 0; k < s.Length && k < kShownChars; ++k)
-      s.low.push_back(static_cast<char>(le16(units, 2 * k) & 0xFF));
+    // The units are all there (the reader took 2 * Length bytes), and the low
+    // byte of a little-endian unit is its first.
+    s.low_count = s.Length < kShownChars ? s.Length : kShownChars;
+    for (size_t k = 0; k < s.low_count; ++k) s.low[k] = static_cast<char>(units.ptr[2 * k]);
     sink.string(s);
   }
   return true;
 }
 
 // Control characters as their escapes, other unprintable bytes as '.'.
-void print_string_chars(const std::string& low) {
+void print_string_chars(const ResourceString& s) {
   char line[kShownChars * 2 + 1];
   size_t n = 0;
-  for (char ch : low) {
-    auto c = static_cast<unsigned char>(ch);
+  for (size_t i = 0; i < s.low_count; ++i) {
+    auto c = static_cast<unsigned char>(s.low[i]);
     if (c == '\t' || c == '\n' || c == '\r') {
       line[n++] = '\\';
       line[n++] = c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
@@ -59,7 +61,7 @@ class StringPrinter : public ResourceStringSink {
   void warning(uint64_t /*offset*/, const char* text) override { out_message("%s\n", text); }
   void string(const ResourceString& s) override {
     out_message("%-5u: ", s.ID);
-    print_string_chars(s.low);
+    print_string_chars(s);
     out_text("\n");
   }
 };

@@ -143,8 +143,10 @@ struct ResourceString {
   uint64_t offset = 0;  // of its length word in the file
   uint32_t ID = 0;
   uint16_t Length = 0;  // in UTF-16 units
-  std::string low;      // the low byte of each of the first 64 units
-  ByteView units;       // the whole string's UTF-16 units
+  static constexpr size_t kShown = 64;
+  char low[kShown] = {};  // the low byte of each of the first 64 units
+  size_t low_count = 0;
+  ByteView units;  // the whole string's UTF-16 units
 };
 
 class ResourceStringSink : public WalkWarnings {
