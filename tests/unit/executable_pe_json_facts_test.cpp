@@ -51,8 +51,8 @@ Tables json_tables(const rapidjson::Document& d) {
     for (const rapidjson::Value& e : d["exports"]["entries"].GetArray()) {
       // readobj names one name per ordinal: the first
       const std::string first = e["names"].Empty() ? "" : text(e["names"][0]);
-      t.exports.push_back(std::to_string(e["Ordinal"].GetUint()) + " " + std::to_string(e["AddressOfFunction"].GetUint()) +
-                          " " + first);
+      t.exports.push_back(std::to_string(e["Ordinal"].GetUint()) + " " +
+                          std::to_string(e["AddressOfFunction"].GetUint()) + " " + first);
     }
   if (d.HasMember("base_relocations"))
     for (const rapidjson::Value& b : d["base_relocations"].GetArray())

@@ -96,7 +96,8 @@ TEST(PeJsonEscaping, ExportAndResourceNamesKeepTheDocumentsShape) {
   // A resource name and a string of a string table (UTF-16, counted): a
   // breakout, NUL and ESC inside, a lone surrogate and U+00FF.
   hostile = patched(hostile, utf16("ZINTHDATA"), utf16(kBreakout) + utf16_units({0x0000, 0x001B}));
-  hostile = patched(hostile, utf16("First string"), utf16(kBreakout) + utf16_units({0x0000, 0x001B, 0xD800, 0x00FF, 'z'}));
+  hostile =
+      patched(hostile, utf16("First string"), utf16(kBreakout) + utf16_units({0x0000, 0x001B, 0xD800, 0x00FF, 'z'}));
   TempDir tmp;
   write_file(tmp.file("hostile.dll"), hostile);
 

@@ -11,15 +11,15 @@ namespace {
 IMAGE_DEBUG_DIRECTORY read_debug_entry(ByteReader& walk) {
   const uint64_t off = walk.offset();
   return placed(off, read_record<IMAGE_DEBUG_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DEBUG_DIRECTORY& d) {
-    d.Characteristics = r.le32();
-    d.TimeDateStamp = r.le32();
-    d.MajorVersion = r.le16();
-    d.MinorVersion = r.le16();
-    d.Type = r.le32();
-    d.SizeOfData = r.le32();
-    d.AddressOfRawData = r.le32();
-    d.PointerToRawData = r.le32();
-  }));
+                  d.Characteristics = r.le32();
+                  d.TimeDateStamp = r.le32();
+                  d.MajorVersion = r.le16();
+                  d.MinorVersion = r.le16();
+                  d.Type = r.le32();
+                  d.SizeOfData = r.le32();
+                  d.AddressOfRawData = r.le32();
+                  d.PointerToRawData = r.le32();
+                }));
 }
 
 constexpr uint32_t kDebugTypeCoff = 1;
@@ -56,9 +56,8 @@ class DebugEntryPrinter : public DebugEntrySink {
   }
   void entry(const IMAGE_DEBUG_DIRECTORY& d) override {
     if (!image_options().gbDumpDebugDir) return;
-    out_message("  %-15s %08X %08X %08X %08X %08X %u.%02u\n", debug_type_name(d.Type), d.SizeOfData,
-                d.AddressOfRawData, d.PointerToRawData, d.Characteristics, d.TimeDateStamp, d.MajorVersion,
-                d.MinorVersion);
+    out_message("  %-15s %08X %08X %08X %08X %08X %u.%02u\n", debug_type_name(d.Type), d.SizeOfData, d.AddressOfRawData,
+                d.PointerToRawData, d.Characteristics, d.TimeDateStamp, d.MajorVersion, d.MinorVersion);
   }
   void table_end(uint64_t count, uint64_t fit) override {
     if (!image_options().gbDumpDebugDir) return;

@@ -13,24 +13,24 @@
 IMAGE_COFF_SYMBOLS_HEADER decode_coff_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_COFF_SYMBOLS_HEADER>(walk, [](ByteReader& r, IMAGE_COFF_SYMBOLS_HEADER& h) {
-    h.NumberOfSymbols = r.le32();
-    h.LvaToFirstSymbol = r.le32();
-    h.NumberOfLinenumbers = r.le32();
-    h.LvaToFirstLinenumber = r.le32();
-    h.RvaToFirstByteOfCode = r.le32();
-    h.RvaToLastByteOfCode = r.le32();
-    h.RvaToFirstByteOfData = r.le32();
-    h.RvaToLastByteOfData = r.le32();
-  }));
+                  h.NumberOfSymbols = r.le32();
+                  h.LvaToFirstSymbol = r.le32();
+                  h.NumberOfLinenumbers = r.le32();
+                  h.LvaToFirstLinenumber = r.le32();
+                  h.RvaToFirstByteOfCode = r.le32();
+                  h.RvaToLastByteOfCode = r.le32();
+                  h.RvaToFirstByteOfData = r.le32();
+                  h.RvaToLastByteOfData = r.le32();
+                }));
 }
 
 IMAGE_DEBUG_MISC decode_debug_misc(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   IMAGE_DEBUG_MISC m = placed(off, read_record<IMAGE_DEBUG_MISC>(walk, [](ByteReader& r, IMAGE_DEBUG_MISC& d) {
-    d.DataType = r.le32();
-    d.Length = r.le32();
-    d.Unicode = r.u8();
-  }));
+                                d.DataType = r.le32();
+                                d.Length = r.le32();
+                                d.Unicode = r.u8();
+                              }));
   if (!m.inside) return m;
   // The name ends at its NUL, and never runs past the record's own length.
   ByteView data = m.Length > IMAGE_DEBUG_MISC::kSize ? record_bytes(file, off, m.Length).from(IMAGE_DEBUG_MISC::kSize)
@@ -55,7 +55,7 @@ CodeViewRecord decode_codeview(ByteView file, uint64_t off) {
   if (r.failed()) return c;
   c.inside = true;
   c.CvSignature = le32(signature, 0);
-  for (int i = 0; i < 4; ++i) c.signature_text[i] = static_cast<char>(signature.ptr[i]);
+  for (int i = 0; i < 4; ++i) c.signature_text[i] = static_cast<char>((c.CvSignature >> (8 * i)) & 0xFF);
   c.nb10 = c.CvSignature == kCodeViewNb10;
   if (!c.nb10) return c;
   c.Offset = r.le32();

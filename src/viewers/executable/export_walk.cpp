@@ -10,18 +10,18 @@ namespace {
 IMAGE_EXPORT_DIRECTORY decode_export_directory(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_EXPORT_DIRECTORY>(walk, [](ByteReader& r, IMAGE_EXPORT_DIRECTORY& d) {
-    d.Characteristics = r.le32();
-    d.TimeDateStamp = r.le32();
-    d.MajorVersion = r.le16();
-    d.MinorVersion = r.le16();
-    d.Name = r.le32();
-    d.Base = r.le32();
-    d.NumberOfFunctions = r.le32();
-    d.NumberOfNames = r.le32();
-    d.AddressOfFunctions = r.le32();
-    d.AddressOfNames = r.le32();
-    d.AddressOfNameOrdinals = r.le32();
-  }));
+                  d.Characteristics = r.le32();
+                  d.TimeDateStamp = r.le32();
+                  d.MajorVersion = r.le16();
+                  d.MinorVersion = r.le16();
+                  d.Name = r.le32();
+                  d.Base = r.le32();
+                  d.NumberOfFunctions = r.le32();
+                  d.NumberOfNames = r.le32();
+                  d.AddressOfFunctions = r.le32();
+                  d.AddressOfNames = r.le32();
+                  d.AddressOfNameOrdinals = r.le32();
+                }));
 }
 
 // Every RVA of the table is placed through the section that holds it: the

@@ -8,12 +8,12 @@ namespace {
 IMAGE_IMPORT_DESCRIPTOR read_import_descriptor(ByteReader& walk) {
   const uint64_t off = walk.offset();
   return placed(off, read_record<IMAGE_IMPORT_DESCRIPTOR>(walk, [](ByteReader& r, IMAGE_IMPORT_DESCRIPTOR& d) {
-    d.OriginalFirstThunk = r.le32();
-    d.TimeDateStamp = r.le32();
-    d.ForwarderChain = r.le32();
-    d.Name = r.le32();
-    d.FirstThunk = r.le32();
-  }));
+                  d.OriginalFirstThunk = r.le32();
+                  d.TimeDateStamp = r.le32();
+                  d.ForwarderChain = r.le32();
+                  d.Name = r.le32();
+                  d.FirstThunk = r.le32();
+                }));
 }
 
 // Lookup and IAT entries: 32 bits in PE32, 64 bits in PE32+, the ordinal

@@ -4,18 +4,17 @@
 
 #include <cstring>
 
-
 IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_FILE_HEADER>(walk, [](ByteReader& r, IMAGE_FILE_HEADER& h) {
-    h.Machine = r.le16();
-    h.NumberOfSections = r.le16();
-    h.TimeDateStamp = r.le32();
-    h.PointerToSymbolTable = r.le32();
-    h.NumberOfSymbols = r.le32();
-    h.SizeOfOptionalHeader = r.le16();
-    h.Characteristics = r.le16();
-  }));
+                  h.Machine = r.le16();
+                  h.NumberOfSections = r.le16();
+                  h.TimeDateStamp = r.le32();
+                  h.PointerToSymbolTable = r.le32();
+                  h.NumberOfSymbols = r.le32();
+                  h.SizeOfOptionalHeader = r.le16();
+                  h.Characteristics = r.le16();
+                }));
 }
 
 namespace {
@@ -92,38 +91,38 @@ IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_H
   const uint64_t off = oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index;
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
-    d.VirtualAddress = r.le32();
-    d.Size = r.le32();
-  }));
+                  d.VirtualAddress = r.le32();
+                  d.Size = r.le32();
+                }));
 }
 
 IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_ROM_OPTIONAL_HEADER>(walk, [](ByteReader& r, IMAGE_ROM_OPTIONAL_HEADER& h) {
-    read_standard_fields(r, h);
-    h.BaseOfData = r.le32();
-    h.BaseOfBss = r.le32();
-    h.GprMask = r.le32();
-    for (uint32_t& mask : h.CprMask) mask = r.le32();
-    h.GpValue = r.le32();
-  }));
+                  read_standard_fields(r, h);
+                  h.BaseOfData = r.le32();
+                  h.BaseOfBss = r.le32();
+                  h.GprMask = r.le32();
+                  for (uint32_t& mask : h.CprMask) mask = r.le32();
+                  h.GpValue = r.le32();
+                }));
 }
 
 IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
   const uint64_t off = walk.offset();
   return placed(off, read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
-    const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
-    if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
-    h.Misc = r.le32();
-    h.VirtualAddress = r.le32();
-    h.SizeOfRawData = r.le32();
-    h.PointerToRawData = r.le32();
-    h.PointerToRelocations = r.le32();
-    h.PointerToLinenumbers = r.le32();
-    h.NumberOfRelocations = r.le16();
-    h.NumberOfLinenumbers = r.le16();
-    h.Characteristics = r.le32();
-  }));
+                  const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
+                  if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
+                  h.Misc = r.le32();
+                  h.VirtualAddress = r.le32();
+                  h.SizeOfRawData = r.le32();
+                  h.PointerToRawData = r.le32();
+                  h.PointerToRelocations = r.le32();
+                  h.PointerToLinenumbers = r.le32();
+                  h.NumberOfRelocations = r.le16();
+                  h.NumberOfLinenumbers = r.le16();
+                  h.Characteristics = r.le32();
+                }));
 }
 
 IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
@@ -134,17 +133,17 @@ IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
 IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
   return placed(off, read_record<IMAGE_SEPARATE_DEBUG_HEADER>(walk, [](ByteReader& r, IMAGE_SEPARATE_DEBUG_HEADER& h) {
-    h.Signature = r.le16();
-    h.Flags = r.le16();
-    h.Machine = r.le16();
-    h.Characteristics = r.le16();
-    h.TimeDateStamp = r.le32();
-    h.CheckSum = r.le32();
-    h.ImageBase = r.le32();
-    h.SizeOfImage = r.le32();
-    h.NumberOfSections = r.le32();
-    h.ExportedNamesSize = r.le32();
-    h.DebugDirectorySize = r.le32();
-    h.SectionAlignment = r.le32();
-  }));
+                  h.Signature = r.le16();
+                  h.Flags = r.le16();
+                  h.Machine = r.le16();
+                  h.Characteristics = r.le16();
+                  h.TimeDateStamp = r.le32();
+                  h.CheckSum = r.le32();
+                  h.ImageBase = r.le32();
+                  h.SizeOfImage = r.le32();
+                  h.NumberOfSections = r.le32();
+                  h.ExportedNamesSize = r.le32();
+                  h.DebugDirectorySize = r.le32();
+                  h.SectionAlignment = r.le32();
+                }));
 }

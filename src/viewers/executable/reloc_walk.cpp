@@ -6,9 +6,9 @@ namespace {
 IMAGE_BASE_RELOCATION read_block(ByteReader& walk) {
   const uint64_t off = walk.offset();
   return placed(off, read_record<IMAGE_BASE_RELOCATION>(walk, [](ByteReader& r, IMAGE_BASE_RELOCATION& b) {
-    b.VirtualAddress = r.le32();
-    b.SizeOfBlock = r.le32();
-  }));
+                  b.VirtualAddress = r.le32();
+                  b.SizeOfBlock = r.le32();
+                }));
 }
 
 constexpr uint32_t kRelHighAdj = 4;
@@ -52,8 +52,7 @@ bool walk_base_relocs(const PeHeaders& h, RelocationSink& sink) {
   ByteReader walk(h.file, at);
   while (walk.offset() < end) {
     IMAGE_BASE_RELOCATION b = read_block(walk);
-    if (!b.inside || b.SizeOfBlock == 0 || b.VirtualAddress == 0 || b.SizeOfBlock < IMAGE_BASE_RELOCATION::kSize)
-      break;
+    if (!b.inside || b.SizeOfBlock == 0 || b.VirtualAddress == 0 || b.SizeOfBlock < IMAGE_BASE_RELOCATION::kSize) break;
     sink.block(b);
     bool whole = walk_block_entries(walk, b, sink);
     sink.block_end();

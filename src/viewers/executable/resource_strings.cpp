@@ -28,7 +28,7 @@ bool walk_string_block(ByteView block, uint64_t at, uint32_t first_id, ResourceS
       sink.warning(s.offset, text);
       return false;
     }
-    if (s.Length == 0) continue;
+    if (s.Length == 0 || units.ptr == nullptr) continue;
     s.units = units;
     // The units are all there (the reader took 2 * Length bytes), and the low
     // byte of a little-endian unit is its first.

@@ -14,32 +14,33 @@
 IMAGE_RESOURCE_DIRECTORY decode_resource_directory(ByteView rsrc, uint64_t off, uint64_t root) {
   ByteReader walk(rsrc, off);
   return placed(root + off, read_record<IMAGE_RESOURCE_DIRECTORY>(walk, [](ByteReader& r, IMAGE_RESOURCE_DIRECTORY& d) {
-    d.Characteristics = r.le32();
-    d.TimeDateStamp = r.le32();
-    d.MajorVersion = r.le16();
-    d.MinorVersion = r.le16();
-    d.NumberOfNamedEntries = r.le16();
-    d.NumberOfIdEntries = r.le16();
-  }));
+                  d.Characteristics = r.le32();
+                  d.TimeDateStamp = r.le32();
+                  d.MajorVersion = r.le16();
+                  d.MinorVersion = r.le16();
+                  d.NumberOfNamedEntries = r.le16();
+                  d.NumberOfIdEntries = r.le16();
+                }));
 }
 
 IMAGE_RESOURCE_DIRECTORY_ENTRY decode_resource_entry(ByteView rsrc, uint64_t off, uint64_t root) {
   ByteReader walk(rsrc, off);
-  return placed(root + off, read_record<IMAGE_RESOURCE_DIRECTORY_ENTRY>(
-                                walk, [](ByteReader& r, IMAGE_RESOURCE_DIRECTORY_ENTRY& e) {
-                                  e.Name = r.le32();
-                                  e.OffsetToData = r.le32();
-                                }));
+  return placed(root + off,
+                read_record<IMAGE_RESOURCE_DIRECTORY_ENTRY>(walk, [](ByteReader& r, IMAGE_RESOURCE_DIRECTORY_ENTRY& e) {
+                  e.Name = r.le32();
+                  e.OffsetToData = r.le32();
+                }));
 }
 
 IMAGE_RESOURCE_DATA_ENTRY decode_resource_data_entry(ByteView rsrc, uint64_t off, uint64_t root) {
   ByteReader walk(rsrc, off);
-  return placed(root + off, read_record<IMAGE_RESOURCE_DATA_ENTRY>(walk, [](ByteReader& r, IMAGE_RESOURCE_DATA_ENTRY& d) {
-    d.OffsetToData = r.le32();
-    d.Size = r.le32();
-    d.CodePage = r.le32();
-    d.Reserved = r.le32();
-  }));
+  return placed(root + off,
+                read_record<IMAGE_RESOURCE_DATA_ENTRY>(walk, [](ByteReader& r, IMAGE_RESOURCE_DATA_ENTRY& d) {
+                  d.OffsetToData = r.le32();
+                  d.Size = r.le32();
+                  d.CodePage = r.le32();
+                  d.Reserved = r.le32();
+                }));
 }
 
 bool locate_resource_tree(ResourceTree& tree) {

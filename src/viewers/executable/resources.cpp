@@ -31,8 +31,8 @@ class ResourcePrinter : public ResourceSink {
     }
     indent(dir.depth);
     out_message("ResDir (%.*s) Entries:%02X (Named:%02X, ID:%02X) TimeDate:%08X", static_cast<int>(text.size()),
-                text.data(), d.NumberOfNamedEntries + d.NumberOfIdEntries, d.NumberOfNamedEntries,
-                d.NumberOfIdEntries, d.TimeDateStamp);
+                text.data(), d.NumberOfNamedEntries + d.NumberOfIdEntries, d.NumberOfNamedEntries, d.NumberOfIdEntries,
+                d.TimeDateStamp);
     if (d.MajorVersion != 0 || d.MinorVersion != 0) out_message(" Vers:%u.%02u", d.MajorVersion, d.MinorVersion);
     if (d.Characteristics != 0) out_message(" Char:%08X", d.Characteristics);
     out_text("\n");

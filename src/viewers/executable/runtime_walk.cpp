@@ -13,10 +13,10 @@ namespace {
 RUNTIME_FUNCTION read_function(ByteReader& walk) {
   const uint64_t off = walk.offset();
   return placed(off, read_record<RUNTIME_FUNCTION>(walk, [](ByteReader& r, RUNTIME_FUNCTION& f) {
-    f.BeginAddress = r.le32();
-    f.EndAddress = r.le32();
-    f.UnwindData = r.le32();
-  }));
+                  f.BeginAddress = r.le32();
+                  f.EndAddress = r.le32();
+                  f.UnwindData = r.le32();
+                }));
 }
 
 // The function symbols of the image's table by the RVA they name. A symbol
