@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "app/input.h"
 #include "app/viewers.h"
@@ -32,7 +33,7 @@ struct SinkState {
   char last = 0;
   bool keep = false;
   std::vector<char> text;
-  bool json = false;        // the run writes JSON lines, which end in LF alone
+  bool json = false;      // the run writes JSON lines, which end in LF alone
   std::string json_text;  // what a JSON run wrote, parsed at its end
 } g_sink;
 
@@ -48,7 +49,7 @@ bool g_json_runs = true;
 }
 
 void sink_write(void*, const char* data, size_t len) {
-  if (g_sink.json) {
+  if (g_sink.json || json_mode()) {
     // The counts and the kept text stay those of the text run.
     g_sink.json_text.append(data, len);
     return;
@@ -79,6 +80,24 @@ void start_sink() {
 [[noreturn]] void json_fault(const char* what, const std::string& line) {
   std::fprintf(stderr, "zinth fuzz frame: %s in the JSON line: %.400s\n", what, line.c_str());
   std::abort();
+}
+
+// The distinct JSON lines of the runs, while a test collects them.
+struct JsonCollector {
+  std::vector<std::string>* lines = nullptr;
+  std::unordered_set<std::string> seen;
+} g_collector;
+
+void keep_json_lines(const std::string& text) {
+  if (g_collector.lines == nullptr) return;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (g_collector.seen.insert(line).second) g_collector.lines->push_back(std::move(line));
+  }
 }
 
 // Every line a JSON run writes is one whole JSON object with the envelope's
@@ -116,6 +135,9 @@ int run(void (*body)(void* ctx), void* ctx) {
     g_sink.json_text.clear();
   else
     start_sink();
+  // A run is a text run or a JSON run from its start, whatever the one before
+  // it (or a -json among its own arguments) left.
+  json_set_mode(g_sink.json);
   if (!alloc_work()) {
     gpWork = outer;
     return -1;
@@ -137,9 +159,11 @@ int run(void (*body)(void* ctx), void* ctx) {
   }
   set_exit_hook(nullptr);
   out_set_sink(nullptr);
-  if (g_sink.json) {
-    json_set_mode(false);
+  const bool wrote_json = g_sink.json || json_mode();
+  json_set_mode(false);
+  if (wrote_json) {
     check_json_lines(g_sink.json_text);
+    keep_json_lines(g_sink.json_text);
   } else if (g_sink.last == '\r') {
     line_end_fault("CR without LF at the end");
   }
@@ -151,7 +175,6 @@ namespace {
 
 int run_json(void (*body)(void* ctx), void* ctx) {
   g_sink.json = true;
-  json_set_mode(true);
   const int code = run(body, ctx);
   g_sink.json = false;
   return code;
@@ -164,7 +187,8 @@ int run_both(F&& f) {
   const int code = run_with(f);
   if (!g_json_runs) return code;
   using Body = std::remove_reference_t<F>;
-  const int json_code = run_json([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
+  const int json_code =
+      run_json([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
   if (json_code != code) {
     std::fprintf(stderr, "zinth fuzz frame: the JSON run ended with %d, the text run with %d\n", json_code, code);
     std::abort();
@@ -253,6 +277,11 @@ int run_named(const ViewerRow& viewer, const char* path, int verbosity) {
 }
 
 void json_runs(bool on) { g_json_runs = on; }
+
+void collect_json_lines(std::vector<std::string>* lines) {
+  g_collector.lines = lines;
+  g_collector.seen.clear();
+}
 
 uint64_t output_bytes() { return g_sink.bytes; }
 uint64_t output_lines() { return g_sink.lines; }
