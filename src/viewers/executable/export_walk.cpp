@@ -36,10 +36,7 @@ struct ExportView {
     IMAGE_SECTION_HEADER own = image_section_of_rva(rva, h);
     return section_rva_to_offset(h, own.inside ? own : section, rva);
   }
-  FileText text(uint32_t rva) const {
-    FileText t = file_text(file, offset(rva));
-    return t.ptr ? t : bad_rva_text(rva);
-  }
+  FileText text(uint32_t rva) const { return file_text(file, offset(rva)); }
   ExportName name(uint32_t rva) const { return ExportName{rva, file_text(file, offset(rva))}; }
 };
 

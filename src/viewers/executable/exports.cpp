@@ -13,8 +13,9 @@ class ExportPrinter : public ExportSink {
 
   void table(const ExportTable& t) override {
     const IMAGE_EXPORT_DIRECTORY& d = t.directory;
+    FileText name = t.name.ptr ? t.name : bad_rva_text(d.Name);
     out_text("exports table:\n\n");
-    out_message("  Name:            %.*s\n", t.name.len, t.name.ptr);
+    out_message("  Name:            %.*s\n", name.len, name.ptr);
     out_message("  Characteristics: %08X\n", d.Characteristics);
     out_message("  TimeDateStamp:   %08X -> %s", d.TimeDateStamp, stamp_text(d.TimeDateStamp));
     out_message("  Version:         %u.%02u\n", d.MajorVersion, d.MinorVersion);
@@ -30,7 +31,10 @@ class ExportPrinter : public ExportSink {
       FileText text = name.text.ptr ? name.text : bad_rva_text(name.rva);
       out_message("  %.*s", text.len, text.ptr);
     }
-    if (e.forwarder) out_message(" (forwarder -> %.*s)", e.forward.len, e.forward.ptr);
+    if (e.forwarder) {
+      FileText to = e.forward.ptr ? e.forward : bad_rva_text(e.rva);
+      out_message(" (forwarder -> %.*s)", to.len, to.ptr);
+    }
     out_text("\n");
   }
 };

@@ -263,5 +263,7 @@ void write_image_json(ImageContext& image, const PeHeaders& h) {
   if (o.gbShowPdata) write_runtime_functions_json(h, symbols.table());
   if (o.gbShowBaseRelocs) write_base_relocs_json(h);
   write_debug_records(h, image.debug);
+  // The symbol table (S) and the COFF line numbers (L) are written by the
+  // serialiser of the COFF symbols, from `symbols`, at this place.
   symbols.release();
 }

@@ -87,7 +87,7 @@ struct IMAGE_EXPORT_DIRECTORY {
 
 struct ExportTable {
   IMAGE_EXPORT_DIRECTORY directory;
-  FileText name;  // of the DLL, or the placeholder
+  FileText name;  // of the DLL; ptr null when Name leads nowhere
 };
 
 // One function of the address table with a nonzero RVA, every name that the
@@ -103,7 +103,7 @@ struct ExportEntry {
   uint32_t Ordinal = 0;  // its index plus Base
   std::vector<ExportName> names;
   bool forwarder = false;
-  FileText forward;
+  FileText forward;  // ptr null when the RVA leads nowhere in the file
 };
 
 class ExportSink : public WalkWarnings {

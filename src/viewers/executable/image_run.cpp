@@ -3,6 +3,6 @@
 #include "viewers/executable/image_run.h"
 
 ImageRun& image_run() {
-  static ImageRun run;
-  return run;
+  static ImageRun g_run;
+  return g_run;
 }
