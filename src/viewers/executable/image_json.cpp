@@ -15,6 +15,14 @@
 
 namespace {
 
+template <size_t N>
+void write_words(const char* name, const uint16_t (&words)[N]) {
+  json().key(name);
+  json().begin_array();
+  for (uint16_t w : words) json().value(w);
+  json().end_array();
+}
+
 void write_file_header(const IMAGE_FILE_HEADER& fh) {
   JsonOut& j = json();
   j.key("file_header");
@@ -222,18 +230,38 @@ void write_debug_records(const PeHeaders& h, const DebugRecords& records) {
 }  // namespace
 
 void write_dos_json(ByteView file, uint64_t nt) {
+  const IMAGE_DOS_HEADER d = decode_dos_header(file);
   JsonOut& j = json();
   j.key("dos_header");
   j.begin_object();
-  j.field("offset", uint64_t{0});
-  j.field("e_magic", le16(file, 0));
-  if (file.has(kDosLfanew, 4)) j.field("e_lfanew", le32(file, kDosLfanew));
+  j.field("offset", d.offset);
+  j.field("e_magic", d.e_magic);
+  if (d.inside) {
+    j.field("e_cblp", d.e_cblp);
+    j.field("e_cp", d.e_cp);
+    j.field("e_crlc", d.e_crlc);
+    j.field("e_cparhdr", d.e_cparhdr);
+    j.field("e_minalloc", d.e_minalloc);
+    j.field("e_maxalloc", d.e_maxalloc);
+    j.field("e_ss", d.e_ss);
+    j.field("e_sp", d.e_sp);
+    j.field("e_csum", d.e_csum);
+    j.field("e_ip", d.e_ip);
+    j.field("e_cs", d.e_cs);
+    j.field("e_lfarlc", d.e_lfarlc);
+    j.field("e_ovno", d.e_ovno);
+    write_words("e_res", d.e_res);
+    j.field("e_oemid", d.e_oemid);
+    j.field("e_oeminfo", d.e_oeminfo);
+    write_words("e_res2", d.e_res2);
+    j.field("e_lfanew", d.e_lfanew);
+  }
   j.end_object();
   if (nt == kNoOffset) return;
   j.key("nt_headers");
   j.begin_object();
   j.field("offset", nt);
-  j.field("Signature", le32(file, nt));
+  j.field("Signature", kNtSignature);  // the recognition found it there
   j.end_object();
 }
 

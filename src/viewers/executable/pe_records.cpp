@@ -3,6 +3,23 @@
 #include "viewers/executable/pe_records.h"
 
 #include <cstring>
+#include <initializer_list>
+
+IMAGE_DOS_HEADER decode_dos_header(ByteView file) {
+  ByteReader walk(file, 0);
+  IMAGE_DOS_HEADER h = read_record<IMAGE_DOS_HEADER>(walk, [](ByteReader& r, IMAGE_DOS_HEADER& d) {
+    for (uint16_t* f : {&d.e_magic, &d.e_cblp, &d.e_cp, &d.e_crlc, &d.e_cparhdr, &d.e_minalloc, &d.e_maxalloc, &d.e_ss,
+                        &d.e_sp, &d.e_csum, &d.e_ip, &d.e_cs, &d.e_lfarlc, &d.e_ovno})
+      *f = r.le16();
+    for (uint16_t& f : d.e_res) f = r.le16();
+    d.e_oemid = r.le16();
+    d.e_oeminfo = r.le16();
+    for (uint16_t& f : d.e_res2) f = r.le16();
+    d.e_lfanew = r.le32();
+  });
+  if (!h.inside) h.e_magic = le16(file, 0);
+  return h;
+}
 
 IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);

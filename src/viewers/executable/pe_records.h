@@ -31,13 +31,26 @@ Record placed(uint64_t off, Record rec) {
   return rec;
 }
 
-// IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
+// IMAGE_DOS_HEADER: the dump uses only the signature and e_lfanew.
 constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
 constexpr uint64_t kDosLfanew = 0x3C;          // offset of the NT headers
 constexpr uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
 constexpr uint16_t kDebugSignature = 0x4944;   // "DI"
 constexpr uint16_t kMachineI386 = 0x014C;
 constexpr uint16_t kMachineAlpha = 0x0184;
+
+struct IMAGE_DOS_HEADER {
+  static constexpr uint64_t kSize = 64;
+  bool inside = false;  // the whole header lies in the file
+  uint64_t offset = 0;
+  uint16_t e_magic = 0, e_cblp = 0, e_cp = 0, e_crlc = 0, e_cparhdr = 0, e_minalloc = 0, e_maxalloc = 0;
+  uint16_t e_ss = 0, e_sp = 0, e_csum = 0, e_ip = 0, e_cs = 0, e_lfarlc = 0, e_ovno = 0;
+  uint16_t e_res[4] = {}, e_oemid = 0, e_oeminfo = 0, e_res2[10] = {};
+  uint32_t e_lfanew = 0;
+};
+// The header at the start of the file; a file too short for it keeps its
+// signature (when it has one) and nothing else.
+IMAGE_DOS_HEADER decode_dos_header(ByteView file);
 
 struct IMAGE_FILE_HEADER {
   static constexpr uint64_t kSize = 20;
