@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,8 +27,78 @@ struct JsonAllocator {
   void* Realloc(void* block, size_t old_size, size_t new_size);
   static void Free(void* block);
 };
-using JsonBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
-using JsonWriter = rapidjson::Writer<JsonBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// Where a document goes as it is written: the output channel, in pieces of
+// kPiece bytes (a document of any size never sits whole in memory), or a
+// text (for tests).
+class JsonStream {
+ public:
+  using Ch = char;
+  explicit JsonStream(std::string* text) : text_(text) {}
+  ~JsonStream() = default;
+  JsonStream(const JsonStream&) = delete;
+  JsonStream& operator=(const JsonStream&) = delete;
+  void Put(char c) {
+    if (used_ == kPiece) Flush();
+    piece_[used_++] = c;
+  }
+  void write(const char* data, size_t n) {
+    if (n > kPiece - used_) {
+      for (size_t i = 0; i < n; ++i) Put(data[i]);
+      return;
+    }
+    std::memcpy(piece_ + used_, data, n);
+    used_ += n;
+  }
+  void Flush();  // hands what is held to its target
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  std::string* text_;
+  size_t used_ = 0;
+  char piece_[kPiece];
+};
+using JsonBaseWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// The library's writer, with one more way to write a key: the program's own
+// keys (field names of published layouts) need no escaping, and a key is
+// written for every field of every record.
+class JsonWriter : public JsonBaseWriter {
+ public:
+  explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
+  void PlainKey(std::string_view key) {
+    if (!plain(key)) {
+      Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+      return;
+    }
+    Prefix(rapidjson::kStringType);
+    put_quoted(key);
+    EndValue(true);
+  }
+  // A text value; true when it was printable ASCII that needs no escape and
+  // went out as it is, false when nothing was written.
+  bool PlainString(std::string_view text) {
+    if (!plain(text)) return false;
+    Prefix(rapidjson::kStringType);
+    put_quoted(text);
+    EndValue(true);
+    return true;
+  }
+
+ private:
+  static bool plain(std::string_view text) {
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+  void put_quoted(std::string_view text) {
+    os_->Put('"');
+    os_->write(text.data(), text.size());
+    os_->Put('"');
+  }
+};
 
 // The largest integer a JSON reader takes exactly as a double; an integer
 // beyond it is written as a decimal string.
@@ -35,6 +106,13 @@ constexpr uint64_t kJsonExactLimit = uint64_t{1} << 53;
 
 class JsonOut {
  public:
+  // A document written into text() (for tests), or, with to_channel, through
+  // the output channel as it goes.
+  explicit JsonOut(bool to_channel = false);
+  ~JsonOut();
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+
   // The viewer took the file: its short format name ("pe", "tar", ...). The
   // first take of a document names it; a later one is ignored.
   void take(const char* format);
@@ -113,9 +191,11 @@ class JsonOut {
   void set_size(uint64_t size);
   void set_viewer(const char* family) { family_ = family; }
   bool is_open() const { return open_; }
-  // The whole document, on one line and LF-ended; the document is closed.
+  // Ends the document, on one line and LF-ended, and closes it; returns the
+  // whole line when the document is written into a text, else "".
   std::string finish();
-  // Drops the document unwritten.
+  // Drops the document unwritten (one already taken is finished: its start
+  // has gone out).
   void discard();
   // True when a call came out of order since the document was opened.
   bool misused() const { return misused_; }
@@ -130,11 +210,14 @@ class JsonOut {
   };
   bool value_allowed();
   void after_value();
-  void misuse() { misused_ = true; }
+  void misuse();
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
+  void start(const char* viewer, const char* format);  // the envelope's head
+  void reset();
 
-  JsonBuffer body_;
-  JsonWriter writer_{body_};
+  std::string text_;
+  JsonStream stream_;
+  JsonWriter writer_;
   std::vector<Level> levels_;
   bool key_pending_ = false;  // the object at the top has a key without its value
   bool open_ = false;
@@ -148,6 +231,10 @@ class JsonOut {
   const char* taken_family_ = nullptr;
   std::vector<Diagnostic> diagnostics_;
 };
+
+// How many calls out of order the documents of this process have dropped
+// (for the fuzz frame, which takes each for a fault).
+uint64_t json_misuses();
 
 // True when the run writes JSON (-json).
 bool json_mode();
