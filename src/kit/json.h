@@ -43,6 +43,7 @@ class JsonStream {
     piece_[used_++] = c;
   }
   void write(const char* data, size_t n) {
+    if (n == 0) return;  // an empty text may have no bytes at all
     if (n > kPiece - used_) {
       for (size_t i = 0; i < n; ++i) Put(data[i]);
       return;

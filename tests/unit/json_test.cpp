@@ -101,6 +101,7 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
        "\"\xEF\xBF\xBD\xEF\xBF\xBD"
        "A\""},                                                               // a cut sequence keeps the letter after it
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // well-formed UTF-8 as it is
+      {std::string(), "\"\""},                                               // empty
   };
   for (const Case& c : cases) {
     JsonOut j;
@@ -114,6 +115,17 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
     ASSERT_TRUE(doc.IsObject());
     EXPECT_EQ(doc.MemberCount(), 6u) << line;  // file, size, viewer, format, name, diagnostics
   }
+}
+
+// A text of no bytes, with no place in memory either (an empty view).
+TEST(JsonDocument, AnEmptyViewIsAnEmptyText) {
+  JsonOut j;
+  j.open("e");
+  j.set_size(0);
+  j.take("x");
+  j.field_text("a", ByteView());
+  j.field_utf16le("b", ByteView());
+  EXPECT_NE(j.finish().find("\"a\":\"\",\"b\":\"\""), std::string::npos);
 }
 
 TEST(JsonDocument, Utf16TextWithLoneSurrogates) {
