@@ -4,7 +4,7 @@
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ViewerRow* row = viewer_family("executable");
-  fuzz::run_viewer(*row, data, size);
+  static const ViewerRow* g_row = viewer_family("executable");
+  fuzz::run_viewer(*g_row, data, size);
   return 0;
 }

@@ -45,7 +45,7 @@ std::vector<uint8_t> index_of(const uint8_t* shp, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ViewerRow* viewer = viewer_family("shapefile");
+  static const ViewerRow* g_viewer = viewer_family("shapefile");
   // A folder of its own for each input: libFuzzer may end the process
   // without running the destructors of statics.
   const fuzz::ScratchFolder folder;
@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> shx = index_of(data, size);
     folder.put("fuzz.shx", shx.data(), shx.size());
   }
-  fuzz::run_named(*viewer, shp.c_str());
+  fuzz::run_named(*g_viewer, shp.c_str());
   return 0;
 }

@@ -93,14 +93,14 @@ TEST_P(PeJsonReadobj, TablesAgree) {
   EXPECT_EQ(got.relocations, want.relocations);
 }
 
-auto case_name = [](const auto& info) {
+const auto kCaseName = [](const auto& info) {
   std::string n = info.param.image;
   for (char& ch : n)
     if (ch == '.') ch = '_';
   return n;
 };
 
-INSTANTIATE_TEST_SUITE_P(Images, PeJsonReadobj, ::testing::ValuesIn(kTableCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Images, PeJsonReadobj, ::testing::ValuesIn(kTableCases), kCaseName);
 
 // objdump -p's names of the optional header's fields that the document holds
 // under the published names (all in hex there).

@@ -136,14 +136,14 @@ std::vector<double> printf_test_values() {
 // The vertex line is the text that printf makes of its format, byte for byte.
 TEST(ShapefileView, TheVertexLineIsThePrintfText) {
   const std::vector<double> values = printf_test_values();
-  static char want[4096], got[4096];
+  static char g_want[4096], g_got[4096];
   for (size_t i = 0; i + 3 < values.size(); ++i) {
     const double x = values[i], y = values[i + 1], z = values[i + 2], m = values[i + 3];
     const char* part = i % 2 ? "Ring" : "";
     const char* marker = i % 3 ? " " : "+";
-    std::snprintf(want, sizeof want, "   %s (%3.5f,%3.5f, %lg, %lg) %s \r\n", marker, x, y, z, m, part);
-    *shp_vertex_line(got, marker, x, y, z, m, part) = '\0';
-    ASSERT_STREQ(got, want) << i;
+    std::snprintf(g_want, sizeof g_want, "   %s (%3.5f,%3.5f, %lg, %lg) %s \r\n", marker, x, y, z, m, part);
+    *shp_vertex_line(g_got, marker, x, y, z, m, part) = '\0';
+    ASSERT_STREQ(g_got, g_want) << i;
   }
 }
 
@@ -151,17 +151,17 @@ TEST(ShapefileView, TheVertexLineIsThePrintfText) {
 TEST(ShapefileView, TheShapeHeadIsThePrintfText) {
   const std::vector<double> values = printf_test_values();
   const int counts[] = {0, 1, -1, 7, 123456789, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
-  static char want[8192], got[8192];
+  static char g_want[8192], g_got[8192];
   for (size_t i = 0; i + 8 < values.size(); ++i) {
     const double* v = &values[i];
     const ShapeHead h{counts[i % 7],       i % 2 ? "PolygonZ" : "Point", counts[(i + 3) % 7],
                       counts[(i + 5) % 7], {v[0], v[1], v[2], v[3]},     {v[4], v[5], v[6], v[7]}};
-    std::snprintf(want, sizeof want,
+    std::snprintf(g_want, sizeof g_want,
                   "\r\nShape:%d (%s)  nVertices=%d, nParts=%d\r\n  Bounds:(%3.5f,%3.5f, %lg, %lg)\r\n"
                   "      to (%3.5f,%3.5f, %lg, %lg)\r\n",
                   h.index, h.type, h.vertices, h.parts, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-    *shp_shape_lines(got, h) = '\0';
-    ASSERT_STREQ(got, want) << i;
+    *shp_shape_lines(g_got, h) = '\0';
+    ASSERT_STREQ(g_got, g_want) << i;
   }
 }
 
