@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/input.h"
 #include "app/viewers.h"
 #include "cmdline/response_file.h"
+#include "kit/json.h"
 #include "kit/output.h"
 
 namespace fuzz {
@@ -30,7 +32,12 @@ struct SinkState {
   char last = 0;
   bool keep = false;
   std::vector<char> text;
+  bool json = false;        // the run writes JSON lines, which end in LF alone
+  std::string json_text;  // what a JSON run wrote, parsed at its end
 } g_sink;
+
+// A JSON run with its text run (on by default; a test may turn it off).
+bool g_json_runs = true;
 
 // Every line leaves as CR LF: a LF without its CR or a CR without its LF is a
 // fault of the output channel or of a viewer that wrote past it.
@@ -41,6 +48,11 @@ struct SinkState {
 }
 
 void sink_write(void*, const char* data, size_t len) {
+  if (g_sink.json) {
+    // The counts and the kept text stay those of the text run.
+    g_sink.json_text.append(data, len);
+    return;
+  }
   for (size_t i = 0; i < len; ++i) {
     char c = data[i];
     if (g_sink.last == '\r' && c != '\n') line_end_fault("CR without LF");
@@ -64,6 +76,33 @@ void start_sink() {
   g_sink.text.clear();
 }
 
+[[noreturn]] void json_fault(const char* what, const std::string& line) {
+  std::fprintf(stderr, "zinth fuzz frame: %s in the JSON line: %.400s\n", what, line.c_str());
+  std::abort();
+}
+
+// Every line a JSON run writes is one whole JSON object with the envelope's
+// members, and no viewer wrote out of order.
+void check_json_lines(const std::string& text) {
+  if (!text.empty() && text.back() != '\n') json_fault("no LF at the end", text);
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = text.find('\n', from);
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
+    rapidjson::Document doc;
+    doc.Parse(line.c_str(), line.size());
+    if (doc.HasParseError()) json_fault(rapidjson::GetParseError_En(doc.GetParseError()), line);
+    if (!doc.IsObject()) json_fault("not an object", line);
+    for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
+      if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
+    if (line.find("\"INTERNAL: the JSON account") != std::string::npos) json_fault("writes out of order", line);
+  }
+}
+
+// Runs one body as a JSON run: the same input, the same switches, with -json.
+int run_json(void (*body)(void* ctx), void* ctx);
+
 }  // namespace
 
 int run(void (*body)(void* ctx), void* ctx) {
@@ -73,7 +112,10 @@ int run(void (*body)(void* ctx), void* ctx) {
   (void)stdin_quiet;
   WorkRec* outer = gpWork;
   gpWork = nullptr;
-  start_sink();
+  if (g_sink.json)
+    g_sink.json_text.clear();
+  else
+    start_sink();
   if (!alloc_work()) {
     gpWork = outer;
     return -1;
@@ -95,10 +137,50 @@ int run(void (*body)(void* ctx), void* ctx) {
   }
   set_exit_hook(nullptr);
   out_set_sink(nullptr);
-  if (g_sink.last == '\r') line_end_fault("CR without LF at the end");
+  if (g_sink.json) {
+    json_set_mode(false);
+    check_json_lines(g_sink.json_text);
+  } else if (g_sink.last == '\r') {
+    line_end_fault("CR without LF at the end");
+  }
   gpWork = outer;
   return code;
 }
+
+namespace {
+
+int run_json(void (*body)(void* ctx), void* ctx) {
+  g_sink.json = true;
+  json_set_mode(true);
+  const int code = run(body, ctx);
+  g_sink.json = false;
+  return code;
+}
+
+// The text run, then (when JSON runs are on) the JSON run of the same body,
+// which must end with the same code. Returns the text run's code.
+template <typename F>
+int run_both(F&& f) {
+  const int code = run_with(f);
+  if (!g_json_runs) return code;
+  using Body = std::remove_reference_t<F>;
+  const int json_code = run_json([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
+  if (json_code != code) {
+    std::fprintf(stderr, "zinth fuzz frame: the JSON run ended with %d, the text run with %d\n", json_code, code);
+    std::abort();
+  }
+  return code;
+}
+
+// One file through the dispatcher, in a document of its own in a JSON run.
+void dispatch_input(FileView* fv) {
+  json_open_file(fv->pszName);
+  json().set_size(fv->qwSize);
+  dispatch_file(fv);
+  json_close_file();
+}
+
+}  // namespace
 
 InputFile::InputFile(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
 
@@ -118,10 +200,10 @@ FileView* InputFile::view() {
 }
 
 int run_viewer(const ViewerRow& row, const uint8_t* data, size_t size) {
-  return run_with([&] {
+  return run_both([&] {
     select_viewer(row);
     InputFile file(data, size);
-    if (FileView* fv = file.view()) dispatch_file(fv);
+    if (FileView* fv = file.view()) dispatch_input(fv);
   });
 }
 
@@ -148,7 +230,7 @@ void run_mode_byte(const ModeByte& h, const uint8_t* data, size_t size) {
     FileView* fv = input.view();
     if (fv == nullptr) break;
     if (file.name != nullptr) fv->pszName = file.name;
-    dispatch_file(fv);
+    dispatch_input(fv);
   }
   if (h.finish != nullptr) h.finish();
 }
@@ -156,16 +238,21 @@ void run_mode_byte(const ModeByte& h, const uint8_t* data, size_t size) {
 }  // namespace
 
 int run_viewer(const ModeByte& harness, const uint8_t* data, size_t size) {
-  return run_with([&] { run_mode_byte(harness, data, size); });
+  return run_both([&] { run_mode_byte(harness, data, size); });
 }
 
 int run_named(const ViewerRow& viewer, const char* path, int verbosity) {
-  return run_with([&] {
+  return run_both([&] {
     select_viewer(viewer);
     if (verbosity >= 0) gpWork->verbosity = verbosity;
+    json_open_file(path);
+    json().set_viewer(row_family(viewer));
     viewer.view_named(path);
+    json_close_file();
   });
 }
+
+void json_runs(bool on) { g_json_runs = on; }
 
 uint64_t output_bytes() { return g_sink.bytes; }
 uint64_t output_lines() { return g_sink.lines; }

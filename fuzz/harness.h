@@ -86,6 +86,12 @@ int run_named(const ViewerRow& viewer, const char* path, int verbosity = -1);
 // empty input runs nothing. Returns what run() returns.
 int run_viewer(const ModeByte& harness, const uint8_t* data, size_t size);
 
+// Every harness, replay and sweep run is followed by a JSON run of the same
+// input (-json), whose every line must parse as one JSON object with the
+// envelope's members and which must end with the same code; a test that
+// counts or reads the text run's output alone may turn it off.
+void json_runs(bool on);
+
 // Bytes the sink has taken in the current (or last) run.
 uint64_t output_bytes();
 // Lines (CR LF pairs) the sink has taken in the current (or last) run.

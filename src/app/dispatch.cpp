@@ -10,6 +10,7 @@
 #include "app/viewers.h"
 #include "dump/hexdump.h"
 #include "dump/text_extract.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "viewers/cabinet/cab_list.h"
@@ -235,14 +236,26 @@ void end_viewers() {
     if (row.end != nullptr) row.end();
 }
 
+const char* row_family(const ViewerRow& row) {
+  if (row.family != nullptr) return row.family;
+  // A second row of a family's viewer (-lib) names it through the first.
+  for (const ViewerRow& other : kViewerRows)
+    if (other.family != nullptr && other.view != nullptr && other.view == row.view) return other.family;
+  return nullptr;
+}
+
 void dispatch_file(FileView* fv) {
   WorkRec* w = gpWork;
   // Only a 32-bit build cuts a file: it cannot map more than 4 GB.
   if (!kSeesLargeFiles && fv->dwSize == 0xFFFFFFFFu) out_line("Code is NOT yet fixed for such a LARGE file!!!");
   for (const ViewerRow& row : kViewerRows) {
     if (row.view == nullptr || w->*row.flag == 0) continue;
+    json().set_viewer(row_family(row));
     if (ends_dispatch(row.ends, row.view(fv))) return;
   }
+  // The JSON form of a file that no viewer took is its first facts only: no
+  // hex lines, no text runs.
+  if (json_mode()) return;
   // Only the text column, unaltered: the file reads as flowing text.
   if (w->gbShowAscii && !w->gbShowOffset && !w->gbShowHex && !w->gbRemoveParity && !w->gbStdOutFailed)
     stream_ascii_view(fv->bytes(), fv->dwLength);

@@ -9,6 +9,7 @@
 #include "app/stream_input.h"
 #include "app/viewers.h"
 #include "kit/formatters.h"
+#include "kit/json.h"
 #include "kit/mapped_file.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
@@ -39,6 +40,8 @@ bool hand_to_named_viewers(const char* name, Handle* h) {
       return true;
     }
     if (!closed) {
+      uint64_t size = 0;
+      if (plat::file_size(*h, &size)) json().set_size(size);
       // It is an input of the run like any mapped file, whichever viewer reads it.
       FileView seen{};
       seen.pszName = name;
@@ -48,6 +51,7 @@ bool hand_to_named_viewers(const char* name, Handle* h) {
       *h = kNoHandle;
       closed = true;
     }
+    json().set_viewer(row_family(v));
     if (ends_dispatch(v.ends, v.view_named(name))) return true;
   }
   if (closed) open_read(name, h, 0);
@@ -73,6 +77,16 @@ void walk_up(const char* name) {
     }
   }
 }
+
+// The JSON document of one input name, from the moment the name is taken up
+// to the end of its turn, whatever way the turn ends.
+class InputDocument {
+ public:
+  explicit InputDocument(const char* name) { json_open_file(name); }
+  ~InputDocument() { json_close_file(); }
+  InputDocument(const InputDocument&) = delete;
+  InputDocument& operator=(const InputDocument&) = delete;
+};
 
 void expand_matches(const char* pattern, int depth) {
   const int v = gpWork->verbosity;
@@ -102,6 +116,7 @@ void expand_matches(const char* pattern, int depth) {
 // own name (which may hold '*' or '?' on POSIX) is never expanded again.
 void expand_input_at(const char* name, int depth) {
   WorkRec* w = gpWork;
+  InputDocument document(name);
   {
     std::vector<plat::DirEntry> found;
     if (!plat::find_entries(name, found) && w->verbosity >= 1) out_message("Processing File [%s]...\r\n", name);
@@ -132,6 +147,8 @@ void expand_input_at(const char* name, int depth) {
   const bool wild = has_wildcard(name) && depth == 0;
   w->gbWildcard = has_wildcard(name);
   if (wild) {
+    // A pattern has no document of its own: each of its matches has one.
+    json().discard();
     if (w->verbosity >= 1) out_message("ADVICE: Using [%s] for searching ...\r\n", name);
     expand_matches(name, depth);
     return;
@@ -168,6 +185,7 @@ void process_file(const char* name, Handle file) {
   const uint64_t limit = stream_limit();
   if (!stream_read_done(name, input.load(file, limit), limit, input.stream_got())) return;
   const uint64_t size = input.size();
+  json().set_size(size);
   fv.qwSize = size;
   fv.dwSizeLow = static_cast<uint32_t>(size);
   fv.dwSizeHigh = static_cast<uint32_t>(size >> 32);

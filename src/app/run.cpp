@@ -12,6 +12,7 @@
 #include "cmdline/arguments.h"
 #include "cmdline/help.h"
 #include "kit/heap_block.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "platform/platform.h"
@@ -104,7 +105,9 @@ int zinth_main(int argc, char** argv) {
   plat::ignore_file_size_signal();
   init_std_output();
   route_new_failures();
-  out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
+  // A JSON run writes JSON only: no banner, no display line.
+  if (arguments_ask_for_json(argc, argv)) json_set_mode(true);
+  if (!json_mode()) out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();
   install_viewer_hooks();
   plat::current_dir(gpWork->gcCurDir, sizeof gpWork->gcCurDir);
@@ -115,7 +118,7 @@ int zinth_main(int argc, char** argv) {
   read_arguments(argc, argv, gpWork->gcCmdEcho);
 
   WorkRec* w = gpWork;
-  if (w->verbosity >= 1) {
+  if (w->verbosity >= 1 && !json_mode()) {
     if (w->verbosity > 3) {
       size_t len = std::strlen(w->gcCmdEcho);
       std::snprintf(w->gcCmdEcho + len, sizeof w->gcCmdEcho - len, "]\r\n");

@@ -63,6 +63,9 @@ bool ends_dispatch(Ends ends, int result);
 // Hands the rows' companion names to the registry of inputs and their plain
 // switches to the command line; once per run, before the arguments are read.
 void install_viewer_hooks();
+// The family a row's viewer belongs to (a second row of a family's viewer
+// names it through the first), or null.
+const char* row_family(const ViewerRow& row);
 // Clears the run-wide state of every family (the fuzz frame, between inputs).
 void reset_viewer_state();
 // The end-of-run step of every row, in row order.

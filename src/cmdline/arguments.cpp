@@ -47,6 +47,20 @@ bool is_switch(const char* arg) {
   return !plat::find_entries(arg, found);
 }
 
+}  // namespace
+
+bool arguments_ask_for_json(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg == nullptr || !is_switch(arg)) continue;
+    while (*arg == '-' || *arg == '/') ++arg;
+    if (equals_nocase(arg, "json")) return true;
+  }
+  return false;
+}
+
+namespace {
+
 // The arguments of each level of the walk (the command line, then each
 // response file being read) and the place reached in each, so that an output
 // file opened on the way can be checked against the inputs still to come.

@@ -51,3 +51,7 @@ void parse_phone_letters(const char* text);
 // fuzzer puts another in its place (null restores it).
 using OutputOpener = int (*)(const char* name, Handle* slot, int append);
 void set_output_opener(OutputOpener opener);
+
+// True when the command line itself holds -json (before anything is read, so
+// that the banner is left out of a JSON run).
+bool arguments_ask_for_json(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include "cmdline/help.h"
 #include "cmdline/switch_table.h"
 #include "cmdline/text_match.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "kit/work.h"
@@ -154,6 +155,16 @@ void bad_named(const SwitchArg& a) {
   usage_exit_error();
 }
 
+// -json: the JSON form of every input
+bool json_word(const SwitchArg& a) { return equals_nocase(a.word, "json"); }
+void set_json(const SwitchArg&) {
+  if (json_mode()) return;
+  // Named in a response file: what the run printed so far and still holds
+  // (the banner) is not part of the JSON.
+  out_drop_pending();
+  json_set_mode(true);
+}
+
 // -obj, -o:h, -o:n, -O file
 bool obj(const SwitchArg& a) { return starts_nocase(a.word, "obj"); }
 void set_obj(const SwitchArg& a) {
@@ -295,6 +306,7 @@ constexpr SwitchRow kSwitches[] = {
     {'h', more_help, show_more_help},
     {'h', nullptr, show_help},
     {'i', nullptr, set_input},
+    {'j', json_word, set_json},
     {'l', lib, set_lib},
     {'l', nullptr, bad_l},
     {'m', nullptr, bad_named},

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/json.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,6 +58,8 @@ bool out_discarded() {
   return (!handle_ok(gpWork->ghStdOut) || g_stdout_gone) && !handle_ok(gpWork->ghOutFile);
 }
 
+void out_drop_pending() { g_used = 0; }
+
 void out_flush() {
   write_streams(g_buf, g_used);
   g_used = 0;
@@ -68,12 +71,21 @@ char* out_reserve(size_t n) {
 }
 
 void out_commit(char* end) {
+  if (json_mode()) {
+    // The JSON form takes the text in place of the streams.
+    json_take_text(g_buf + g_used, static_cast<size_t>(end - (g_buf + g_used)));
+    return;
+  }
   g_used = static_cast<size_t>(end - g_buf);
   if (g_used >= kFlushAt) out_flush();
 }
 
 int out_text(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
+  if (json_mode()) {
+    json_take_text(text, std::strlen(text));
+    return 1;
+  }
   if (out_discarded()) {
     g_used = 0;
     return 1;
@@ -104,6 +116,23 @@ int out_text(const char* text) {
     out_commit(d);
   }
   return 1;
+}
+
+void out_json_line(const char* data, size_t len) {
+  if (out_discarded()) return;
+  while (len != 0) {
+    const size_t room = kBufSize - g_used;
+    if (room == 0) {
+      out_flush();
+      continue;
+    }
+    const size_t n = len < room ? len : room;
+    std::memcpy(g_buf + g_used, data, n);
+    g_used += n;
+    data += n;
+    len -= n;
+  }
+  if (g_used >= kFlushAt) out_flush();
 }
 
 int out_message(const char* fmt, ...) {
@@ -185,6 +214,14 @@ void out_set_sink(const OutSink* sink) {
 void set_exit_hook(void (*hook)(int code)) { g_exit_hook = hook; }
 
 void exit_program(int code) {
+  // A run that ends inside an input still gives that input's document, with
+  // what was read before the end.
+  static bool closing = false;
+  if (!closing) {
+    closing = true;
+    json_close_file();
+    closing = false;
+  }
   out_flush();
   // The output file is closed here rather than left to the system, so that a
   // run ended through the exit hook keeps no descriptor open.

@@ -13,12 +13,18 @@ int out_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf into the line buffer, then the text and one CR LF.
 void out_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes a whole JSON line as it is (no line-end repair), to standard output
+// and the output file, in JSON mode as in any other.
+void out_json_line(const char* data, size_t len);
+
 void init_std_output();
 int open_output_file(const char* name, Handle* slot, int append);
 Handle create_file(const char* name);
 int write_text_file(Handle* slot, const char* text);
 int close_handle(Handle* slot);
 
+// Forgets what the channel holds and has not written yet.
+void out_drop_pending();
 // Writes what the channel holds to its streams.
 void out_flush();
 // True when no stream can receive anything any more: standard output is absent

@@ -119,6 +119,8 @@ void release_mapped(const uint8_t* p, uint64_t len);
 
 // Standard output, or kNoHandle when the process has none.
 int std_output();
+// Standard error, or kNoHandle when the process has none.
+int std_error();
 void ignore_broken_pipes();
 // A write past the file-size limit fails (EFBIG) instead of ending the process,
 // so that a derived file's temporary is removed and the failure reported.

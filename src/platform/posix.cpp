@@ -353,6 +353,7 @@ void release_mapped(const uint8_t* p, uint64_t len) {
   if (start < end) ::madvise(const_cast<uint8_t*>(m->base + start), static_cast<size_t>(end - start), MADV_DONTNEED);
 }
 
+int std_error() { return ::fcntl(STDERR_FILENO, F_GETFL) == -1 ? kNoHandle : STDERR_FILENO; }
 int std_output() { return ::fcntl(STDOUT_FILENO, F_GETFL) == -1 ? kNoHandle : STDOUT_FILENO; }
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }

@@ -472,6 +472,13 @@ int std_output() {
   return g_std_output;
 }
 
+int std_error() {
+  static int error_fd = kNoHandle;
+  if (error_fd != kNoHandle) return error_fd;
+  error_fd = keep_handle(::GetStdHandle(STD_ERROR_HANDLE));
+  return error_fd;
+}
+
 // Windows has no signal for a write to a pipe without a reader: the write
 // fails with ERROR_NO_DATA, and reader_gone() tells the caller so.
 void ignore_broken_pipes() {}

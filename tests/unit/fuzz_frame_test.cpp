@@ -201,6 +201,7 @@ TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
       {moded(0x10, ""), true, 1, 0x10, 1, ""},         // a mode and no file
       {"", true, 0, -1, -1, ""},                       // nothing runs
   };
+  fuzz::json_runs(false);  // the counts below are those of one run
   for (const Case& c : cases) {
     g_seen = Seen{};
     const fuzz::ModeByte h{
@@ -213,6 +214,17 @@ TEST(ModeByteHarness, FirstByteIsTheModeAndTheRestTheFile) {
     EXPECT_EQ(g_seen.verbosity, c.verbosity) << c.input;
     EXPECT_EQ(g_seen.file, c.file) << c.input;
   }
+  fuzz::json_runs(true);
+}
+
+// Each input runs a second time with -json, its preparation included.
+TEST(ModeByteHarness, EveryInputRunsAgainAsJson) {
+  g_seen = Seen{};
+  const fuzz::ModeByte h{"profile", {}, record, nullptr, 0, finished};
+  const uint8_t input[] = {0x10, 'h', 'e', 'l', 'l', 'o'};
+  EXPECT_EQ(fuzz::run_viewer(h, input, sizeof input), fuzz::kReturned);
+  EXPECT_EQ(g_seen.prepared, 2);
+  EXPECT_EQ(g_seen.finished, 2);
 }
 
 // The preparation sets how often the file is offered and under which name,
@@ -223,6 +235,7 @@ TEST(ModeByteHarness, PreparationChoosesThePassesTheNameOrNothing) {
     int finished;
     size_t passes;
   } cases[] = {{0x10, 1, 1}, {0x20, 1, 2}, {0x00, 1, 0}, {0x28, 0, 0}};
+  fuzz::json_runs(false);  // the counts below are those of one run
   for (const Case& c : cases) {
     g_seen = Seen{};
     const fuzz::ModeByte h{"profile", {}, record, nullptr, 0, finished};
@@ -235,6 +248,7 @@ TEST(ModeByteHarness, PreparationChoosesThePassesTheNameOrNothing) {
     EXPECT_EQ(count_of(out, "[named.ini]"), c.passes) << int{c.mode};
     EXPECT_EQ(g_seen.finished, c.finished) << int{c.mode};
   }
+  fuzz::json_runs(true);
 }
 
 }  // namespace

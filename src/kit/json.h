@@ -1,0 +1,168 @@
+// The JSON form of a run (-json): one document per input file, written on
+// one line (JSON Lines). The dispatcher opens a document when an input is
+// taken up and closes it when the input is done; the viewer that recognises
+// the file takes it (`take`), then writes the members of its account. Every
+// text line the viewers print meanwhile is dropped by the output channel;
+// lines that are warnings or errors become diagnostics. The document is
+// written through RapidJSON; the writer here keeps the nesting itself, so that
+// a walk that ends early still gives a whole document, and a call out of
+// order is dropped (and noted) rather than handed to the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "kit/byteview.h"
+#include "kit/json_lib.h"
+
+// The writer's memory: a failed allocation ends the run as every other
+// failed allocation does.
+struct JsonAllocator {
+  static const bool kNeedFree = true;
+  void* Malloc(size_t size);
+  void* Realloc(void* block, size_t old_size, size_t new_size);
+  static void Free(void* block);
+};
+using JsonBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
+using JsonWriter = rapidjson::Writer<JsonBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// The largest integer a JSON reader takes exactly as a double; an integer
+// beyond it is written as a decimal string.
+constexpr uint64_t kJsonExactLimit = uint64_t{1} << 53;
+
+class JsonOut {
+ public:
+  // The viewer took the file: its short format name ("pe", "tar", ...). The
+  // first take of a document names it; a later one is ignored.
+  void take(const char* format);
+  bool taken() const { return !format_.empty(); }
+
+  void key(std::string_view name);
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+
+  // Values, inside an array or after a key.
+  template <typename T>
+    requires std::is_integral_v<T>
+  void value(T v) {
+    if constexpr (std::is_same_v<T, bool>)
+      boolean(v);
+    else if constexpr (std::is_signed_v<T>)
+      signed_number(static_cast<int64_t>(v));
+    else
+      number(static_cast<uint64_t>(v));
+  }
+  void number(uint64_t v);  // a JSON number, or a decimal string from 2^53 + 1 on
+  void signed_number(int64_t v);
+  void boolean(bool v);
+  void real(double v);  // a number; NaN and the infinities are written as null
+  void null();
+  // Text from the file: escaped by the writer; bytes that are not well-formed
+  // UTF-8 become U+FFFD; NUL and the other control bytes are kept, as \u escapes.
+  void text(std::string_view bytes);
+  void text(ByteView bytes);
+  void text(const char* nul_terminated);
+  // UTF-16LE text from the file: a lone surrogate becomes U+FFFD.
+  void text_utf16le(ByteView bytes);
+
+  // A key and its value.
+  template <typename T>
+    requires std::is_integral_v<T>
+  void field(std::string_view name, T v) {
+    key(name);
+    value(v);
+  }
+  void field_text(std::string_view name, std::string_view bytes) {
+    key(name);
+    text(bytes);
+  }
+  void field_text(std::string_view name, ByteView bytes) {
+    key(name);
+    text(bytes);
+  }
+  void field_text(std::string_view name, const char* nul_terminated) {
+    key(name);
+    text(nul_terminated);
+  }
+  void field_utf16le(std::string_view name, ByteView bytes) {
+    key(name);
+    text_utf16le(bytes);
+  }
+  void field_real(std::string_view name, double v) {
+    key(name);
+    real(v);
+  }
+  void field_null(std::string_view name) {
+    key(name);
+    null();
+  }
+
+  // A warning or an error of the walk where it lies in the file, in the text
+  // the console shows (without its line end).
+  void diagnostic(uint64_t offset, std::string_view message);
+  // One without a place (a printed warning line becomes one).
+  void diagnostic(std::string_view message);
+
+  // The document's lifetime, for the dispatcher.
+  void open(const char* name);
+  void set_size(uint64_t size);
+  void set_viewer(const char* family) { family_ = family; }
+  bool is_open() const { return open_; }
+  // The whole document, on one line and LF-ended; the document is closed.
+  std::string finish();
+  // Drops the document unwritten.
+  void discard();
+  // True when a call came out of order since the document was opened.
+  bool misused() const { return misused_; }
+
+ private:
+  enum class Level : uint8_t { Object, Array };
+  struct Diagnostic {
+    bool placed;
+    uint64_t offset;
+    std::string message;
+    bool paired;  // a printed line and a written diagnostic of one event met
+  };
+  bool value_allowed();
+  void after_value();
+  void misuse() { misused_ = true; }
+  void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
+
+  JsonBuffer body_;
+  JsonWriter writer_{body_};
+  std::vector<Level> levels_;
+  bool key_pending_ = false;  // the object at the top has a key without its value
+  bool open_ = false;
+  bool misused_ = false;
+  bool size_known_ = false;
+  uint64_t size_ = 0;
+  uint64_t dropped_ = 0;  // diagnostics past the most kept
+  std::string name_;
+  std::string format_;
+  const char* family_ = nullptr;
+  const char* taken_family_ = nullptr;
+  std::vector<Diagnostic> diagnostics_;
+};
+
+// True when the run writes JSON (-json).
+bool json_mode();
+// The current file's document.
+JsonOut& json();
+
+// The lines of text that the output channel hands over in JSON mode: while a
+// document is open, warnings and errors become its diagnostics and the rest is
+// dropped; outside a document (the command line's errors, the end of the run)
+// the text goes to standard error, so that standard output holds JSON only.
+void json_take_text(const char* text, size_t len);
+// Opens the document of an input (JSON mode only; a document still open is
+// finished first).
+void json_open_file(const char* name);
+// Writes the open document through the output channel and closes it.
+void json_close_file();
+// Turns the JSON form on or off for the run (the -json switch; the fuzz frame).
+void json_set_mode(bool on);

@@ -1,0 +1,1 @@
+-json dump/three.bin dump/empty.bin nosuch.bin
