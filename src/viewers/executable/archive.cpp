@@ -4,8 +4,10 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/text_scan.h"
+#include "viewers/executable/coff_json.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_tables.h"
 #include "viewers/executable/image_util.h"
@@ -149,4 +151,9 @@ void print_archive(ByteView file) {
   });
 }
 
-void image_archive_hook(ByteView archive) { print_archive(archive); }
+void image_archive_hook(ByteView archive) {
+  if (json_mode())
+    coff_archive_json(archive);
+  else
+    print_archive(archive);
+}
