@@ -92,8 +92,9 @@ TEST(CoffJson, NamesFromTheFileKeepTheDocumentsShape) {
   linker += tricky_nul_free + '\0';
   std::string archive = "!<arch>\n" + member("/", linker);
   const uint32_t object_at = static_cast<uint32_t>(archive.size());
-  archive.replace(8 + 60 + 4, 4, std::string{static_cast<char>(object_at >> 24), static_cast<char>(object_at >> 16),
-                                             static_cast<char>(object_at >> 8), static_cast<char>(object_at)});
+  archive.replace(8 + 60 + 4, 4,
+                  std::string{static_cast<char>(object_at >> 24), static_cast<char>(object_at >> 16),
+                              static_cast<char>(object_at >> 8), static_cast<char>(object_at)});
   archive += member(tricky, object_naming(tricky_nul_free));
 
   testing_support::TempDir dir;
@@ -149,7 +150,7 @@ ObjectFacts objdump_facts(const std::string& text) {
   std::string function, section;
   long long index = -1;
   for (const std::string& line : lines_of(text)) {
-    if (line.rfind("[", 0) == 0 && line.find("(scl") != std::string::npos) {
+    if (line.rfind('[', 0) == 0 && line.find("(scl") != std::string::npos) {
       index = number_at(line, "[", 10);
       std::istringstream tail(field_after(line, ") 0x"));
       std::string value, name;
@@ -157,8 +158,8 @@ ObjectFacts objdump_facts(const std::string& text) {
       f.symbols.push_back(std::to_string(index) + " " + std::to_string(number_at(line, "(sec", 10)) + " " +
                           std::to_string(number_at(line, "(ty", 16)) + " " +
                           std::to_string(number_at(line, "(scl", 10)) + " " +
-                          std::to_string(number_at(line, "(nx", 10)) + " " + std::to_string(std::stoll(value, nullptr, 16)) +
-                          " " + name);
+                          std::to_string(number_at(line, "(nx", 10)) + " " +
+                          std::to_string(std::stoll(value, nullptr, 16)) + " " + name);
       function = name;
     } else if (line.rfind("AUX tagndx", 0) == 0) {
       std::istringstream w(line);
@@ -181,7 +182,8 @@ ObjectFacts objdump_facts(const std::string& text) {
       std::string colon, address;
       long long number;
       w >> number >> colon >> address;
-      f.lines.push_back(function + " " + std::to_string(number) + " " + std::to_string(std::stoll(address, nullptr, 16)));
+      f.lines.push_back(function + " " + std::to_string(number) + " " +
+                        std::to_string(std::stoll(address, nullptr, 16)));
     } else if (line.rfind("RELOCATION RECORDS FOR [", 0) == 0) {
       section = line.substr(24, line.find(']') - 24);
     } else if (!section.empty() && line.size() > 9 && line.find("dir32") != std::string::npos) {
@@ -207,8 +209,8 @@ ObjectFacts json_facts(const rapidjson::Value& account) {
     std::string name = s["StorageClass"].GetUint() == 103 && aux.Size() > 0 ? text_of(aux[0]["Name"]) : by_index[index];
     f.symbols.push_back(std::to_string(index) + " " + std::to_string(s["SectionNumber"].GetInt()) + " " +
                         std::to_string(s["Type"].GetUint()) + " " + std::to_string(s["StorageClass"].GetUint()) + " " +
-                        std::to_string(s["NumberOfAuxSymbols"].GetUint()) + " " +
-                        std::to_string(s["Value"].GetUint()) + " " + name);
+                        std::to_string(s["NumberOfAuxSymbols"].GetUint()) + " " + std::to_string(s["Value"].GetUint()) +
+                        " " + name);
     if (aux.Size() > 0 && aux[0].HasMember("TagIndex"))
       f.aux.push_back(std::to_string(index) + " function " + std::to_string(aux[0]["TagIndex"].GetUint()) + " " +
                       std::to_string(aux[0]["TotalSize"].GetUint()) + " " +

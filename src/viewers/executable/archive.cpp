@@ -64,8 +64,9 @@ ArchiveMember archive_member_at(ByteView file, uint64_t at, uint64_t linkers, By
   if (!m.header.inside) return m;
   m.long_names = long_names;
   if (std::memcmp(m.header.Name, kLinkerName, 16) == 0)
-    m.kind = linkers == 0 ? MemberKind::kFirstLinker : linkers == 1 ? MemberKind::kSecondLinker
-                                                                    : MemberKind::kLaterLinker;
+    m.kind = linkers == 0   ? MemberKind::kFirstLinker
+             : linkers == 1 ? MemberKind::kSecondLinker
+                            : MemberKind::kLaterLinker;
   else if (std::memcmp(m.header.Name, kLongNamesName, 16) == 0)
     m.kind = MemberKind::kLongNames;
   m.size_ok = member_size(m.header, &m.size);

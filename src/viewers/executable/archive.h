@@ -44,8 +44,7 @@ void walk_archive(ByteView file, Visit&& visit) {
     if (!m.header.inside) return;
     visit(m);
     if (!m.size_ok) return;
-    if (m.kind == MemberKind::kFirstLinker || m.kind == MemberKind::kSecondLinker ||
-        m.kind == MemberKind::kLaterLinker)
+    if (m.kind == MemberKind::kFirstLinker || m.kind == MemberKind::kSecondLinker || m.kind == MemberKind::kLaterLinker)
       ++linkers;
     if (m.kind == MemberKind::kLongNames) long_names = m.data;
     at = m.next;

@@ -327,8 +327,7 @@ void coff_symbols_json(const CoffSymbolTable* table, uint64_t base, const char* 
     for (std::optional<CoffSymbol> s = table->next_symbol(std::nullopt); s; s = table->next_symbol(s))
       symbol_json(*table, *s, base);
   json().end_array();
-  if (table && table->cut())
-    table_cut(base + table->first(), "Symbol table", place, table->records(), table->count());
+  if (table && table->cut()) table_cut(base + table->first(), "Symbol table", place, table->records(), table->count());
 }
 
 void coff_object_json(ByteView object, const IMAGE_FILE_HEADER& fh) {
