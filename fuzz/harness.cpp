@@ -32,7 +32,7 @@ struct SinkState {
   char last = 0;
   bool keep = false;
   std::vector<char> text;
-  bool json = false;        // the run writes JSON lines, which end in LF alone
+  bool json = false;      // the run writes JSON lines, which end in LF alone
   std::string json_text;  // what a JSON run wrote, parsed at its end
 } g_sink;
 
@@ -79,6 +79,17 @@ void start_sink() {
 [[noreturn]] void json_fault(const char* what, const std::string& line) {
   std::fprintf(stderr, "zinth fuzz frame: %s in the JSON line: %.400s\n", what, line.c_str());
   std::abort();
+}
+
+// With ZINTH_JSON_LINES set, every JSON line of the runs is added to that
+// file too, for a check against the schemas (scripts/check-json).
+void keep_json_lines(const std::string& text) {
+  static const char* const path = std::getenv("ZINTH_JSON_LINES");
+  if (path == nullptr || *path == '\0' || text.empty()) return;
+  if (FILE* f = std::fopen(path, "ab")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
 }
 
 // Every line a JSON run writes is one whole JSON object with the envelope's
@@ -140,6 +151,7 @@ int run(void (*body)(void* ctx), void* ctx) {
   if (g_sink.json) {
     json_set_mode(false);
     check_json_lines(g_sink.json_text);
+    keep_json_lines(g_sink.json_text);
   } else if (g_sink.last == '\r') {
     line_end_fault("CR without LF at the end");
   }
@@ -164,7 +176,8 @@ int run_both(F&& f) {
   const int code = run_with(f);
   if (!g_json_runs) return code;
   using Body = std::remove_reference_t<F>;
-  const int json_code = run_json([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
+  const int json_code =
+      run_json([](void* p) { (*static_cast<Body*>(p))(); }, const_cast<void*>(static_cast<const void*>(&f)));
   if (json_code != code) {
     std::fprintf(stderr, "zinth fuzz frame: the JSON run ended with %d, the text run with %d\n", json_code, code);
     std::abort();

@@ -107,7 +107,8 @@ int zinth_main(int argc, char** argv) {
   route_new_failures();
   // A JSON run writes JSON only: no banner, no display line.
   if (arguments_ask_for_json(argc, argv)) json_set_mode(true);
-  if (!json_mode()) out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
+  if (!json_mode())
+    out_message("Beginning Zinth (CONSOLE APP.) with work memory of %d bytes.\r\n", static_cast<int>(sizeof(WorkRec)));
   set_work_defaults();
   install_viewer_hooks();
   plat::current_dir(gpWork->gcCurDir, sizeof gpWork->gcCurDir);

@@ -24,7 +24,11 @@ constexpr size_t kPairWindow = 16;
 constexpr size_t kMaxLine = 4096;
 
 bool g_json_mode = false;
-JsonOut g_document;
+// The document of the input at hand (one access point; made on first use).
+JsonOut& document() {
+  static JsonOut doc;
+  return doc;
+}
 std::string g_pending_line;  // the printed text since the last line end
 std::string g_scratch;       // cleaned text on its way to a writer
 
@@ -50,7 +54,7 @@ bool is_diagnostic_line(std::string_view line) {
 
 void take_line(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  if (g_document.is_open() && !line.empty() && is_diagnostic_line(line)) g_document.diagnostic(line);
+  if (document().is_open() && !line.empty() && is_diagnostic_line(line)) document().diagnostic(line);
 }
 
 void write_error_stream(const char* text, size_t len) {
@@ -99,10 +103,10 @@ void JsonAllocator::Free(void* block) { heap_release(block); }
 bool json_mode() { return g_json_mode; }
 void json_set_mode(bool on) {
   g_json_mode = on;
-  g_document.discard();
+  document().discard();
   g_pending_line.clear();
 }
-JsonOut& json() { return g_document; }
+JsonOut& json() { return document(); }
 
 // ---- the writer with its own nesting ----
 
@@ -351,7 +355,8 @@ std::string JsonOut::finish() {
   if (misused_) put(false, 0, "INTERNAL: the JSON account was written out of order; parts of it were dropped!");
   if (dropped_ != 0) {
     char note[96];
-    std::snprintf(note, sizeof note, "%llu more diagnostics are not listed.", static_cast<unsigned long long>(dropped_));
+    std::snprintf(note, sizeof note, "%llu more diagnostics are not listed.",
+                  static_cast<unsigned long long>(dropped_));
     put(false, 0, note);
   }
   d.EndArray();
@@ -372,7 +377,7 @@ std::string JsonOut::finish() {
 // ---- the run's side ----
 
 void json_take_text(const char* text, size_t len) {
-  if (!g_document.is_open()) {
+  if (!document().is_open()) {
     write_error_stream(text, len);
     return;
   }
@@ -389,17 +394,17 @@ void json_take_text(const char* text, size_t len) {
 
 void json_open_file(const char* name) {
   if (!g_json_mode) return;
-  if (g_document.is_open()) json_close_file();
+  if (document().is_open()) json_close_file();
   g_pending_line.clear();
-  g_document.open(name);
+  document().open(name);
 }
 
 void json_close_file() {
-  if (!g_json_mode || !g_document.is_open()) return;
+  if (!g_json_mode || !document().is_open()) return;
   if (!g_pending_line.empty()) {
     take_line(g_pending_line);
     g_pending_line.clear();
   }
-  const std::string line = g_document.finish();
+  const std::string line = document().finish();
   out_json_line(line.data(), line.size());
 }

@@ -48,7 +48,7 @@ class JsonOut {
 
   // Values, inside an array or after a key.
   template <typename T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void value(T v) {
     if constexpr (std::is_same_v<T, bool>)
       boolean(v);
@@ -72,7 +72,7 @@ class JsonOut {
 
   // A key and its value.
   template <typename T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void field(std::string_view name, T v) {
     key(name);
     value(v);

@@ -1,11 +1,12 @@
 // The JSON document of an input: envelope, order, numbers, text from the
 // file, the writer's own nesting, diagnostics; and the -json run as a whole.
+#include "kit/json.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "json_support.h"
-#include "kit/json.h"
 #include "kit/json_text.h"
 #include "run_zinth.h"
 
@@ -92,10 +93,13 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
       {std::string("a\0b", 3), R"("a\u0000b")"},
       {"\x1b[0m", R"("\u001B[0m")"},
       {"back\\slash\n", R"("back\\slash\n")"},
-      {"\xFF", "\"\xEF\xBF\xBD\""},                          // a lone byte that is no UTF-8
-      {"\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},          // an overlong NUL: two bytes replaced
+      {"\xFF", "\"\xEF\xBF\xBD\""},                                  // a lone byte that is no UTF-8
+      {"\xC0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // an overlong NUL: two bytes replaced
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
-      {"\xE2\x82" "A", "\"\xEF\xBF\xBD\xEF\xBF\xBD" "A\""},  // a cut sequence keeps the letter after it
+      {"\xE2\x82"
+       "A",
+       "\"\xEF\xBF\xBD\xEF\xBF\xBD"
+       "A\""},                                                               // a cut sequence keeps the letter after it
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // well-formed UTF-8 as it is
   };
   for (const Case& c : cases) {
@@ -118,10 +122,12 @@ TEST(JsonDocument, Utf16TextWithLoneSurrogates) {
     std::string utf8;
   } cases[] = {
       {{'A', 0, 0xE9, 0}, "A\xC3\xA9"},
-      {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},      // a pair
-      {{0x3D, 0xD8, 'A', 0}, "\xEF\xBF\xBD" "A"},          // a high one alone
-      {{0x00, 0xDE}, "\xEF\xBF\xBD"},                      // a low one alone
-      {{'A', 0, 'B'}, "A"},                                // an odd byte at the end
+      {{0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},  // a pair
+      {{0x3D, 0xD8, 'A', 0},
+       "\xEF\xBF\xBD"
+       "A"},                           // a high one alone
+      {{0x00, 0xDE}, "\xEF\xBF\xBD"},  // a low one alone
+      {{'A', 0, 'B'}, "A"},            // an odd byte at the end
   };
   for (const Case& c : cases) {
     std::string out;
@@ -145,15 +151,15 @@ TEST(JsonDocument, NestingIsKeptByTheWriter) {
 
   const std::string wrong = doc_of([](JsonOut& j) {
     j.take("tar");
-    j.end_array();        // nothing open
+    j.end_array();  // nothing open
     j.key("a");
-    j.key("b");           // a key after a key
+    j.key("b");  // a key after a key
     j.value(1);
-    j.begin_array();      // a value without a key
+    j.begin_array();  // a value without a key
     j.key("list");
     j.begin_array();
-    j.key("c");           // a key inside an array
-    j.end_object();       // an array is open
+    j.key("c");      // a key inside an array
+    j.end_object();  // an array is open
     j.end_array();
   });
   parse_json(wrong);
@@ -164,7 +170,7 @@ TEST(JsonDocument, NestingIsKeptByTheWriter) {
 TEST(JsonDocument, APrintedWarningPairsWithTheViewersDiagnostic) {
   const std::string line = doc_of([](JsonOut& j) {
     j.take("tar");
-    j.diagnostic("WARNING: short");      // printed first
+    j.diagnostic("WARNING: short");        // printed first
     j.diagnostic(1024, "WARNING: short");  // then written with its place
     j.diagnostic(2048, "ERROR: bad");      // written first
     j.diagnostic("ERROR: bad");            // then printed
