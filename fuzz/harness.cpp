@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "app/input.h"
 #include "app/viewers.h"
@@ -48,7 +49,7 @@ bool g_json_runs = true;
 }
 
 void sink_write(void*, const char* data, size_t len) {
-  if (g_sink.json) {
+  if (g_sink.json || json_mode()) {
     // The counts and the kept text stay those of the text run.
     g_sink.json_text.append(data, len);
     return;
@@ -81,14 +82,21 @@ void start_sink() {
   std::abort();
 }
 
-// With ZINTH_JSON_LINES set, every JSON line of the runs is added to that
-// file too, for a check against the schemas (scripts/check-json).
+// The distinct JSON lines of the runs, while a test collects them.
+struct JsonCollector {
+  std::vector<std::string>* lines = nullptr;
+  std::unordered_set<std::string> seen;
+} g_collector;
+
 void keep_json_lines(const std::string& text) {
-  static const char* const path = std::getenv("ZINTH_JSON_LINES");
-  if (path == nullptr || *path == '\0' || text.empty()) return;
-  if (FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+  if (g_collector.lines == nullptr) return;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    from = end + 1;
+    if (g_collector.seen.insert(line).second) g_collector.lines->push_back(std::move(line));
   }
 }
 
@@ -127,6 +135,9 @@ int run(void (*body)(void* ctx), void* ctx) {
     g_sink.json_text.clear();
   else
     start_sink();
+  // A run is a text run or a JSON run from its start, whatever the one before
+  // it (or a -json among its own arguments) left.
+  json_set_mode(g_sink.json);
   if (!alloc_work()) {
     gpWork = outer;
     return -1;
@@ -148,8 +159,9 @@ int run(void (*body)(void* ctx), void* ctx) {
   }
   set_exit_hook(nullptr);
   out_set_sink(nullptr);
-  if (g_sink.json) {
-    json_set_mode(false);
+  const bool wrote_json = g_sink.json || json_mode();
+  json_set_mode(false);
+  if (wrote_json) {
     check_json_lines(g_sink.json_text);
     keep_json_lines(g_sink.json_text);
   } else if (g_sink.last == '\r') {
@@ -163,7 +175,6 @@ namespace {
 
 int run_json(void (*body)(void* ctx), void* ctx) {
   g_sink.json = true;
-  json_set_mode(true);
   const int code = run(body, ctx);
   g_sink.json = false;
   return code;
@@ -266,6 +277,11 @@ int run_named(const ViewerRow& viewer, const char* path, int verbosity) {
 }
 
 void json_runs(bool on) { g_json_runs = on; }
+
+void collect_json_lines(std::vector<std::string>* lines) {
+  g_collector.lines = lines;
+  g_collector.seen.clear();
+}
 
 uint64_t output_bytes() { return g_sink.bytes; }
 uint64_t output_lines() { return g_sink.lines; }

@@ -98,8 +98,8 @@ void expand_matches(const char* pattern, int depth) {
     if (v > 8) out_message("WARNING: Unable to OPEN/FIND file(s)\nlike [%s]!\r\n", pattern);
     return;
   }
-  static unsigned searches = 0;
-  if (v > 8) out_message("ADVICE: Got FIND Handle %X...\r\n", ++searches);
+  static unsigned g_searches = 0;
+  if (v > 8) out_message("ADVICE: Got FIND Handle %X...\r\n", ++g_searches);
   int count = 0;
   for (const plat::DirEntry& e : matches) {
     if (e.is_dir) continue;

@@ -48,16 +48,16 @@ struct HighGroups {
 };
 
 inline char* put_high_groups(char* d, uint64_t high) {
-  static HighGroups last;
-  if (high != last.high || last.len == 0) {
-    char* e = last.text;
+  static HighGroups g_last;
+  if (high != g_last.high || g_last.len == 0) {
+    char* e = g_last.text;
     if (high >> 16) e = put_group(e, high >> 16);
     e = put_group(e, high);
-    last.high = high;
-    last.len = static_cast<size_t>(e - last.text);
+    g_last.high = high;
+    g_last.len = static_cast<size_t>(e - g_last.text);
   }
-  std::memcpy(d, last.text, 16);
-  return d + last.len;
+  std::memcpy(d, g_last.text, 16);
+  return d + g_last.len;
 }
 
 inline char* put_hex_offset(char* d, uint64_t off) {

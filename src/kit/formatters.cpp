@@ -141,10 +141,10 @@ size_t hex_block_text(char* dest, size_t dest_size, ByteView data, uint64_t from
 }
 
 const char* commas_i64(int64_t value) {
-  static char buffers[2][40];
-  static int next = 0;
-  char* out = buffers[next];
-  next ^= 1;
+  static char g_buffers[2][40];
+  static int g_next = 0;
+  char* out = g_buffers[g_next];
+  g_next ^= 1;
   char digits[32];
   int n = std::snprintf(digits, sizeof digits, "%" PRId64, value);
   if (n <= 0) {

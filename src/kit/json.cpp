@@ -26,8 +26,8 @@ constexpr size_t kMaxLine = 4096;
 bool g_json_mode = false;
 // The document of the input at hand (one access point; made on first use).
 JsonOut& document() {
-  static JsonOut doc;
-  return doc;
+  static JsonOut g_doc;
+  return g_doc;
 }
 std::string g_pending_line;  // the printed text since the last line end
 std::string g_scratch;       // cleaned text on its way to a writer

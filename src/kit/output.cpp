@@ -216,11 +216,11 @@ void set_exit_hook(void (*hook)(int code)) { g_exit_hook = hook; }
 void exit_program(int code) {
   // A run that ends inside an input still gives that input's document, with
   // what was read before the end.
-  static bool closing = false;
-  if (!closing) {
-    closing = true;
+  static bool g_closing = false;
+  if (!g_closing) {
+    g_closing = true;
     json_close_file();
-    closing = false;
+    g_closing = false;
   }
   out_flush();
   // The output file is closed here rather than left to the system, so that a

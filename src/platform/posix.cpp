@@ -306,9 +306,9 @@ void on_bus_error(int sig, siginfo_t* info, void*) {
 }
 
 void catch_bus_errors() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  static bool g_done = false;
+  if (g_done) return;
+  g_done = true;
   struct sigaction sa = {};
   sa.sa_sigaction = on_bus_error;
   sa.sa_flags = SA_SIGINFO | SA_NODEFER;

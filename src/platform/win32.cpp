@@ -364,10 +364,10 @@ int create_temp_beside(const char* name, std::string* temp) {
   const DWORD attr = old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & kept) != 0
                          ? (old & kept)
                          : FILE_ATTRIBUTE_NORMAL;
-  static unsigned serial = 0;
+  static unsigned g_serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate =
-        dir + ".zinth-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+        dir + ".zinth-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(g_serial++) + ".tmp";
     HANDLE h = ::CreateFileW(wide(candidate.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              attr, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -398,10 +398,10 @@ std::string make_temp_dir(const char* prefix, const char* parent) {
     base = narrow(buf, n);
   }
   if (!base.empty() && base.find_last_of(kPathSeparators) != base.size() - 1) base += kPathSeparator;
-  static unsigned serial = 0;
+  static unsigned g_serial = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string dir =
-        base + prefix + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(serial++);
+        base + prefix + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(g_serial++);
     if (::CreateDirectoryW(wide(dir.c_str()).c_str(), nullptr)) return dir;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
   }
@@ -473,10 +473,10 @@ int std_output() {
 }
 
 int std_error() {
-  static int error_fd = kNoHandle;
-  if (error_fd != kNoHandle) return error_fd;
-  error_fd = keep_handle(::GetStdHandle(STD_ERROR_HANDLE));
-  return error_fd;
+  static int g_error_fd = kNoHandle;
+  if (g_error_fd != kNoHandle) return g_error_fd;
+  g_error_fd = keep_handle(::GetStdHandle(STD_ERROR_HANDLE));
+  return g_error_fd;
 }
 
 // Windows has no signal for a write to a pipe without a reader: the write
@@ -574,16 +574,16 @@ void program_arguments(int* argc, char*** argv) {
   int n = 0;
   wchar_t** w = ::CommandLineToArgvW(::GetCommandLineW(), &n);
   if (w == nullptr || n < 1) return;
-  static std::vector<std::string> texts;
-  static std::vector<char*> table;
-  texts.clear();
-  for (int i = 0; i < n; ++i) texts.push_back(narrow(w[i]));
+  static std::vector<std::string> g_texts;
+  static std::vector<char*> g_table;
+  g_texts.clear();
+  for (int i = 0; i < n; ++i) g_texts.push_back(narrow(w[i]));
   ::LocalFree(w);
-  table.clear();
-  for (std::string& t : texts) table.push_back(t.data());
-  table.push_back(nullptr);
+  g_table.clear();
+  for (std::string& t : g_texts) g_table.push_back(t.data());
+  g_table.push_back(nullptr);
   *argc = n;
-  *argv = table.data();
+  *argv = g_table.data();
 }
 
 int read_key() {

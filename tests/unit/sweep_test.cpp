@@ -7,6 +7,7 @@
 // ends and stay within a sane amount of output; a memory fault is the
 // sanitizer build's report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -200,6 +201,31 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
   return runs;
 }
 
+// Every distinct JSON document of the sweep (each run is also a -json run)
+// is checked against its format's schema by scripts/check-json.
+void check_against_schemas(const std::string& folder, const std::vector<std::string>& documents) {
+  if (documents.empty()) return;
+  const fs::path script = fs::path(ZINTH_FIXTURES) / ".." / ".." / "scripts" / "check-json";
+  char tmpl[] = "/tmp/zinth-sweep-json.XXXXXX";
+  const int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    std::ofstream out(tmpl, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : documents) out << line << '\n';
+  }
+  std::string report(tmpl);
+  report.append(".report");
+  std::string command("'");
+  command.append(script.string()).append("' '").append(tmpl).append("' >'").append(report).append("' 2>&1");
+  const int status = std::system(command.c_str());
+  std::ifstream in(report);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << folder << ": JSON documents the schemas refuse:\n" << text.substr(0, 20000);
+  std::remove(tmpl);
+  std::remove(report.c_str());
+}
+
 void PrintTo(const Family& f, std::ostream* os) { *os << f.folder; }
 
 class Sweep : public testing::TestWithParam<Family> {};
@@ -214,8 +240,12 @@ TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
   std::string saved = old_path ? old_path : "";
   setenv("PATH", dir.c_str(), 1);
   auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::string> documents;
+  fuzz::collect_json_lines(&documents);
   uint64_t runs = sweep_folder(dir, family);
+  fuzz::collect_json_lines(nullptr);
   setenv("PATH", saved.c_str(), 1);
+  check_against_schemas(family.folder, documents);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   std::printf("sweep %s: %llu runs in %lld ms\n", family.folder.c_str(), static_cast<unsigned long long>(runs),
               static_cast<long long>(ms.count()));

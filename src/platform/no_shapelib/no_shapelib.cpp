@@ -20,9 +20,9 @@ void SASetupDefaultHooks(SAHooks* psHooks) {
 }
 
 SHPHandle SHPOpenLL(const char*, const char*, const SAHooks* psHooks) {
-  static bool told = false;
-  if (!told && psHooks != nullptr && psHooks->Error != nullptr) {
-    told = true;
+  static bool g_told = false;
+  if (!g_told && psHooks != nullptr && psHooks->Error != nullptr) {
+    g_told = true;
     psHooks->Error("NOTE: This build of zinth has no shapefile library: -shp shows shapefiles as hex dumps.");
   }
   return nullptr;
