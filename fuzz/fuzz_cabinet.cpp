@@ -28,7 +28,7 @@ std::vector<size_t> piece_starts(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ViewerRow* viewer = viewer_family("cabinet");
+  static const ViewerRow* g_viewer = viewer_family("cabinet");
   if (size == 0) return 0;
   // A folder of its own for each input: libFuzzer may end the process
   // without running the destructors of statics.
@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folder.put("disk" + std::to_string(i + 1) + ".cab", data + at[i], end - at[i]);
   }
   const std::string first = folder.file("disk1.cab");
-  fuzz::run_named(*viewer, first.c_str(), kVerbosity[data[size - 1] & 3]);
+  fuzz::run_named(*g_viewer, first.c_str(), kVerbosity[data[size - 1] & 3]);
   return 0;
 }

@@ -115,7 +115,12 @@ void check_json_lines(const std::string& text) {
     if (!doc.IsObject()) json_fault("not an object", line);
     for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
       if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
-    if (line.find("\"INTERNAL: the JSON account") != std::string::npos) json_fault("writes out of order", line);
+    const rapidjson::Value& diagnostics = doc["diagnostics"];
+    if (!diagnostics.IsArray()) json_fault("diagnostics that are no array", line);
+    for (const rapidjson::Value& d : diagnostics.GetArray())
+      if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
+          std::strncmp(d["message"].GetString(), "INTERNAL:", 9) == 0)
+        json_fault("writes out of order", line);
   }
 }
 
@@ -127,8 +132,8 @@ int run_json(void (*body)(void* ctx), void* ctx);
 int run(void (*body)(void* ctx), void* ctx) {
   // The key wait of a fatal path must not wait for a terminal: with standard
   // input at /dev/null it prints its text and returns at once.
-  static const bool stdin_quiet = std::freopen("/dev/null", "r", stdin) != nullptr;
-  (void)stdin_quiet;
+  static const bool kStdinQuiet = std::freopen("/dev/null", "r", stdin) != nullptr;
+  (void)kStdinQuiet;
   WorkRec* outer = gpWork;
   gpWork = nullptr;
   if (g_sink.json)

@@ -52,6 +52,7 @@ constexpr ViewerRow kViewerRows[] = {
      .flag = &WorkRec::gbCabinet,
      .view_named = cab_list,
      .ends = Ends::Always,
+     .reset = cab_reset,
      .select = cab_select,
      .end = cab_free_library,
      .switches = "-cab"},

@@ -97,7 +97,7 @@ inline uint64_t text_length(ByteView v, uint64_t off, uint64_t max, bool* termin
 class ByteReader {
  public:
   explicit ByteReader(ByteView v, uint64_t off = 0) : v_(v), off_(off), bad_(off > v.size) {}
-  uint8_t u8() { return take(1) ? v_.ptr[off_ - 1] : 0; }
+  uint8_t u8() { return take(1) ? ::u8(v_, off_ - 1) : 0; }
   uint16_t le16() { return take(2) ? ::le16(v_, off_ - 2) : 0; }
   uint32_t le32() { return take(4) ? ::le32(v_, off_ - 4) : 0; }
   uint64_t le64() { return take(8) ? ::le64(v_, off_ - 8) : 0; }

@@ -26,7 +26,7 @@ constexpr size_t kMaxLine = 4096;
 bool g_json_mode = false;
 // The document of the input at hand (one access point; made on first use).
 JsonOut& document() {
-  static JsonOut g_doc;
+  static JsonOut g_doc(true);
   return g_doc;
 }
 std::string g_pending_line;  // the printed text since the last line end
@@ -108,7 +108,19 @@ void json_set_mode(bool on) {
 }
 JsonOut& json() { return document(); }
 
-// ---- the writer with its own nesting ----
+// ---- the stream and the writer with its own nesting ----
+
+void JsonStream::Flush() {
+  if (used_ == 0) return;
+  if (text_ != nullptr)
+    text_->append(piece_, used_);
+  else
+    out_json_line(piece_, used_);
+  used_ = 0;
+}
+
+JsonOut::JsonOut(bool to_channel) : stream_(to_channel ? nullptr : &text_), writer_(stream_) {}
+JsonOut::~JsonOut() = default;
 
 bool JsonOut::value_allowed() {
   if (!open_ || format_.empty() || levels_.empty()) return false;
@@ -119,9 +131,27 @@ bool JsonOut::value_allowed() {
 void JsonOut::after_value() { key_pending_ = false; }
 
 void JsonOut::take(const char* format) {
-  if (!open_ || !format_.empty() || format == nullptr) return;
+  if (!open_ || !format_.empty() || format == nullptr || *format == '\0') return;
   format_ = format;
   taken_family_ = family_;
+  start(taken_family_ != nullptr ? taken_family_ : "dump", format_.c_str());
+}
+
+// The envelope's head: from here on the members go out as they are written.
+void JsonOut::start(const char* viewer, const char* format) {
+  writer_.StartObject();
+  levels_.push_back(Level::Object);
+  writer_.Key("file");
+  write_text(writer_, name_);
+  writer_.Key("size");
+  if (size_known_)
+    write_number(writer_, size_);
+  else
+    writer_.Null();
+  writer_.Key("viewer");
+  writer_.String(viewer);
+  writer_.Key("format");
+  writer_.String(format);
 }
 
 void JsonOut::key(std::string_view name) {
@@ -129,7 +159,7 @@ void JsonOut::key(std::string_view name) {
     misuse();
     return;
   }
-  writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+  writer_.PlainKey(name);
   key_pending_ = true;
 }
 
@@ -275,10 +305,6 @@ void JsonOut::open(const char* name) {
   discard();
   open_ = true;
   name_ = name != nullptr ? name : "";
-  body_.Clear();
-  writer_.Reset(body_);
-  writer_.StartObject();
-  levels_.push_back(Level::Object);
 }
 
 void JsonOut::set_size(uint64_t size) {
@@ -286,7 +312,7 @@ void JsonOut::set_size(uint64_t size) {
   size_known_ = true;
 }
 
-void JsonOut::discard() {
+void JsonOut::reset() {
   open_ = false;
   misused_ = false;
   size_known_ = false;
@@ -299,11 +325,21 @@ void JsonOut::discard() {
   family_ = nullptr;
   taken_family_ = nullptr;
   diagnostics_.clear();
-  body_.Clear();
+  writer_.Reset(stream_);
+}
+
+void JsonOut::discard() {
+  if (open_ && !format_.empty()) {
+    finish();  // its head has gone out: it is ended, not dropped
+    return;
+  }
+  reset();
+  text_.clear();
 }
 
 std::string JsonOut::finish() {
   if (!open_) return std::string();
+  if (format_.empty()) start(size_known_ ? "dump" : "none", size_known_ ? "bytes" : "none");
   // A walk that ended early leaves its arrays and objects open: they are
   // closed here, innermost first.
   if (key_pending_) {
@@ -317,39 +353,18 @@ std::string JsonOut::finish() {
       writer_.EndArray();
     levels_.pop_back();
   }
-  writer_.EndObject();
-  levels_.clear();
-
-  JsonBuffer head;
-  JsonWriter w(head);
-  w.StartObject();
-  w.Key("file");
-  write_text(w, name_);
-  w.Key("size");
-  if (size_known_)
-    write_number(w, size_);
-  else
-    w.Null();
-  const char* viewer = format_.empty() ? (size_known_ ? "dump" : "none") : (taken_family_ ? taken_family_ : "dump");
-  w.Key("viewer");
-  w.String(viewer);
-  w.Key("format");
-  w.String(format_.empty() ? (size_known_ ? "bytes" : "none") : format_.c_str());
-  w.EndObject();
-
-  JsonBuffer tail;
-  JsonWriter d(tail);
-  d.StartArray();
+  writer_.Key("diagnostics");
+  writer_.StartArray();
   auto put = [&](bool placed, uint64_t offset, std::string_view message) {
-    d.StartObject();
-    d.Key("offset");
+    writer_.StartObject();
+    writer_.Key("offset");
     if (placed)
-      write_number(d, offset);
+      write_number(writer_, offset);
     else
-      d.Null();
-    d.Key("message");
-    d.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
-    d.EndObject();
+      writer_.Null();
+    writer_.Key("message");
+    writer_.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    writer_.EndObject();
   };
   for (const Diagnostic& diag : diagnostics_) put(diag.placed, diag.offset, diag.message);
   if (misused_) put(false, 0, "INTERNAL: the JSON account was written out of order; parts of it were dropped!");
@@ -359,18 +374,13 @@ std::string JsonOut::finish() {
                   static_cast<unsigned long long>(dropped_));
     put(false, 0, note);
   }
-  d.EndArray();
-
-  std::string line(head.GetString(), head.GetSize() - 1);  // without its closing brace
-  const std::string_view body(body_.GetString(), body_.GetSize());
-  if (body.size() > 2) {
-    line.push_back(',');
-    line.append(body.substr(1, body.size() - 2));
-  }
-  line.append(",\"diagnostics\":");
-  line.append(tail.GetString(), tail.GetSize());
-  line.append("}\n");
-  discard();
+  writer_.EndArray();
+  writer_.EndObject();
+  stream_.Put('\n');
+  stream_.Flush();
+  reset();
+  std::string line;
+  line.swap(text_);
   return line;
 }
 
@@ -405,6 +415,5 @@ void json_close_file() {
     take_line(g_pending_line);
     g_pending_line.clear();
   }
-  const std::string line = document().finish();
-  out_json_line(line.data(), line.size());
+  document().finish();
 }

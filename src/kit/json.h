@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,8 +27,59 @@ struct JsonAllocator {
   void* Realloc(void* block, size_t old_size, size_t new_size);
   static void Free(void* block);
 };
-using JsonBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonAllocator>;
-using JsonWriter = rapidjson::Writer<JsonBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// Where a document goes as it is written: the output channel, in pieces of
+// kPiece bytes (a document of any size never sits whole in memory), or a
+// text (for tests).
+class JsonStream {
+ public:
+  using Ch = char;
+  explicit JsonStream(std::string* text) : text_(text) {}
+  ~JsonStream() = default;
+  JsonStream(const JsonStream&) = delete;
+  JsonStream& operator=(const JsonStream&) = delete;
+  void Put(char c) {
+    if (used_ == kPiece) Flush();
+    piece_[used_++] = c;
+  }
+  void write(const char* data, size_t n) {
+    if (n > kPiece - used_) {
+      for (size_t i = 0; i < n; ++i) Put(data[i]);
+      return;
+    }
+    std::memcpy(piece_ + used_, data, n);
+    used_ += n;
+  }
+  void Flush();  // hands what is held to its target
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  std::string* text_;
+  size_t used_ = 0;
+  char piece_[kPiece];
+};
+using JsonBaseWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
+
+// The library's writer, with one more way to write a key: the program's own
+// keys (field names of published layouts) need no escaping, and a key is
+// written for every field of every record.
+class JsonWriter : public JsonBaseWriter {
+ public:
+  explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
+  void PlainKey(std::string_view key) {
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
+        Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        return;
+      }
+    }
+    Prefix(rapidjson::kStringType);
+    os_->Put('"');
+    os_->write(key.data(), key.size());
+    os_->Put('"');
+    EndValue(true);
+  }
+};
 
 // The largest integer a JSON reader takes exactly as a double; an integer
 // beyond it is written as a decimal string.
@@ -35,6 +87,13 @@ constexpr uint64_t kJsonExactLimit = uint64_t{1} << 53;
 
 class JsonOut {
  public:
+  // A document written into text() (for tests), or, with to_channel, through
+  // the output channel as it goes.
+  explicit JsonOut(bool to_channel = false);
+  ~JsonOut();
+  JsonOut(const JsonOut&) = delete;
+  JsonOut& operator=(const JsonOut&) = delete;
+
   // The viewer took the file: its short format name ("pe", "tar", ...). The
   // first take of a document names it; a later one is ignored.
   void take(const char* format);
@@ -113,9 +172,11 @@ class JsonOut {
   void set_size(uint64_t size);
   void set_viewer(const char* family) { family_ = family; }
   bool is_open() const { return open_; }
-  // The whole document, on one line and LF-ended; the document is closed.
+  // Ends the document, on one line and LF-ended, and closes it; returns the
+  // whole line when the document is written into a text, else "".
   std::string finish();
-  // Drops the document unwritten.
+  // Drops the document unwritten (one already taken is finished: its start
+  // has gone out).
   void discard();
   // True when a call came out of order since the document was opened.
   bool misused() const { return misused_; }
@@ -132,9 +193,12 @@ class JsonOut {
   void after_value();
   void misuse() { misused_ = true; }
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
+  void start(const char* viewer, const char* format);  // the envelope's head
+  void reset();
 
-  JsonBuffer body_;
-  JsonWriter writer_{body_};
+  std::string text_;
+  JsonStream stream_;
+  JsonWriter writer_;
   std::vector<Level> levels_;
   bool key_pending_ = false;  // the object at the top has a key without its value
   bool open_ = false;

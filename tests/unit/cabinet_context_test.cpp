@@ -59,7 +59,7 @@ std::string list_counted(const std::string& name, int verbosity) {
   return printed([&] {
     cab_select();
     gpWork->verbosity = verbosity;
-    CabRun& run = cab_run();
+    CabRun& run = *cab_run();
     const CabLibrary real = run.library;
     run.library = CabLibrary{FDICopy, FDIIsCabinet, counted_destroy, counted_create};
     cab_list((kDir + name).c_str());
@@ -112,22 +112,29 @@ TEST(CabinetContext, EveryContextIsDestroyedOnceWhateverThePath) {
   }
 }
 
-TEST(CabinetContext, TheResetForgetsTheCabinetAndKeepsTheLibrary) {
+TEST(CabinetContext, EachListingStartsAfreshAndTheResetKeepsTheLibrary) {
   const std::string out = printed([] {
     cab_select();
     gpWork->verbosity = 1;
-    cab_list((kDir + "disk3.cab").c_str());
-    const CabListing& list = cab_run().list;
+    CabListing list;
+    cab_list_into((kDir + "disk3.cab").c_str(), list);
     ASSERT_EQ(list.giCabPartials, 1);
     ASSERT_STREQ(list.gcCabPrevName, "disk2.cab");
-    cab_reset();
+    // A listing into the same record forgets the cabinet before.
+    cab_list_into((kDir + "not_a_cabinet.bin").c_str(), list);
     EXPECT_EQ(list.giCabFiles + list.giCabPartials + list.giCabNextCabs + list.giCabInfos, 0);
     EXPECT_EQ(list.gdwCabTotal, 0u);
     EXPECT_EQ(list.gdwCabSize, 0u);
     EXPECT_EQ(list.gbCabHasPrev + list.gbCabHasNext, 0);
-    for (const char* text : {list.gcCabDir, list.gcCabPrevName, list.gcCabPrevDisk, list.gcCabNextName,
-                             list.gcCabNextDisk, list.gcCabTracePath, list.gcCabTracePrev, list.gcCabTraceNext})
+    for (const char* text : {list.gcCabPrevName, list.gcCabPrevDisk, list.gcCabNextName, list.gcCabNextDisk,
+                             list.gcCabTracePath, list.gcCabTracePrev, list.gcCabTraceNext})
       EXPECT_STREQ(text, "");
+    // The reset closes a file left open and keeps the library.
+    const intptr_t hf = cab_open_read((kDir + "docs.cab").c_str());
+    ASSERT_NE(hf, -1);
+    cab_reset();
+    EXPECT_EQ(cab_open_size(hf), 0u);
+    EXPECT_EQ(cab_close(hf), 0);
     EXPECT_NE(cab_library(), nullptr);
     cab_list((kDir + "docs.cab").c_str());
   });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "json_support.h"
 #include "run_zinth.h"
 
 namespace {
@@ -146,7 +147,61 @@ std::vector<Entry> gcab_entries(const std::string& cab) {
   return out;
 }
 
+// The files of zinth's JSON form: the name with slashes, the size, the DOS
+// date and time as the fields give them ("DD.MM.YYYY HH:MM:SS", as cabextract
+// shows them) and the attribute bits.
+struct JsonFile {
+  std::string name, size, stamp;
+  unsigned attribs;
+};
+
+std::vector<JsonFile> zinth_json_files(const std::string& cab) {
+  std::vector<JsonFile> out;
+  const std::string text = command_output("cd " ZINTH_FIXTURES "/cabinet && " ZINTH_BINARY " -json -cab " + cab);
+  const std::vector<std::string> lines = testing_support::json_lines(text);
+  EXPECT_EQ(lines.size(), 1u) << text;
+  if (lines.size() != 1) return out;
+  const rapidjson::Document doc = testing_support::parse_json(lines[0]);
+  if (!doc.IsObject() || !doc.HasMember("files")) return out;
+  for (const auto& f : doc["files"].GetArray()) {
+    const unsigned date = f["date"].GetUint(), time = f["time"].GetUint();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02u.%02u.%04u %02u:%02u:%02u", date & 31, (date >> 5) & 15, 1980 + (date >> 9),
+                  time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    out.push_back(JsonFile{slashes(f["szName"].GetString()), std::to_string(f["cbFile"].GetUint()), stamp,
+                           f["attribs"].GetUint()});
+  }
+  return out;
+}
+
+// cabextract -l: the whole date and time, seconds too.
+std::vector<std::string> cabextract_stamps(const std::string& cab) {
+  std::vector<std::string> out;
+  const std::string text =
+      command_output("cd " ZINTH_FIXTURES "/cabinet && TZ=UTC cabextract -l -s " + cab + " 2>/dev/null");
+  for (const std::string& line : lines_of(text)) {
+    const size_t bar1 = line.find(" | ");
+    if (bar1 != std::string::npos && line.find("File size") == std::string::npos)
+      out.push_back(line.substr(bar1 + 3, 19));
+  }
+  return out;
+}
+
 class CabinetFacts : public testing::TestWithParam<const char*> {};
+
+TEST_P(CabinetFacts, TheJsonFilesAreCabextracts) {
+  const std::vector<JsonFile> ours = zinth_json_files(GetParam());
+  const std::vector<Entry> theirs = cabextract_entries(GetParam());
+  const std::vector<std::string> stamps = cabextract_stamps(GetParam());
+  ASSERT_FALSE(theirs.empty()) << "cabextract lists nothing in " << GetParam();
+  ASSERT_EQ(ours.size(), theirs.size());
+  ASSERT_EQ(stamps.size(), theirs.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].name, theirs[i].name);
+    EXPECT_EQ(ours[i].size, theirs[i].size) << ours[i].name;
+    EXPECT_EQ(ours[i].stamp, stamps[i]) << ours[i].name;
+  }
+}
 
 TEST_P(CabinetFacts, FilesSizesAndDatesAreCabextracts) {
   std::vector<Entry> ours = zinth_entries(GetParam());
@@ -176,6 +231,24 @@ TEST_P(CabinetGcabFacts, NamesSizesDatesAndAttributesAreGcabs) {
   const std::vector<Entry> theirs = gcab_entries(GetParam());
   ASSERT_FALSE(theirs.empty()) << "gcab lists nothing in " << GetParam();
   EXPECT_EQ(zinth_entries(GetParam()), theirs);
+}
+
+TEST_P(CabinetGcabFacts, TheJsonFilesAreGcabs) {
+  const std::vector<Entry> theirs = gcab_entries(GetParam());
+  const std::vector<JsonFile> ours = zinth_json_files(GetParam());
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].name, theirs[i].name);
+    EXPECT_EQ(ours[i].size, theirs[i].size) << ours[i].name;
+    std::string letters;
+    const struct {
+      unsigned bit;
+      const char* letter;
+    } bits[] = {{0x01, "R"}, {0x02, "H"}, {0x04, "S"}, {0x20, "A"}};
+    for (const auto& b : bits)
+      if (ours[i].attribs & b.bit) letters += b.letter;
+    EXPECT_EQ(letters, theirs[i].letters) << ours[i].name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabinets, CabinetGcabFacts,

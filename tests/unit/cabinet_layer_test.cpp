@@ -56,8 +56,11 @@ intptr_t record(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   return type == fdintCOPY_FILE ? g_rec.copy_answer : 0;
 }
 
+// A context with the listing's services, which serve while the library is
+// loaded.
 struct Context {
   ERF erf{};
+  int loaded = cab_load_library();
   HFDI h;
   Context() : h(FDICreate(cab_alloc, cab_release, cab_open, cab_read, cab_write, cab_close, cab_seek, 1, &erf)) {}
   ~Context() {
@@ -271,14 +274,20 @@ TEST(CabinetLayer, TheLibraryExportsItsFourEntryPointsByName) {
   EXPECT_EQ(cab_load_library(), 1);
   ASSERT_NE(cab_library(), nullptr);
   EXPECT_EQ(cab_library()->copy, &FDICopy);
+  const intptr_t left_open = cab_open_read(fixture("docs.cab").c_str());
+  ASSERT_NE(left_open, -1);
   cab_free_library();
   EXPECT_EQ(cab_library(), nullptr);
-  // Unloaded, a listing fails without touching the file.
+  // Unloaded, the services serve nothing (the file left open was closed with
+  // the library) and a listing fails without touching the file.
+  EXPECT_EQ(cab_open_size(left_open), 0u);
+  EXPECT_EQ(cab_open_read(fixture("docs.cab").c_str()), -1);
   EXPECT_EQ(printed([] { cab_list(fixture("docs.cab").c_str()); }), "DIRCAB failed\r\n");
   EXPECT_EQ(cab_load_library(), 1);
 }
 
 TEST(CabinetLayer, TheServicesOnlyRead) {
+  ASSERT_EQ(cab_load_library(), 1);
   testing_support::TempDir tmp;
   const std::string made = tmp.file("made.bin");
   EXPECT_EQ(cab_open(made.c_str(), kFdiOpenCreate | kFdiOpenBinary, 0600), -1);
@@ -430,15 +439,15 @@ TEST(CabinetListing, CountsStartAfreshForEachCabinet) {
   printed([] {
     cab_select();
     gpWork->verbosity = 1;
-    cab_list(fixture("disk3.cab").c_str());
-    const CabListing& list = cab_run().list;
+    CabListing list;
+    cab_list_into(fixture("disk3.cab").c_str(), list);
     EXPECT_EQ(list.giCabFiles, 1);
     EXPECT_EQ(list.giCabPartials, 1);
     EXPECT_EQ(list.giCabInfos, 1);
     EXPECT_EQ(list.gdwCabTotal, 3040u);
     EXPECT_STREQ(list.gcCabPrevName, "disk2.cab");
     EXPECT_STREQ(list.gcCabPrevDisk, "DISK2");
-    cab_list(fixture("disk1.cab").c_str());
+    cab_list_into(fixture("disk1.cab").c_str(), list);
     EXPECT_EQ(list.giCabFiles, 1);
     EXPECT_EQ(list.giCabPartials, 0);
     EXPECT_EQ(list.giCabNextCabs, 1);

@@ -62,13 +62,13 @@ Pixmap parse_ppm(const std::string& s) {
 
 // The names of the "Have written BMP to [...] of N bytes." lines.
 std::vector<std::string> written(const std::string& out) {
-  static const std::string head = "Have written BMP to [";
+  static const std::string kHead = "Have written BMP to [";
   std::vector<std::string> names;
-  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+  for (size_t at = out.find(kHead); at != std::string::npos; at = out.find(kHead, at + 1)) {
     const size_t eol = out.find("\r\n", at);
     const size_t close = out.rfind("] of ", eol);
     if (close != std::string::npos && close > at)
-      names.push_back(out.substr(at + head.size(), close - at - head.size()));
+      names.push_back(out.substr(at + kHead.size(), close - at - kHead.size()));
   }
   return names;
 }

@@ -85,8 +85,8 @@ TEST(Names, TheTextFormJoinsTheSameRowsAndKeepsToItsRoom) {
 // passes when the table is compiled; these hold at compile time.
 template <typename... Args>
 consteval bool format_fits(const char* format) {
-  constexpr table_format::Kind kinds[] = {table_format::kind_of<Args>()..., table_format::Kind::None};
-  return table_format::fits(format, kinds, sizeof...(Args));
+  constexpr table_format::Kind kKinds[] = {table_format::kind_of<Args>()..., table_format::Kind::None};
+  return table_format::fits(format, kKinds, sizeof...(Args));
 }
 static_assert(format_fits<const char*, int>("%s - Length of file %d ?\r\n"));
 static_assert(format_fits<const char*, int>("%s = Hotkey\r\n"));  // a trailing argument may go unused

@@ -201,10 +201,18 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
   return runs;
 }
 
-// Every distinct JSON document of the sweep (each run is also a -json run)
-// is checked against its format's schema by scripts/check-json.
-void check_against_schemas(const std::string& folder, const std::vector<std::string>& documents) {
-  if (documents.empty()) return;
+// The distinct JSON documents of the sweep (each run is also a -json run)
+// are checked against their format's schema by scripts/check-json: all of
+// them up to kSchemaSample, else that many spread evenly over the sweep (the
+// schema checker reads a few hundred documents a second; every document of
+// every run has parsed in the frame already).
+constexpr size_t kSchemaSample = 1500;
+
+void check_against_schemas(const std::string& folder, const std::vector<std::string>& all) {
+  if (all.empty()) return;
+  std::vector<std::string> documents;
+  for (size_t i = 0; i < std::min(all.size(), kSchemaSample); ++i)
+    documents.push_back(all[i * all.size() / std::min(all.size(), kSchemaSample)]);
   const fs::path script = fs::path(ZINTH_FIXTURES) / ".." / ".." / "scripts" / "check-json";
   char tmpl[] = "/tmp/zinth-sweep-json.XXXXXX";
   const int fd = mkstemp(tmpl);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -165,11 +166,11 @@ TEST(TarHeader, FieldsSitAtThePublishedOffsets) {
     ByteView view;
     uint64_t off, len;
   };
-  const TarFields f = tar_fields(block);
-  const OldGnuFields g = oldgnu_fields(block);
-  const StarFields s = star_fields(block);
-  const StarSparseFields ss = star_sparse_fields(block);
-  const SparseExtension e = sparse_extension(block);
+  const posix_header f = read_posix_header(block, 1536);
+  const oldgnu_header g = read_oldgnu_header(block);
+  const star_header s = read_star_header(block);
+  const star_in_header ss = read_star_in_header(block);
+  const sparse_header e = read_sparse_header(block, 2048);
   const Field fields[] = {
       {"name", f.name, 0, 100},
       {"mode", f.mode, 100, 8},
@@ -190,31 +191,37 @@ TEST(TarHeader, FieldsSitAtThePublishedOffsets) {
       {"gnu ctime", g.ctime, 357, 12},
       {"gnu offset", g.offset, 369, 12},
       {"gnu longnames", g.longnames, 381, 4},
-      {"gnu sparse", g.sparse, 386, 96},
+      {"gnu first entry offset", g.sp[0].offset, 386, 12},
+      {"gnu first entry numbytes", g.sp[0].numbytes, 398, 12},
+      {"gnu second entry offset", g.sp[1].offset, 410, 12},
+      {"gnu last entry numbytes", g.sp[3].numbytes, 470, 12},
       {"gnu realsize", g.realsize, 483, 12},
       {"star prefix", s.prefix, 345, 131},
       {"star atime", s.atime, 476, 12},
       {"star ctime", s.ctime, 488, 12},
-      {"star sparse", ss.sparse, 356, 96},
-      {"extension entries", e.entries, 0, 504},
+      {"star first entry offset", ss.sp[0].offset, 356, 12},
+      {"star last entry numbytes", ss.sp[3].numbytes, 440, 12},
+      {"extension first entry", e.sp[0].offset, 0, 12},
+      {"extension last entry", e.sp[20].numbytes, 492, 12},
   };
   for (const Field& x : fields) {
-    EXPECT_EQ(x.view.ptr, b.data() + x.off) << x.what;
-    EXPECT_EQ(x.view.size, x.len) << x.what;
+    ASSERT_EQ(x.view.size, x.len) << x.what;
+    EXPECT_EQ(std::memcmp(x.view.ptr, b.data() + x.off, x.len), 0) << x.what;
   }
   EXPECT_EQ(f.typeflag, b[156]);
+  EXPECT_EQ(g.unused_pad2, b[385]);
   EXPECT_EQ(g.isextended, b[482]);
-  EXPECT_EQ(ss.prefix_first, b[345]);
+  EXPECT_EQ(ss.prefix, b[345]);
   EXPECT_EQ(ss.isextended, b[355]);
   EXPECT_EQ(e.isextended, b[504]);
-  // A map entry: offset, then numbytes.
-  ByteReader r(g.sparse);
-  const SparseField first = next_sparse_field(r), second = next_sparse_field(r);
-  EXPECT_EQ(first.offset.ptr, b.data() + 386);
-  EXPECT_EQ(first.numbytes.ptr, b.data() + 398);
-  EXPECT_EQ(second.offset.ptr, b.data() + 410);
-  // No block, no fields.
-  EXPECT_TRUE(tar_fields(ByteView()).name.empty());
+  EXPECT_EQ(f.offset, 1536u);
+  EXPECT_EQ(e.offset, 2048u);
+  // The record keeps its bytes when the block is gone.
+  b.assign(512, 0);
+  EXPECT_EQ(f.name.bytes[0], 1);
+  // No block, no fields: every byte zero.
+  EXPECT_TRUE(tar_text(read_posix_header(ByteView()).name).empty());
+  EXPECT_EQ(read_posix_header(ByteView()).typeflag, 0);
   EXPECT_EQ(tar_text(f.magic).size(), 6u);
 }
 

@@ -1,50 +1,92 @@
-// The cabinet records decoded at their published offsets.
+// The cabinet records decoded field by field in file order.
 #include "viewers/cabinet/cab_format.h"
 
 #include <cstring>
 
-CFHEADER decode_cfheader(ByteView v) {
-  CFHEADER h{};
-  copy_bytes(v, 0, h.signature, sizeof h.signature);
-  // 4: reserved1
-  h.cbCabinet = le32(v, 8);
-  // 12: reserved2
-  h.coffFiles = le32(v, 16);
-  // 20: reserved3
-  h.versionMinor = u8(v, 24);
-  h.versionMajor = u8(v, 25);
-  h.cFolders = le16(v, 26);
-  h.cFiles = le16(v, 28);
-  h.flags = le16(v, 30);
-  h.setID = le16(v, 32);
-  h.iCabinet = le16(v, 34);
+namespace {
+
+// The NUL-terminated text at the reader's position; the reader moves past
+// its NUL, or to the end of its view when there is none.
+CabText read_text(ByteReader& r, ByteView bytes) {
+  CabText t;
+  const uint64_t at = r.offset();
+  if (r.failed() || at >= bytes.size) return t;
+  const uint64_t n = text_length(bytes, at, bytes.size - at, &t.terminated);
+  t.bytes = bytes.sub(at, n);
+  r.skip(t.terminated ? n + 1 : n);
+  return t;
+}
+
+}  // namespace
+
+CFHEADER decode_cfheader(ByteView bytes, uint64_t offset) {
+  CFHEADER h;
+  h.offset = offset;
+  ByteReader r(bytes);
+  copy_bytes(r.bytes(sizeof h.signature), 0, h.signature, sizeof h.signature);
+  h.reserved1 = r.le32();
+  h.cbCabinet = r.le32();
+  h.reserved2 = r.le32();
+  h.coffFiles = r.le32();
+  h.reserved3 = r.le32();
+  h.versionMinor = r.u8();
+  h.versionMajor = r.u8();
+  h.cFolders = r.le16();
+  h.cFiles = r.le16();
+  h.flags = r.le16();
+  h.setID = r.le16();
+  h.iCabinet = r.le16();
+  h.fixed_inside = !r.failed();
+  h.reserve_inside = h.fixed_inside;
+  if (h.flags & cfhdrRESERVE_PRESENT) {
+    h.cbCFHeader = r.le16();
+    h.cbCFFolder = r.u8();
+    h.cbCFData = r.u8();
+    h.reserve_at = offset + r.offset();
+    r.skip(h.cbCFHeader);
+    h.reserve_inside = !r.failed();
+  }
+  h.names_inside = h.reserve_inside;
+  auto name = [&](CabText& t) {
+    t = read_text(r, bytes);
+    if (!t.terminated) h.names_inside = false;
+  };
+  if (h.flags & cfhdrPREV_CABINET) {
+    name(h.szCabinetPrev);
+    name(h.szDiskPrev);
+  }
+  if (h.flags & cfhdrNEXT_CABINET) {
+    name(h.szCabinetNext);
+    name(h.szDiskNext);
+  }
+  h.end = offset + (r.failed() ? bytes.size : r.offset());
   return h;
 }
 
-CFRESERVE decode_cfreserve(ByteView v) {
-  CFRESERVE r{};
-  r.cbCFHeader = le16(v, 0);
-  r.cbCFFolder = u8(v, 2);
-  r.cbCFData = u8(v, 3);
-  return r;
-}
-
-CFFOLDER decode_cffolder(ByteView v) {
-  CFFOLDER f{};
-  f.coffCabStart = le32(v, 0);
-  f.cCFData = le16(v, 4);
-  f.typeCompress = le16(v, 6);
+CFFOLDER decode_cffolder(ByteView bytes, uint64_t offset) {
+  CFFOLDER f;
+  f.offset = offset;
+  ByteReader r(bytes);
+  f.coffCabStart = r.le32();
+  f.cCFData = r.le16();
+  f.typeCompress = r.le16();
+  f.inside = !r.failed();
   return f;
 }
 
-CFFILE decode_cffile(ByteView v) {
-  CFFILE f{};
-  f.cbFile = le32(v, 0);
-  f.uoffFolderStart = le32(v, 4);
-  f.iFolder = le16(v, 8);
-  f.date = le16(v, 10);
-  f.time = le16(v, 12);
-  f.attribs = le16(v, 14);
+CFFILE decode_cffile(ByteView bytes, uint64_t offset) {
+  CFFILE f;
+  f.offset = offset;
+  ByteReader r(bytes);
+  f.cbFile = r.le32();
+  f.uoffFolderStart = r.le32();
+  f.iFolder = r.le16();
+  f.date = r.le16();
+  f.time = r.le16();
+  f.attribs = r.le16();
+  f.inside = !r.failed();
+  f.szName = read_text(r, bytes);
+  f.end = offset + (r.failed() ? bytes.size : r.offset());
   return f;
 }
 

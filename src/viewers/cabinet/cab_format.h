@@ -1,6 +1,7 @@
 // The records of the cabinet file format, as the published layout names them:
-// the fixed part of CFHEADER, its reserve sizes, CFFOLDER and CFFILE, each
-// decoded at named offsets from a view of the record's bytes.
+// CFHEADER with its reserve sizes and the names of its neighbours in a set,
+// CFFOLDER and CFFILE. Each has one decoder, which reads its fields in file
+// order through a ByteReader over a view that begins with the record.
 #pragma once
 
 #include <cstdint>
@@ -36,46 +37,72 @@ constexpr uint64_t kCfFileSize = 16;    // without its name
 constexpr uint32_t kCabMaxHeaderReserve = 60000;
 constexpr uint64_t kCabNameMax = 255;  // characters of a name, without its NUL
 
-struct CFHEADER {
-  uint8_t signature[4];
-  uint32_t cbCabinet;
-  uint32_t coffFiles;
-  uint8_t versionMinor;
-  uint8_t versionMajor;
-  uint16_t cFolders;
-  uint16_t cFiles;
-  uint16_t flags;
-  uint16_t setID;
-  uint16_t iCabinet;
+// A NUL-terminated text of a record: its bytes without the NUL, which point
+// into the view the record was decoded from. `terminated` is false when the
+// view ended before a NUL (at the end of the file, the name ends there).
+struct CabText {
+  ByteView bytes;
+  bool terminated = false;
 };
 
-struct CFRESERVE {
-  uint16_t cbCFHeader;
-  uint8_t cbCFFolder;
-  uint8_t cbCFData;
+struct CFHEADER {
+  uint64_t offset = 0;
+  uint8_t signature[4] = {};
+  uint32_t reserved1 = 0;
+  uint32_t cbCabinet = 0;
+  uint32_t reserved2 = 0;
+  uint32_t coffFiles = 0;
+  uint32_t reserved3 = 0;
+  uint8_t versionMinor = 0;
+  uint8_t versionMajor = 0;
+  uint16_t cFolders = 0;
+  uint16_t cFiles = 0;
+  uint16_t flags = 0;
+  uint16_t setID = 0;
+  uint16_t iCabinet = 0;
+  // With cfhdrRESERVE_PRESENT: the reserve sizes, then cbCFHeader bytes of
+  // the header's own reserve (abReserve, at reserve_at).
+  uint16_t cbCFHeader = 0;
+  uint8_t cbCFFolder = 0;
+  uint8_t cbCFData = 0;
+  uint64_t reserve_at = 0;
+  // With cfhdrPREV_CABINET and cfhdrNEXT_CABINET: the neighbours' names.
+  CabText szCabinetPrev, szDiskPrev, szCabinetNext, szDiskNext;
+
+  // How far the view held the record: the fixed part, the reserve sizes and
+  // the reserve itself, and every name with its NUL.
+  bool fixed_inside = false;
+  bool reserve_inside = false;
+  bool names_inside = false;
+  uint64_t end = 0;  // the offset after the last field read: where CFFOLDER begins
 };
 
 struct CFFOLDER {
-  uint32_t coffCabStart;
-  uint16_t cCFData;
-  uint16_t typeCompress;
+  uint64_t offset = 0;
+  uint32_t coffCabStart = 0;
+  uint16_t cCFData = 0;
+  uint16_t typeCompress = 0;
+  bool inside = false;  // the view held the eight bytes
 };
 
 struct CFFILE {
-  uint32_t cbFile;
-  uint32_t uoffFolderStart;
-  uint16_t iFolder;
-  uint16_t date;
-  uint16_t time;
-  uint16_t attribs;
+  uint64_t offset = 0;
+  uint32_t cbFile = 0;
+  uint32_t uoffFolderStart = 0;
+  uint16_t iFolder = 0;
+  uint16_t date = 0;
+  uint16_t time = 0;
+  uint16_t attribs = 0;
+  CabText szName;
+  bool inside = false;  // the view held the sixteen bytes before the name
+  uint64_t end = 0;     // the offset after the name's NUL (or the view's end)
 };
 
-// Each decodes the record at the start of the view; fields that the view does
-// not hold read as 0.
-CFHEADER decode_cfheader(ByteView v);
-CFRESERVE decode_cfreserve(ByteView v);
-CFFOLDER decode_cffolder(ByteView v);
-CFFILE decode_cffile(ByteView v);
+// Each decodes the record at the start of `bytes`, which lie at `offset` of
+// the file; a field that the view does not hold reads as 0.
+CFHEADER decode_cfheader(ByteView bytes, uint64_t offset);
+CFFOLDER decode_cffolder(ByteView bytes, uint64_t offset);
+CFFILE decode_cffile(ByteView bytes, uint64_t offset);
 
 // True when the header begins with the cabinet signature.
 bool cab_signature_ok(const CFHEADER& h);

@@ -23,8 +23,9 @@ Fn entry(const char* name) {
 }
 
 CabOpenFile* file_of(intptr_t hf) {
-  if (hf < 0) return nullptr;
-  for (CabOpenFile& f : cab_run().files)
+  CabRun* run = cab_run();
+  if (hf < 0 || run == nullptr) return nullptr;
+  for (CabOpenFile& f : run->files)
     if (f.fd != plat::kNoHandle && f.fd == hf) return &f;
   return nullptr;
 }
@@ -32,29 +33,27 @@ CabOpenFile* file_of(intptr_t hf) {
 }  // namespace
 
 int cab_load_library() {
-  CabRun& run = cab_run();
-  if (run.loaded) return 1;
+  if (cab_run() != nullptr) return 1;
   // The entry points are looked up in this order; all four must be there.
-  CabLibrary& lib = run.library;
+  CabLibrary lib{};
   lib.copy = entry<decltype(&FDICopy)>("FDICopy");
   lib.is_cabinet = entry<decltype(&FDIIsCabinet)>("FDIIsCabinet");
   lib.destroy = entry<decltype(&FDIDestroy)>("FDIDestroy");
   lib.create = entry<decltype(&FDICreate)>("FDICreate");
-  run.loaded = lib.copy && lib.is_cabinet && lib.destroy && lib.create;
-  if (!run.loaded) lib = CabLibrary{};
-  return run.loaded ? 1 : 0;
+  if (!lib.copy || !lib.is_cabinet || !lib.destroy || !lib.create) return 0;
+  cab_run_start(lib);
+  return 1;
 }
 
 void cab_free_library() {
-  CabRun& run = cab_run();
-  if (run.loaded) fdi_library_release(kCabinetLibrary);
-  run.library = CabLibrary{};
-  run.loaded = false;
+  if (cab_run() == nullptr) return;
+  fdi_library_release(kCabinetLibrary);
+  cab_run_end();
 }
 
 const CabLibrary* cab_library() {
-  const CabRun& run = cab_run();
-  return run.loaded ? &run.library : nullptr;
+  const CabRun* run = cab_run();
+  return run != nullptr ? &run->library : nullptr;
 }
 
 CabContext::CabContext(const CabLibrary& lib)
@@ -78,8 +77,10 @@ void cab_release(void* block) { release_block(block); }
 
 intptr_t cab_open(const char* name, int oflag, int /*pmode*/) {
   if (oflag & kFdiOpenCreate) return -1;
+  CabRun* run = cab_run();
+  if (run == nullptr) return -1;
   CabOpenFile* slot = nullptr;
-  for (CabOpenFile& f : cab_run().files)
+  for (CabOpenFile& f : run->files)
     if (f.fd == plat::kNoHandle) {
       slot = &f;
       break;
@@ -143,6 +144,11 @@ long cab_seek(intptr_t hf, long dist, int origin) {
   if (__builtin_add_overflow(from, static_cast<int64_t>(dist), &to) || to < 0 || to > LONG_MAX) return -1;
   f->pos = static_cast<uint64_t>(to);
   return static_cast<long>(to);
+}
+
+ByteView cab_open_bytes(intptr_t hf) {
+  const CabOpenFile* f = file_of(hf);
+  return f != nullptr ? ByteView(f->base, f->size) : ByteView();
 }
 
 uint64_t cab_open_size(intptr_t hf) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kit/byteview.h"
 #include "platform/fdi.h"
 
 struct CabLibrary {
@@ -50,8 +51,10 @@ unsigned cab_read(intptr_t hf, void* buf, unsigned cb);
 unsigned cab_write(intptr_t hf, const void* buf, unsigned cb);
 int cab_close(intptr_t hf);
 long cab_seek(intptr_t hf, long dist, int origin);
-// The size of a file the open service opened (0 for another handle).
+// The size of a file the open service opened (0 for another handle), and
+// its bytes, mapped for as long as it stays open (none for another handle).
 uint64_t cab_open_size(intptr_t hf);
+ByteView cab_open_bytes(intptr_t hf);
 
 // Opens the cabinet read-only, as the listing's own opens do.
 intptr_t cab_open_read(const char* name);

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "kit/formatters.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "platform/platform.h"
 #include "viewers/cabinet/cab_format.h"
+#include "viewers/cabinet/cab_json.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_lines.h"
 #include "viewers/cabinet/cab_run.h"
@@ -75,7 +77,7 @@ void partial_line(CabListing& list, const FDINOTIFICATION& n, const char* how, b
 }
 
 int failed() {
-  out_text("DIRCAB failed\n");
+  cab_report(CabPlace{}, "DIRCAB failed\n");
   return 0;
 }
 
@@ -104,6 +106,35 @@ const char* split_name(CabListing& list, const char* name) {
   return cut + 1;
 }
 
+// The links of the set as the copy walk's notices would leave them: the next
+// cabinet from the cabinet information, the previous one from a file
+// continued from it. The names are cut as the library cuts them.
+void links_from_walk(const CabWalk& walk, CabListing& list) {
+  const CFHEADER& h = walk.header();
+  auto keep = [](char* field, size_t size, const CabText& t) {
+    const uint64_t cut = t.bytes.size < kCabNameMax ? t.bytes.size : kCabNameMax;
+    field[0] = '\0';
+    if (cut < size && copy_bytes(t.bytes, 0, field, cut)) field[cut] = '\0';
+  };
+  keep(list.gcCabNextName, sizeof list.gcCabNextName, h.szCabinetNext);
+  keep(list.gcCabNextDisk, sizeof list.gcCabNextDisk, h.szDiskNext);
+  if (walk.continued_from_prev()) {
+    keep(list.gcCabPrevName, sizeof list.gcCabPrevName, h.szCabinetPrev);
+    keep(list.gcCabPrevDisk, sizeof list.gcCabPrevDisk, h.szDiskPrev);
+  }
+}
+
+// The files of the cabinet: the library's copy walk with the listing's
+// callback, or in JSON mode the record walk already written, whose verdict
+// stands for the library's (the two agree). False with the error record
+// filled when the walk failed.
+bool list_files(const CabLibrary& lib, CabContext& ctx, const char* own, CabListing& list, const CabWalk& walk) {
+  if (!json_mode()) return lib.copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &list) == 1;
+  if (walk.verdict() == FDIERROR_NONE) return true;
+  ctx.erf() = ERF{walk.verdict(), 0, 1};
+  return false;
+}
+
 }  // namespace
 
 const char* fdi_error_name(int code) {
@@ -118,7 +149,7 @@ void cab_select() {
 }
 
 intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  CabListing& list = static_cast<CabRun*>(n->pv)->list;
+  CabListing& list = *static_cast<CabListing*>(n->pv);
   const int verbosity = gpWork->verbosity;
   switch (type) {
     case fdintCABINET_INFO:
@@ -153,19 +184,22 @@ intptr_t cab_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
   return 0;
 }
 
+int cab_list(const char* name) {
+  CabListing list;
+  return cab_list_into(name, list);
+}
+
 // Every failure after the context is made leaves it to its owner, which
 // destroys it on the way out.
-int cab_list(const char* name) {
+int cab_list_into(const char* name, CabListing& list) {
   const int verbosity = gpWork->verbosity;
-  cab_reset();
-  CabRun& run = cab_run();
-  CabListing& list = run.list;
+  list = CabListing{};
   const CabLibrary* lib = cab_library();
   if (lib == nullptr) return failed();
   CabContext ctx(*lib);
   ERF& erf = ctx.erf();
   if (ctx.handle() == nullptr) {
-    out_message("FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(CabPlace{}, "FDICreate() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
   if (verbosity >= 9)
@@ -179,11 +213,19 @@ int cab_list(const char* name) {
   if (verbosity >= 9)
     out_message("Openned with handle=%#x (%d) Size=%s bytes.\n", static_cast<unsigned>(hf), static_cast<int>(hf),
                 commas_i64(static_cast<int64_t>(cab_open_size(hf))));
+  // The JSON form's records, walked over the mapping the open service made;
+  // their names point into it, so they are written before it is closed.
+  CabWalk walk(json_mode() ? cab_open_bytes(hf) : ByteView());
   FDICABINETINFO info{};
   const bool is_cabinet = lib->is_cabinet(ctx.handle(), hf, &info) != 0;
+  if (is_cabinet && json_mode()) {
+    json().take("cab");
+    cab_json_records(walk);
+    links_from_walk(walk, list);
+  }
   cab_close(hf);
   if (!is_cabinet) {
-    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
+    cab_report(cab_test_place(walk), "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", name);
     return failed();
   }
   list.gdwCabSize = static_cast<uint32_t>(info.cbCabinet);
@@ -191,14 +233,15 @@ int cab_list(const char* name) {
   list.gbCabHasNext = info.hasnext;
   header_line(info);
   const char* own = split_name(list, name);
-  if (own == nullptr || lib->copy(ctx.handle(), own, list.gcCabDir, 0, cab_notify, nullptr, &run) != 1) {
+  if (own == nullptr || !list_files(*lib, ctx, own, list, walk)) {
     // A directory too long for its field is a cabinet that cannot be found.
     if (own == nullptr) erf = ERF{FDIERROR_CABINET_NOT_FOUND, 0, 1};
-    out_message("FDICopy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(cab_copy_place(walk, erf.erfOper), "FDICopy() failed: code %d [%s]\n", erf.erfOper,
+               fdi_error_name(erf.erfOper));
     return failed();
   }
   if (!ctx.destroy()) {
-    out_message("FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
+    cab_report(CabPlace{}, "FDIDestroy() failed: code %d [%s]\n", erf.erfOper, fdi_error_name(erf.erfOper));
     return failed();
   }
   char summary[192];
@@ -206,6 +249,7 @@ int cab_list(const char* name) {
                    list.gdwCabSize);
   out_text(summary);
   out_text("\n");
-  if (verbosity >= 5) cab_trace_chain(run, own);
+  // The JSON form shows what the highest verbosity shows: the trace too.
+  if (verbosity >= 5 || json_mode()) cab_trace_chain(list, own);
   return 1;
 }

@@ -1,10 +1,14 @@
-// The state of the cabinet family, in one object for the run: the library
-// loaded once for the run and the files its services hold open, then the
-// counts and texts of the cabinet being listed and of the trace of its set,
-// which start afresh for each cabinet (cab_reset). The library's file
-// services carry no pointer of the caller, so they reach the object through
-// cab_run(); the listing and the trace hand it on by reference, and to their
-// notification callbacks as the user pointer of the copy walk.
+// The state of the cabinet family: what lives from the loading of the
+// library to its release (the library's entry points and the files its
+// services hold open), and what belongs to the listing of one cabinet (the
+// counts and texts of the cabinet and of the trace of its set).
+//
+// The run's part is made when the library is loaded and goes when it is
+// released (the row's end-of-run step); the row's reset closes what an
+// interrupted listing left open. The library's file services carry no
+// pointer of the caller, so they reach it through cab_run(). A listing owns
+// its CabListing and hands it on by reference, and to the notification
+// callbacks as the user pointer of the copy walk.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +51,12 @@ struct CabListing {
 
 struct CabRun {
   CabLibrary library{};
-  bool loaded = false;
   CabOpenFile files[kCabOpenFiles];
-  CabListing list;
 };
 
-// The family's state for the run.
-CabRun& cab_run();
+// The family's state while the library is loaded; null before and after.
+CabRun* cab_run();
+// Makes the state with the library just loaded (or hands an existing one the
+// library); ends it, closing what is still open.
+void cab_run_start(const CabLibrary& lib);
+void cab_run_end();

@@ -12,6 +12,7 @@
 #include "kit/output.h"
 #include "kit/text_scan.h"
 #include "kit/work.h"
+#include "viewers/cabinet/cab_json.h"
 #include "viewers/cabinet/cab_library.h"
 #include "viewers/cabinet/cab_list.h"
 #include "viewers/cabinet/cab_run.h"
@@ -38,7 +39,7 @@ class Traced {
 
 // The trace's callback: the links of the cabinet being traced.
 intptr_t trace_notify(FDINOTIFICATIONTYPE type, FDINOTIFICATION* n) {
-  CabListing& list = static_cast<CabRun*>(n->pv)->list;
+  CabListing& list = *static_cast<CabListing*>(n->pv);
   if (type == fdintCABINET_INFO)
     std::snprintf(list.gcCabTraceNext, sizeof list.gcCabTraceNext, "%s", n->psz1 != nullptr ? n->psz1 : "");
   if (type == fdintPARTIAL_FILE)
@@ -67,8 +68,7 @@ void chain_flags_line(const char* name, const FDICABINETINFO& info) {
 // One cabinet of the trace: tested, and walked for its link in the traced
 // direction. False after a message when a step fails; the context's owner
 // destroys it on every path.
-bool trace_one(CabRun& run, const CabLibrary& lib, const char* current, Direction dir, FDICABINETINFO* info) {
-  CabListing& list = run.list;
+bool trace_one(CabListing& list, const CabLibrary& lib, const char* current, Direction dir, FDICABINETINFO* info) {
   CabContext ctx(lib);
   if (ctx.handle() == nullptr) return false;
   const intptr_t hf = trace_path(list, current) ? cab_open_read(list.gcCabTracePath) : -1;
@@ -80,13 +80,14 @@ bool trace_one(CabRun& run, const CabLibrary& lib, const char* current, Directio
   const bool is_cabinet = lib.is_cabinet(ctx.handle(), hf, info) != 0;
   cab_close(hf);
   if (!is_cabinet) {
-    out_message("FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", list.gcCabTracePath);
+    cab_report(CabPlace{}, "FDIIsCabinet() failed: [%s] is NOT a cabinet!\n", list.gcCabTracePath);
     return false;
   }
   if (gpWork->verbosity >= 9) chain_flags_line(current, *info);
+  cab_json_traced(current, *info);
   (dir == Direction::Back ? list.gcCabTracePrev : list.gcCabTraceNext)[0] = '\0';
-  if (lib.copy(ctx.handle(), current, list.gcCabDir, 0, trace_notify, nullptr, &run) != 1) {
-    out_message("FDICopy() failed: code %d [%s]\n", ctx.erf().erfOper, fdi_error_name(ctx.erf().erfOper));
+  if (lib.copy(ctx.handle(), current, list.gcCabDir, 0, trace_notify, nullptr, &list) != 1) {
+    cab_report(CabPlace{}, "FDICopy() failed: code %d [%s]\n", ctx.erf().erfOper, fdi_error_name(ctx.erf().erfOper));
     return false;
   }
   return ctx.destroy();
@@ -95,8 +96,7 @@ bool trace_one(CabRun& run, const CabLibrary& lib, const char* current, Directio
 // Follows the links in one direction from the name in `current` (the field
 // that holds the name reached); false when a step failed or the links turn
 // back on themselves.
-bool trace_from(CabRun& run, const CabLibrary& lib, const char* own, Direction dir) {
-  CabListing& list = run.list;
+bool trace_from(CabListing& list, const CabLibrary& lib, const char* own, Direction dir) {
   char* current = dir == Direction::Back ? list.gcCabPrevName : list.gcCabNextName;
   const char* link = dir == Direction::Back ? list.gcCabTracePrev : list.gcCabTraceNext;
   Traced traced(own);
@@ -111,7 +111,7 @@ bool trace_from(CabRun& run, const CabLibrary& lib, const char* own, Direction d
     }
     traced.add(current);
     FDICABINETINFO info{};
-    if (!trace_one(run, lib, current, dir, &info)) return false;
+    if (!trace_one(list, lib, current, dir, &info)) return false;
     const bool linked = dir == Direction::Back ? info.hasprev : info.hasnext;
     if (!linked || link[0] == '\0') return true;
     // A cabinet that names itself is caught as a return on the next round.
@@ -121,22 +121,24 @@ bool trace_from(CabRun& run, const CabLibrary& lib, const char* own, Direction d
 
 }  // namespace
 
-int cab_trace_chain(CabRun& run, const char* own_name) {
-  const CabListing& list = run.list;
+int cab_trace_chain(CabListing& list, const char* own_name) {
   const CabLibrary* lib = cab_library();
   out_text("Moment ... attempting to trace CAB CHAIN ...\r\n");
   if (lib == nullptr) return 0;
+  cab_json_set_open();
   const char* first = own_name;
   if (list.gbCabHasPrev && list.gcCabPrevName[0] != '\0') {
-    if (!trace_from(run, *lib, own_name, Direction::Back)) return 0;
+    if (!trace_from(list, *lib, own_name, Direction::Back)) return 0;
     first = list.gcCabPrevName;
   }
+  cab_json_set_first(first);
   out_message("Appears [%s] is first CAB in series ...\r\n", first);
   const char* last = own_name;
   if (list.gbCabHasNext && list.gcCabNextName[0] != '\0') {
-    if (!trace_from(run, *lib, own_name, Direction::Forward)) return 0;
+    if (!trace_from(list, *lib, own_name, Direction::Forward)) return 0;
     last = list.gcCabNextName;
   }
+  cab_json_set_last(last);
   out_message("Appears [%s] is last CAB in series ...\r\n", last);
   return 1;
 }

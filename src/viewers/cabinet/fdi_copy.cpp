@@ -30,6 +30,7 @@ class CopyWalk {
   bool file_notice(const CFFILE& f);
   bool enumerate(uint64_t pos, uint16_t folder);
   uint16_t folder_of(uint16_t ifolder) const;
+  uint64_t keep_name(const CFFILE& f, ByteView rec, uint64_t at);
 
   FdiContext& ctx_;
   CopyWork& work_;
@@ -57,6 +58,17 @@ bool CopyWalk::raise(FDINOTIFICATIONTYPE type, FDINOTIFICATION& n, intptr_t* ans
 
 // The folder a file's data lies in: a file continued from the previous
 // cabinet lies in the first folder, one continued into the next in the last.
+// The file's name into the work's field; the position after it. A name
+// longer than the field is cut there and read on to its NUL.
+uint64_t CopyWalk::keep_name(const CFFILE& f, ByteView rec, uint64_t at) {
+  const bool at_end = at + rec.size >= src_.size();
+  if (!f.szName.terminated && !at_end) return fdi_read_name(src_, at + kCfFileSize, work_.file_name);
+  const uint64_t n = f.szName.bytes.size < kCabNameMax ? f.szName.bytes.size : kCabNameMax;
+  copy_bytes(f.szName.bytes, 0, work_.file_name, n);
+  work_.file_name[n] = '\0';
+  return f.end;
+}
+
 uint16_t CopyWalk::folder_of(uint16_t ifolder) const {
   if (ifolder == ifoldCONTINUED_FROM_PREV) return 0;
   if (ifolder == ifoldCONTINUED_TO_NEXT || ifolder == ifoldCONTINUED_PREV_AND_NEXT)
@@ -117,10 +129,10 @@ int CopyWalk::run(const char* cab_path) {
   uint16_t folder = 0;
   for (uint32_t i = 0; i < l.header.cFiles; ++i) {
     const uint64_t at = pos;
-    const ByteView rec = src_.view(at, kCfFileSize);
-    if (rec.size < kCfFileSize) return fdi_fail(ctx_, FDIERROR_CORRUPT_CABINET);
-    const CFFILE f = decode_cffile(rec);
-    pos = fdi_read_name(src_, at + kCfFileSize, work_.file_name);
+    const ByteView rec = src_.view(at, kCfFileSize + kCabNameMax + 1);
+    const CFFILE f = decode_cffile(rec, at);
+    if (!f.inside) return fdi_fail(ctx_, FDIERROR_CORRUPT_CABINET);
+    pos = keep_name(f, rec, at);
     if (src_.failed()) return fdi_fail(ctx_, FDIERROR_CORRUPT_CABINET);
     if (f.iFolder < ifoldCONTINUED_FROM_PREV && f.iFolder >= l.header.cFolders)
       return fdi_fail(ctx_, FDIERROR_CORRUPT_CABINET);

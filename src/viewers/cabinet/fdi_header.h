@@ -9,8 +9,7 @@
 #include "viewers/cabinet/fdi_context.h"
 
 struct FdiLayout {
-  CFHEADER header;
-  CFRESERVE reserve;     // zeros when the header holds none
+  CFHEADER header;       // its reserve sizes zeros when it holds none; its texts empty
   uint64_t folders_at;   // the first CFFOLDER
   uint64_t folder_size;  // one CFFOLDER with its reserve
   char prev_cabinet[kCabNameMax + 1];

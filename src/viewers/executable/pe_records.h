@@ -8,21 +8,7 @@
 #include <cstdint>
 
 #include "kit/byteview.h"
-
-// Takes the next Record::kSize bytes from `walk` and fills a record from
-// them, field after field, through `fill(reader, record)`. When they are not
-// all there the record comes back empty (`inside` false) and the walk has
-// failed, so a table walk simply stops at its first record that does not fit.
-template <typename Record, typename Fill>
-Record read_record(ByteReader& walk, Fill&& fill) {
-  Record rec;
-  ByteView bytes = walk.bytes(Record::kSize);
-  if (walk.failed()) return rec;
-  ByteReader r(bytes);
-  fill(r, rec);
-  rec.inside = true;
-  return rec;
-}
+#include "kit/record.h"  // read_record
 
 // IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
 constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"

@@ -3,11 +3,13 @@
 // pixel rows, and the header lines once more at the end.
 #include <cinttypes>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/pictures/bmp_pixels.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/dib.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -98,10 +100,6 @@ int bmp_view(Handle, const char*, const uint8_t* data, uint32_t length, uint32_t
   // The colour entries lie inside the file: the length test has seen to it.
   const uint64_t bits_at = kBitmapHeadersSize + 4 * static_cast<uint64_t>(cc);
   const DibColourTable colours = decode_dib_colour_table(ih, file.sub(0, bits_at), kBitmapHeadersSize);
-  print_file_header(fh, ih);
-  print_info_header_block(ih);
-  print_colour_table(colours, true);
-
   PixelLayout l;
   l.bits = ih.biBitCount;
   l.stride = dib_row_stride(ih.biWidth, ih.biBitCount);
@@ -109,6 +107,21 @@ int bmp_view(Handle, const char*, const uint8_t* data, uint32_t length, uint32_t
   l.rows = dib_row_count(ih.biHeight);
   l.pixels = (ih.biWidth > 0 ? static_cast<uint64_t>(ih.biWidth) : 0) * l.rows;
   l.colours = cc;
+  if (json_mode()) {
+    // The document takes the headers and the rows' layout; the rows are not walked.
+    recap_clear();
+    json().take("bmp");
+    bmp_json(fh, ih, colours);
+    const uint64_t present = length - bits_at;
+    bmp_json_rows(l, bits_at, present);
+    if (gpWork->giBmpMode != 1 && l.stride != 0 && present % l.stride != 0)
+      json().diagnostic(length, "WARNING: Appears did NOT finish this ROW!");
+    return 1;
+  }
+  print_file_header(fh, ih);
+  print_info_header_block(ih);
+  print_colour_table(colours, true);
+
   print_image_line(ih, l);
   dump_pixel_rows(file.from(bits_at), l, gpWork->giBmpMode);
 

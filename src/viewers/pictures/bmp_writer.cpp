@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/record.h"
+
 namespace {
 
 void put16(uint8_t* p, uint32_t v) {
@@ -18,14 +20,13 @@ void put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 BitmapFileHeader decode_bitmap_file_header(ByteView v, uint64_t offset) {
-  BitmapFileHeader h;
-  h.offset = offset;
-  h.bfType = le16(v, offset + 0);
-  h.bfSize = le32(v, offset + 2);
-  h.bfReserved1 = le16(v, offset + 6);
-  h.bfReserved2 = le16(v, offset + 8);
-  h.bfOffBits = le32(v, offset + 10);
-  return h;
+  return decode_cut<BitmapFileHeader>(v, offset, [](ByteReader& r, BitmapFileHeader& h) {
+    h.bfType = r.le16();
+    h.bfSize = r.le32();
+    h.bfReserved1 = r.le16();
+    h.bfReserved2 = r.le16();
+    h.bfOffBits = r.le32();
+  });
 }
 
 void encode_bitmap_file_header(uint8_t out[kBitmapFileHeaderSize], uint32_t file_size, uint32_t bits_offset) {

@@ -18,12 +18,13 @@ constexpr uint64_t kMaxBitmapFileSize = 0xFFFFFFFFu;
 // The BITMAPFILEHEADER as decoded from the file (14 bytes, little-endian);
 // a field past the end of the view reads as 0.
 struct BitmapFileHeader {
-  uint64_t offset;  // where the record lies in the file
-  uint16_t bfType;  // "BM": 0x4D42
-  uint32_t bfSize;
-  uint16_t bfReserved1;
-  uint16_t bfReserved2;
-  uint32_t bfOffBits;
+  static constexpr uint64_t kSize = 14;
+  uint64_t offset = 0;  // where the record lies in the file
+  uint16_t bfType = 0;  // "BM": 0x4D42
+  uint32_t bfSize = 0;
+  uint16_t bfReserved1 = 0;
+  uint16_t bfReserved2 = 0;
+  uint32_t bfOffBits = 0;
 };
 BitmapFileHeader decode_bitmap_file_header(ByteView v, uint64_t offset);
 

@@ -73,51 +73,53 @@ void print_image_size_line(const BitmapInfoHeader& h) {
 
 const NameTable bi_compression_names{kCompressionRows};
 
+void read_bitmap_info_header(ByteReader& r, BitmapInfoHeader& h) {
+  h.biSize = r.le32();
+  h.biWidth = static_cast<int32_t>(r.le32());
+  h.biHeight = static_cast<int32_t>(r.le32());
+  h.biPlanes = r.le16();
+  h.biBitCount = r.le16();
+  h.biCompression = r.le32();
+  h.biSizeImage = r.le32();
+  h.biXPelsPerMeter = static_cast<int32_t>(r.le32());
+  h.biYPelsPerMeter = static_cast<int32_t>(r.le32());
+  h.biClrUsed = r.le32();
+  h.biClrImportant = r.le32();
+}
+
 BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset) {
-  BitmapInfoHeader h;
-  h.offset = offset;
-  h.biSize = le32(v, offset + 0);
-  h.biWidth = static_cast<int32_t>(le32(v, offset + 4));
-  h.biHeight = static_cast<int32_t>(le32(v, offset + 8));
-  h.biPlanes = le16(v, offset + 12);
-  h.biBitCount = le16(v, offset + 14);
-  h.biCompression = le32(v, offset + 16);
-  h.biSizeImage = le32(v, offset + 20);
-  h.biXPelsPerMeter = static_cast<int32_t>(le32(v, offset + 24));
-  h.biYPelsPerMeter = static_cast<int32_t>(le32(v, offset + 28));
-  h.biClrUsed = le32(v, offset + 32);
-  h.biClrImportant = le32(v, offset + 36);
-  return h;
+  return decode_cut<BitmapInfoHeader>(v, offset, read_bitmap_info_header);
 }
 
 BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset) {
-  BitmapCoreHeader h;
-  h.offset = offset;
-  h.bcSize = le32(v, offset);
-  h.bcWidth = le16(v, offset + 4);
-  h.bcHeight = le16(v, offset + 6);
-  h.bcPlanes = le16(v, offset + 8);
-  h.bcBitCount = le16(v, offset + 10);
-  return h;
+  return decode_cut<BitmapCoreHeader>(v, offset, [](ByteReader& r, BitmapCoreHeader& h) {
+    h.bcSize = r.le32();
+    h.bcWidth = r.le16();
+    h.bcHeight = r.le16();
+    h.bcPlanes = r.le16();
+    h.bcBitCount = r.le16();
+  });
 }
 
 BitmapV5Fields decode_bitmap_v5_fields(ByteView v, uint64_t offset, uint32_t declared) {
-  const ByteView record = record_bytes(v, offset, declared);
-  auto field = [&](uint64_t at) { return declared_covers(declared, at, 4) ? le32(record, at) : 0; };
+  // The reader runs over the declared bytes only: a field they do not cover
+  // reads as 0.
+  ByteReader r(record_bytes(v, offset, declared));
+  r.skip(kBitmapInfoHeaderSize);
   BitmapV5Fields f;
-  f.bV5RedMask = field(40);
-  f.bV5GreenMask = field(44);
-  f.bV5BlueMask = field(48);
-  f.bV5AlphaMask = field(52);
-  f.bV5CSType = field(56);
-  for (uint64_t i = 0; i < 9; ++i) f.bV5Endpoints[i] = static_cast<int32_t>(field(60 + 4 * i));
-  f.bV5GammaRed = field(96);
-  f.bV5GammaGreen = field(100);
-  f.bV5GammaBlue = field(104);
-  f.bV5Intent = field(108);
-  f.bV5ProfileData = field(112);
-  f.bV5ProfileSize = field(116);
-  f.bV5Reserved = field(120);
+  f.bV5RedMask = r.le32();
+  f.bV5GreenMask = r.le32();
+  f.bV5BlueMask = r.le32();
+  f.bV5AlphaMask = r.le32();
+  f.bV5CSType = r.le32();
+  for (int32_t& e : f.bV5Endpoints) e = static_cast<int32_t>(r.le32());
+  f.bV5GammaRed = r.le32();
+  f.bV5GammaGreen = r.le32();
+  f.bV5GammaBlue = r.le32();
+  f.bV5Intent = r.le32();
+  f.bV5ProfileData = r.le32();
+  f.bV5ProfileSize = r.le32();
+  f.bV5Reserved = r.le32();
   return f;
 }
 

@@ -19,22 +19,25 @@
 
 // The 40-byte BITMAPINFOHEADER, little-endian, as decoded from the file.
 struct BitmapInfoHeader {
-  uint64_t offset;  // where the record lies in the file (or in the caller's view)
-  uint32_t biSize;
-  int32_t biWidth;
-  int32_t biHeight;  // negative: rows stored top-down
-  uint16_t biPlanes;
-  uint16_t biBitCount;
-  uint32_t biCompression;
-  uint32_t biSizeImage;
-  int32_t biXPelsPerMeter;
-  int32_t biYPelsPerMeter;
-  uint32_t biClrUsed;
-  uint32_t biClrImportant;
+  static constexpr uint64_t kSize = 40;
+  uint64_t offset = 0;  // where the record lies in the file (or in the caller's view)
+  uint32_t biSize = 0;
+  int32_t biWidth = 0;
+  int32_t biHeight = 0;  // negative: rows stored top-down
+  uint16_t biPlanes = 0;
+  uint16_t biBitCount = 0;
+  uint32_t biCompression = 0;
+  uint32_t biSizeImage = 0;
+  int32_t biXPelsPerMeter = 0;
+  int32_t biYPelsPerMeter = 0;
+  uint32_t biClrUsed = 0;
+  uint32_t biClrImportant = 0;
 };
 constexpr uint32_t kBitmapInfoHeaderSize = 40;
 constexpr uint32_t kBiBitfields = 3;
 
+// Reads the header's fields in file order (the fill of the record decoders).
+void read_bitmap_info_header(ByteReader& r, BitmapInfoHeader& h);
 // Decodes the header from the 40 bytes at `offset` of the view; a field that
 // lies past the end of the view reads as 0.
 BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset = 0);
@@ -44,12 +47,13 @@ BitmapInfoHeader decode_bitmap_info_header(ByteView v, uint64_t offset = 0);
 // are decoded for the record of a file whose header declares their size.
 // The OS/2 BITMAPCOREHEADER: 12 bytes, 16-bit width and height.
 struct BitmapCoreHeader {
-  uint64_t offset;
-  uint32_t bcSize;
-  uint16_t bcWidth;
-  uint16_t bcHeight;
-  uint16_t bcPlanes;
-  uint16_t bcBitCount;
+  static constexpr uint64_t kSize = 12;
+  uint64_t offset = 0;
+  uint32_t bcSize = 0;
+  uint16_t bcWidth = 0;
+  uint16_t bcHeight = 0;
+  uint16_t bcPlanes = 0;
+  uint16_t bcBitCount = 0;
 };
 constexpr uint32_t kBitmapCoreHeaderSize = 12;
 BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset);
@@ -58,19 +62,19 @@ BitmapCoreHeader decode_bitmap_core_header(ByteView v, uint64_t offset);
 // 40 bytes of the info header. A field that the declared size (biSize) does
 // not cover reads as 0, whatever bytes follow in the file.
 struct BitmapV5Fields {
-  uint32_t bV5RedMask;
-  uint32_t bV5GreenMask;
-  uint32_t bV5BlueMask;
-  uint32_t bV5AlphaMask;
-  uint32_t bV5CSType;
-  int32_t bV5Endpoints[9];  // red, green and blue, each x, y, z in 2.30 fixed point
-  uint32_t bV5GammaRed;
-  uint32_t bV5GammaGreen;
-  uint32_t bV5GammaBlue;
-  uint32_t bV5Intent;  // V5 from here on
-  uint32_t bV5ProfileData;
-  uint32_t bV5ProfileSize;
-  uint32_t bV5Reserved;
+  uint32_t bV5RedMask = 0;
+  uint32_t bV5GreenMask = 0;
+  uint32_t bV5BlueMask = 0;
+  uint32_t bV5AlphaMask = 0;
+  uint32_t bV5CSType = 0;
+  int32_t bV5Endpoints[9] = {};  // red, green and blue, each x, y, z in 2.30 fixed point
+  uint32_t bV5GammaRed = 0;
+  uint32_t bV5GammaGreen = 0;
+  uint32_t bV5GammaBlue = 0;
+  uint32_t bV5Intent = 0;  // V5 from here on
+  uint32_t bV5ProfileData = 0;
+  uint32_t bV5ProfileSize = 0;
+  uint32_t bV5Reserved = 0;
 };
 constexpr uint32_t kBitmapV4HeaderSize = 108;
 constexpr uint32_t kBitmapV5HeaderSize = 124;
@@ -151,3 +155,10 @@ void print_info_header_block(const BitmapInfoHeader& h);
 uint32_t print_colour_table_block(const BitmapInfoHeader& h, ByteView entries, bool list_entries);
 // The same block for a decoded table.
 void print_colour_table(const DibColourTable& t, bool list_entries);
+
+// The JSON form of the blocks (dib_json.cpp): the BITMAPINFOHEADER object,
+// and the colour table that follows it ("colour_table": offset, count, the
+// entries as [red, green, blue] or the three masks; nothing when the header
+// implies none).
+void json_bitmap_info_header(const BitmapInfoHeader& h);
+void json_dib_colour_table(const DibColourTable& t);

@@ -7,6 +7,7 @@
 
 #include "kit/output.h"
 #include "viewers/pictures/dib.h"
+#include "viewers/pictures/pictures_run.h"
 
 namespace {
 
@@ -14,14 +15,18 @@ namespace {
 // clear the list from growing it without end.
 constexpr size_t kMaxRecapLines = 4096;
 
-std::vector<std::string> g_recap_lines;
-
 }  // namespace
+
+PicturesRun& pictures_run() {
+  static PicturesRun g_run;
+  return g_run;
+}
 
 void print_and_remember(const char* text) {
   if (text == nullptr || *text == '\0') return;
   out_text(text);
-  if (g_recap_lines.size() < kMaxRecapLines) g_recap_lines.emplace_back(text);
+  std::vector<std::string>& lines = pictures_run().recap_lines;
+  if (lines.size() < kMaxRecapLines) lines.emplace_back(text);
 }
 
 void remember_message(const char* fmt, ...) {
@@ -34,10 +39,11 @@ void remember_message(const char* fmt, ...) {
 }
 
 void print_recap() {
-  for (const std::string& line : g_recap_lines) out_text(line.c_str());
+  for (const std::string& line : pictures_run().recap_lines) out_text(line.c_str());
 }
 
 void recap_clear() {
-  g_recap_lines.clear();
-  g_recap_lines.shrink_to_fit();
+  std::vector<std::string>& lines = pictures_run().recap_lines;
+  lines.clear();
+  lines.shrink_to_fit();
 }

@@ -3,9 +3,11 @@
 // the bottom-up rows.
 #include <cstdio>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif_image.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ void gif_write_bitmap(const GifImage& im, const FileView* input) {
   DerivedFile out;
   if (!out.open(name, input)) return;  // a refusal has said why; a file that cannot be made says nothing
   if (out.write(headers, sizeof headers) && out.write(palette, size_t{4} * colours) &&
-      out.write(im.bitmap.get(), image_size) && out.commit())
+      out.write(im.bitmap.get(), image_size) && out.commit()) {
     out_message("Have written BMP to [%s] of %u bytes.\r\n", name, file_size);
+    if (json_mode()) json_bitmap_written(name);
+  }
 }

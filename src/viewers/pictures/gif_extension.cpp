@@ -7,6 +7,7 @@
 
 #include "kit/output.h"
 #include "viewers/pictures/gif_state.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void gif_print_extension(const GifExtension& e) {
 void gif_read_extension(GifFile& g, uint64_t pos) {
   const GifExtension e = decode_gif_extension(g.file, pos);
   if (e.kind == GifExtensionKind::GraphicControl) g.control = e.graphic_control;
+  if (g.json) gif_json_extension(g.file, pos - 1, e);
   gif_print_extension(e);
 }
 

@@ -6,7 +6,9 @@
 #include <cinttypes>
 #include <new>
 
+#include "kit/json.h"
 #include "kit/output.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -70,11 +72,32 @@ bool decode(const GifFile& g, GifImage& im, uint64_t data_at, uint64_t data_byte
   return true;
 }
 
+// The image's object in the document's blocks, closed however the block ends.
+class ImageBlock {
+ public:
+  ImageBlock(const GifFile& g) : on_(g.json) {
+    if (!on_) return;
+    json().begin_object();
+    json().field("offset", g.pos - 1);
+    json().field_text("block", "image");
+  }
+  ~ImageBlock() {
+    if (on_) json().end_object();
+  }
+  ImageBlock(const ImageBlock&) = delete;
+  ImageBlock& operator=(const ImageBlock&) = delete;
+
+ private:
+  bool on_;
+};
+
 }  // namespace
 
 bool gif_image(GifFile& g) {
+  const ImageBlock block(g);
   if (!g.file.has(g.pos, kGifImageDescriptorSize)) return false;
   const GifImageDescriptor d = decode_gif_image_descriptor(g.file, g.pos);
+  if (g.json) gif_json_image_descriptor(d);
   const bool has_local = d.local_color_table_flag();
   out_message("Local Image Descriptor(9): wid=%d, ht=%d, inter=%s colmap=%s\r\n", d.image_width, d.image_height,
               d.interlace_flag() ? "T" : "F", has_local ? "T" : "F");
@@ -83,6 +106,7 @@ bool gif_image(GifFile& g) {
   if (has_local) {
     const int colours = gif_table_entries(d.size_of_local_color_table());
     if (!decode_gif_colour_table(g.file, g.pos, colours, &g.last)) return false;
+    if (g.json) gif_json_colour_table("local_color_table", g.last);
     gif_list_colours(g.last);
     g.has_last = true;
     g.pos += uint64_t{3} * colours;
@@ -92,12 +116,14 @@ bool gif_image(GifFile& g) {
   const int min_size = data.lzw_minimum_code_size;
   if (min_size < 2 || min_size > 11) return false;
   out_message("LZW imput_code_size = %d\r\n", min_size);
+  if (g.json) json().field("lzw_minimum_code_size", min_size);
   GifImage im;
   im.number = ++g.images;
   const uint64_t data_at = data.offset + 1;
   uint64_t data_bytes = 0;
   const uint64_t after = gif_list_sub_blocks(g, data_at, true, &data_bytes);
   if (after == 0) return false;
+  if (g.json) json().field("data_bytes", data_bytes);
   out_message("Decompressing LZW data to 8-bit color indexes, for %d rows of %d cols%s\r\n", d.image_height,
               d.image_width, g.full ? "." : ", showing only first set.");
   im.width = d.image_width;

@@ -1,14 +1,14 @@
-// The decoders of the GIF records: each reads its fields at the published
-// positions from the record's offset through the byte view.
+// The decoders of the GIF records: each reads its fields in file order
+// through one reader over the record's bytes, cut at the end of the file.
 #include "viewers/pictures/gif_records.h"
 
-#include <cstring>
+#include "kit/record.h"
 
 namespace {
 
-// `n` bytes of the file as a text (a byte past the end reads as NUL).
-void copy_text(ByteView file, uint64_t offset, char* out, uint64_t n) {
-  for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<char>(u8(file, offset + i));
+// The next `n` bytes of the reader as a text; a byte past the end reads as NUL.
+void read_text(ByteReader& r, char* out, uint64_t n) {
+  for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<char>(r.u8());
   out[n] = '\0';
 }
 
@@ -31,60 +31,72 @@ GifExtensionKind kind_of(uint8_t label, int size) {
 }
 
 GifGraphicControl decode_graphic_control(ByteView file, uint64_t at) {
-  GifGraphicControl c;
-  c.offset = at;
-  c.packed_fields = u8(file, at);
-  c.delay_time = le16(file, at + 1);
-  c.transparent_color_index = u8(file, at + 3);
-  return c;
+  return decode_cut<GifGraphicControl>(file, at, [](ByteReader& r, GifGraphicControl& c) {
+    c.packed_fields = r.u8();
+    c.delay_time = r.le16();
+    c.transparent_color_index = r.u8();
+  });
 }
 
 GifPlainText decode_plain_text(ByteView file, uint64_t at) {
-  GifPlainText t;
-  t.offset = at;
-  t.text_grid_left_position = le16(file, at);
-  t.text_grid_top_position = le16(file, at + 2);
-  t.text_grid_width = le16(file, at + 4);
-  t.text_grid_height = le16(file, at + 6);
-  t.character_cell_width = u8(file, at + 8);
-  t.character_cell_height = u8(file, at + 9);
-  t.text_foreground_color_index = u8(file, at + 10);
-  t.text_background_color_index = u8(file, at + 11);
-  return t;
+  return decode_cut<GifPlainText>(file, at, [](ByteReader& r, GifPlainText& t) {
+    t.text_grid_left_position = r.le16();
+    t.text_grid_top_position = r.le16();
+    t.text_grid_width = r.le16();
+    t.text_grid_height = r.le16();
+    t.character_cell_width = r.u8();
+    t.character_cell_height = r.u8();
+    t.text_foreground_color_index = r.u8();
+    t.text_background_color_index = r.u8();
+  });
 }
+
+// The NETSCAPE2.0 looping sub-block at `at`: its size 3, the sub-block id 1
+// and the loop count.
+struct GifLoopingBlock {
+  static constexpr uint64_t kSize = 4;
+  uint64_t offset = 0;
+  uint8_t block_size = 0, sub_block_id = 0;
+  uint16_t loop_count = 0;
+};
 
 // `next` is the offset of the sub-block after the application block.
 GifApplication decode_application(ByteView file, uint64_t at, uint64_t next) {
-  GifApplication a;
-  a.offset = at;
-  copy_text(file, at, a.application_identifier, 8);
-  copy_text(file, at + 8, a.application_authentication_code, 3);
-  a.netscape_looping =
-      bytes_equal(file, at, "NETSCAPE2.0", 11) && file.has(next, 4) && u8(file, next) == 3 && u8(file, next + 1) == 1;
-  if (a.netscape_looping) a.loop_count = le16(file, next + 2);
+  GifApplication a = decode_cut<GifApplication>(file, at, [](ByteReader& r, GifApplication& app) {
+    read_text(r, app.application_identifier, 8);
+    read_text(r, app.application_authentication_code, 3);
+  });
+  const GifLoopingBlock loop = decode_cut<GifLoopingBlock>(file, next, [](ByteReader& r, GifLoopingBlock& b) {
+    b.block_size = r.u8();
+    b.sub_block_id = r.u8();
+    b.loop_count = r.le16();
+  });
+  a.netscape_looping = bytes_equal(file, at, "NETSCAPE2.0", 11) && file.has(next, GifLoopingBlock::kSize) &&
+                       loop.block_size == 3 && loop.sub_block_id == 1;
+  if (a.netscape_looping) a.loop_count = loop.loop_count;
   return a;
 }
 
 }  // namespace
 
 GifHeader decode_gif_header(ByteView file, uint64_t offset) {
-  GifHeader h;
-  h.offset = offset;
-  h.complete = file.has(offset, 6);
-  copy_text(file, offset, h.signature, 3);
-  copy_text(file, offset + 3, h.version, 3);
+  GifHeader h = decode_cut<GifHeader>(file, offset, [](ByteReader& r, GifHeader& g) {
+    read_text(r, g.signature, 3);
+    read_text(r, g.version, 3);
+  });
+  h.complete = file.has(offset, GifHeader::kSize);
   return h;
 }
 
 GifLogicalScreen decode_gif_screen(ByteView file, uint64_t offset) {
-  GifLogicalScreen s;
-  s.offset = offset;
-  s.logical_screen_width = le16(file, offset);
-  s.logical_screen_height = le16(file, offset + 2);
-  s.packed_fields = u8(file, offset + 4);
-  s.background_color_index = u8(file, offset + 5);
-  s.pixel_aspect_ratio = u8(file, offset + 6);
-  s.complete = file.has(offset, 7);
+  GifLogicalScreen s = decode_cut<GifLogicalScreen>(file, offset, [](ByteReader& r, GifLogicalScreen& g) {
+    g.logical_screen_width = r.le16();
+    g.logical_screen_height = r.le16();
+    g.packed_fields = r.u8();
+    g.background_color_index = r.u8();
+    g.pixel_aspect_ratio = r.u8();
+  });
+  s.complete = file.has(offset, GifLogicalScreen::kSize);
   return s;
 }
 
@@ -93,35 +105,33 @@ bool decode_gif_colour_table(ByteView file, uint64_t offset, int count, GifColou
   table->offset = offset;
   table->count = count;
   table->teal = table->black = table->white = -1;
+  ByteReader r(file.sub(offset, uint64_t{3} * static_cast<uint64_t>(count)));
   for (int i = 0; i < count; ++i) {
-    const uint64_t at = offset + uint64_t{3} * static_cast<uint64_t>(i);
-    const uint8_t r = u8(file, at), g = u8(file, at + 1), b = u8(file, at + 2);
-    table->red[i] = r;
-    table->green[i] = g;
-    table->blue[i] = b;
-    if (r == 0 && g == 128 && b == 128) table->teal = i;
-    if (r == 0 && g == 0 && b == 0) table->black = i;
-    if (r == 255 && g == 255 && b == 255) table->white = i;
+    const uint8_t red = r.u8(), green = r.u8(), blue = r.u8();
+    table->red[i] = red;
+    table->green[i] = green;
+    table->blue[i] = blue;
+    if (red == 0 && green == 128 && blue == 128) table->teal = i;
+    if (red == 0 && green == 0 && blue == 0) table->black = i;
+    if (red == 255 && green == 255 && blue == 255) table->white = i;
   }
   return true;
 }
 
 GifImageDescriptor decode_gif_image_descriptor(ByteView file, uint64_t offset) {
-  GifImageDescriptor d;
-  d.offset = offset;
-  d.image_left_position = le16(file, offset);
-  d.image_top_position = le16(file, offset + 2);
-  d.image_width = le16(file, offset + 4);
-  d.image_height = le16(file, offset + 6);
-  d.packed_fields = u8(file, offset + 8);
-  return d;
+  return decode_cut<GifImageDescriptor>(file, offset, [](ByteReader& r, GifImageDescriptor& d) {
+    d.image_left_position = r.le16();
+    d.image_top_position = r.le16();
+    d.image_width = r.le16();
+    d.image_height = r.le16();
+    d.packed_fields = r.u8();
+  });
 }
 
 GifImageData decode_gif_image_data(ByteView file, uint64_t offset) {
-  GifImageData d;
-  d.offset = offset;
-  d.lzw_minimum_code_size = u8(file, offset);
-  d.complete = file.has(offset, 1);
+  GifImageData d =
+      decode_cut<GifImageData>(file, offset, [](ByteReader& r, GifImageData& g) { g.lzw_minimum_code_size = r.u8(); });
+  d.complete = file.has(offset, GifImageData::kSize);
   return d;
 }
 

@@ -2,9 +2,10 @@
 // where it lies: the header, the logical screen descriptor, a colour table,
 // the image descriptor, a data sub-block and the extensions (graphic control,
 // plain text, application with the NETSCAPE2.0 looping block, comment). Every
-// decoder reads its fields through the byte view at the published positions
-// from the record's offset; a field past the end of the file reads as 0, and
-// the caller (or the record's own `complete`) says whether the bytes are there.
+// decoder reads its fields in file order through one ByteReader over the
+// record's bytes cut at the end of the file (decode_cut): a field past the end
+// reads as 0, and the caller (or the record's own `complete`) says whether the
+// bytes are there.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 // The 6-byte header: "GIF" and "87a" or "89a".
 struct GifHeader {
+  static constexpr uint64_t kSize = 6;
   uint64_t offset = 0;
   char signature[4] = {};  // the three bytes of the file, then NUL
   char version[4] = {};
@@ -23,6 +25,7 @@ GifHeader decode_gif_header(ByteView file, uint64_t offset);
 
 // The logical screen descriptor (7 bytes after the header).
 struct GifLogicalScreen {
+  static constexpr uint64_t kSize = 7;
   uint64_t offset = 0;
   uint16_t logical_screen_width = 0;
   uint16_t logical_screen_height = 0;
@@ -59,6 +62,7 @@ bool decode_gif_colour_table(ByteView file, uint64_t offset, int count, GifColou
 
 // The image descriptor that follows the ',' separator (9 bytes).
 struct GifImageDescriptor {
+  static constexpr uint64_t kSize = 9;
   uint64_t offset = 0;  // of the first byte after the separator
   uint16_t image_left_position = 0;
   uint16_t image_top_position = 0;
@@ -77,6 +81,7 @@ GifImageDescriptor decode_gif_image_descriptor(ByteView file, uint64_t offset);
 // The table-based image data that follows the descriptor (and the local
 // table): the LZW minimum code size, then the data sub-blocks.
 struct GifImageData {
+  static constexpr uint64_t kSize = 1;
   uint64_t offset = 0;  // of the code size byte
   uint8_t lzw_minimum_code_size = 0;
   bool complete = false;  // the file holds the code size byte
@@ -95,6 +100,7 @@ GifSubBlock decode_gif_sub_block(ByteView file, uint64_t offset);
 
 // The graphic control extension's block (label 0xF9, 4 bytes).
 struct GifGraphicControl {
+  static constexpr uint64_t kSize = 4;
   uint64_t offset = 0;        // of the block's data
   uint8_t packed_fields = 0;  // disposal method, user input flag, transparent colour flag
   uint16_t delay_time = 0;    // hundredths of a second
@@ -107,6 +113,7 @@ struct GifGraphicControl {
 
 // The plain text extension's block (label 0x01, 12 bytes).
 struct GifPlainText {
+  static constexpr uint64_t kSize = 12;
   uint64_t offset = 0;
   uint16_t text_grid_left_position = 0;
   uint16_t text_grid_top_position = 0;
@@ -121,6 +128,7 @@ struct GifPlainText {
 // The application extension's block (label 0xFF, 11 bytes) and, for the
 // looping block "NETSCAPE2.0", its sub-block of 3 bytes: 1 and the count.
 struct GifApplication {
+  static constexpr uint64_t kSize = 11;
   uint64_t offset = 0;
   char application_identifier[9] = {};  // the eight bytes of the file, then NUL
   char application_authentication_code[4] = {};

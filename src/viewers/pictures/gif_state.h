@@ -22,6 +22,7 @@ struct GifFile {
   bool has_last = false;  // a table has been listed in this file
   GifColourTable last;    // the table listed last
   int images = 0;
+  bool json = false;  // the run writes JSON: the blocks go into the document's "blocks"
 };
 
 // The listing of a decoded colour table: its lines and the work record's

@@ -3,11 +3,13 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/gif.h"
 #include "viewers/pictures/gif_state.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -59,13 +61,36 @@ int gif_decode(ByteView file, const FileView* input) {
   g.file = file;
   g.input = input;
   g.full = gpWork->giGifMode == 1;
-  if (!read_screen(g)) return 0;
+  g.json = json_mode();
+  const bool screen = read_screen(g);
+  if (g.json) gif_json_screen(g);
+  if (!screen) return 0;
+  // The blocks, closed however the walk ends.
+  struct Blocks {
+    bool on;
+    explicit Blocks(bool writing) : on(writing) {
+      if (!on) return;
+      json().key("blocks");
+      json().begin_array();
+    }
+    ~Blocks() {
+      if (on) json().end_array();
+    }
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+  } blocks(g.json);
   // Bytes between the blocks are passed over one by one: the pages behind
   // the walk are given back.
   ReleaseBehind behind(file);
   for (; g.pos < file.size; behind.passed(g.pos)) {
     const uint8_t introducer = file.ptr[g.pos++];
     if (introducer == ';') {
+      if (g.json) {
+        json().begin_object();
+        json().field("offset", g.pos - 1);
+        json().field_text("block", "trailer");
+        json().end_object();
+      }
       // The file's whole size, though only its first 4 GB are read.
       const uint64_t size = g.input != nullptr && g.input->pData == file.ptr ? uint64_t{g.input->dwSize} : file.size;
       out_message("Reached normal GIF terminator at %u of %" PRIu64 " bytes.\r\n", static_cast<unsigned>(g.pos), size);
@@ -90,6 +115,7 @@ int gif_view(FileView* fv) {
     out_text("Warning01: Does NOT appear to be in known GIF format!\r\n");
     return 0;
   }
+  if (json_mode()) json().take("gif");
   const int images = gif_decode(file, fv);
   if (images == 0) out_text("Warning02: Does NOT appear to be in known GIF format!\r\n");
   return images;

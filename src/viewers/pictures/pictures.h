@@ -2,14 +2,15 @@
 // PPM converter and the SGI RGB converter, with the hooks of their
 // registration rows.
 //
-// Every record of the family is read one way: a decoder takes the file's byte
-// view and the record's offset and returns a plain struct (the fields under
-// their published names and the offset), reading each field with le16/le32/
-// be16/be32 at its published position from the offset, so that the code reads
-// like the format's layout table. A field past the end of the file reads as 0;
-// whether the record is whole is the decoder's `complete` (or `valid`) or the
-// caller's has() test, made before the record is used. Printers take the struct;
-// they read no field from the file themselves.
+// Every binary record of the family is read one way (kit/record.h): a decoder
+// takes the file's byte view and the record's offset and returns a plain
+// struct (the fields under their published names and the offset), read in
+// file order through one ByteReader over the record's bytes cut at the end of
+// the file, so that a field past the end reads as 0; whether the record is
+// whole is the decoder's `complete` (or `valid`) or the caller's has() test,
+// made before the record is used. The PPM header is text and is scanned line
+// by line. Printers take the struct; they read no field from the file
+// themselves.
 #pragma once
 
 #include <cstdint>

@@ -10,15 +10,13 @@
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/dib.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/pictures/pictures_run.h"
 
 namespace {
 
 constexpr const char* kOutputs[] = {"out_ppm.bmp", "out_rgb.bmp"};
 
-std::string& temp_dir() {
-  static std::string dir;
-  return dir;
-}
+std::string& temp_dir() { return pictures_run().temp_dir; }
 
 void remove_temp_dir() {
   const std::string& dir = temp_dir();

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "kit/heap_block.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/text_scan.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ int ppm_read_header(FileView* fv) {
   fv->dwImgWidth = fv->dwImgHeight = fv->dwImgMaxVal = fv->dwImgDataOffset = 0;
   const PpmHeader h = decode_ppm_header(fv->bytes());
   if (!h.valid) return 0;
+  if (json_mode()) ppm_json_header(h);
   fv->dwImgWidth = h.width;
   fv->dwImgHeight = h.height;
   fv->dwImgMaxVal = h.maxval;
@@ -107,6 +110,7 @@ int ppm_write_bmp(FileView* fv) {
   const char* name = gpWork->gcPpmOutName[0] != '\0' ? gpWork->gcPpmOutName : kDefaultPpmOut;
   auto failed = [&] {
     if (gpWork->verbosity != 0) out_message("FAILED to write file [%s].\r\n", name);
+    if (json_mode()) json_failed_write(name);
     return 0;
   };
   if (bmp24_file_size(width, height) == 0) {
@@ -140,6 +144,7 @@ int ppm_write_bmp(FileView* fv) {
   }
   if (!ok || !out.commit()) return failed();
   if (gpWork->verbosity != 0) out_message("BMP file [%s] written.\r\n", name);
+  if (json_mode()) json_bitmap_written(name);
   return 1;
 }
 

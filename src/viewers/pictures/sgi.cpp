@@ -4,9 +4,11 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/pictures/bmp_writer.h"
 #include "viewers/pictures/pictures.h"
+#include "viewers/pictures/pictures_json.h"
 #include "viewers/pictures/sgi_reader.h"
 
 namespace {
@@ -96,6 +98,7 @@ void write_bitmap(FileView* fv, const char* name, const uint8_t* bmp, uint64_t s
     return;
   }
   out_message("Written [%s] file %" PRIu64 " bytes.\r\n", path.c_str(), size);
+  if (json_mode()) json_bitmap_written(path.c_str());
 }
 
 // Converts the file into a bitmap in `bmp` (written to `name` unless it is
@@ -105,6 +108,7 @@ bool sgi_to_bmp(FileView* fv, const char* name, HeapBlock<uint8_t>* bmp) {
   SgiPixels px;
   if (!sgi_read_pixels(fv, &px)) {
     out_text("Read FAILED in read_rgb2bmp24() service!\r\n");
+    if (json_mode()) json().diagnostic("Read FAILED in read_rgb2bmp24() service!");
     return false;
   }
   const uint64_t stride = bmp24_stride(px.xsize);

@@ -6,8 +6,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "kit/json.h"
 #include "kit/output.h"
+#include "kit/record.h"
+#include "viewers/pictures/pictures_json.h"
 
 namespace {
 
@@ -23,6 +27,17 @@ uint64_t encoded_room(const SgiHeader& h) { return 256 * static_cast<uint64_t>(h
   out_flush();
   std::fputs("Out of memory!\n", stderr);
   exit_program(1);
+}
+
+// A refusal of the file: its line, and in a JSON run its diagnostic.
+bool refuse(uint64_t offset, const char* line) {
+  out_text(line);
+  if (json_mode()) {
+    std::string_view text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    json().diagnostic(offset, text);
+  }
+  return false;
 }
 
 // A sample of two bytes scaled to one, rounded to the nearest.
@@ -75,19 +90,24 @@ uint32_t decode_packets(const uint8_t* in, uint64_t len, uint32_t bpc, uint8_t* 
 }  // namespace
 
 void decode_sgi_header(ByteView file, uint64_t offset, SgiHeader* h) {
+  // The header's bytes cut at the end of the file: a field past it reads as 0.
+  const ByteView record = record_bytes(file, offset, kSgiHeaderSize);
   h->offset = offset;
-  for (uint64_t i = 0; i < 6; ++i) h->prehdr[i] = le16(file, offset + 2 * i);
-  h->magic = be16(file, offset + 0);
-  h->type = be16(file, offset + 2);
-  h->dimension = be16(file, offset + 4);
-  h->xsize = be16(file, offset + 6);
-  h->ysize = be16(file, offset + 8);
-  h->zsize = be16(file, offset + 10);
-  h->pixmin = be32(file, offset + 12);
-  h->pixmax = be32(file, offset + 16);
-  for (uint64_t i = 0; i < 80; ++i) h->imagename[i] = static_cast<char>(u8(file, offset + 24 + i));
+  ByteReader pre(record);
+  for (uint16_t& w : h->prehdr) w = pre.le16();
+  ByteReader r(record);
+  h->magic = r.be16();
+  h->type = r.be16();
+  h->dimension = r.be16();
+  h->xsize = r.be16();
+  h->ysize = r.be16();
+  h->zsize = r.be16();
+  h->pixmin = r.be32();
+  h->pixmax = r.be32();
+  r.skip(4);  // DUMMY
+  for (uint64_t i = 0; i < 80; ++i) h->imagename[i] = static_cast<char>(r.u8());
   h->imagename[80] = '\0';
-  h->colormap = be32(file, offset + 104);
+  h->colormap = r.be32();
   h->rle = (h->type >> 8) == 1;
   h->bpc = (h->type & 0xFF) == 2 ? 2 : 1;
   h->channels = h->zsize < 4 ? h->zsize : 4;
@@ -109,6 +129,7 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
     return false;
   }
   decode_sgi_header(reader.file(), 0, h);
+  if (json_mode()) sgi_json_header(*h);
   print_sgi_header(*h);
   if (h->zsize == 0) {
     // Nothing to decode: the rows of channel 0 are not in the file at all.
@@ -118,24 +139,18 @@ bool sgi_read_header(SgiReader& reader, SgiHeader* h) {
   if (!h->rle) return true;
   const uint64_t t = sgi_table_bytes(*h);
   out_message("RGB type 1: 2 arrays of row Start and Size, each %" PRIu64 " bytes.\r\n", t);
-  if (!reader.seek(kSgiHeaderSize)) {
-    out_text("NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
-    return false;
-  }
+  if (!reader.seek(kSgiHeaderSize)) return refuse(reader.size(), "NOT an SGI RGB file! Filed first seek 512 bytes\r\n");
   // The file holds both tables before any memory is taken for them.
-  if (reader.read(t) == nullptr) {
-    out_text("NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
-    return false;
-  }
-  if (reader.read(t) == nullptr) {
-    out_text("NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
-    return false;
-  }
+  if (reader.read(t) == nullptr)
+    return refuse(h->starts_offset, "NOT an SGI RGB file! Filed row offsets read failed!!\r\n");
+  if (reader.read(t) == nullptr)
+    return refuse(h->lengths_offset, "NOT an SGI RGB file! Filed row sizes read failed!!\r\n");
   const uint64_t rows = t / 4;
   if (!h->starts.take(rows) || !h->lengths.take(rows)) tables_out_of_memory();
+  ByteReader starts(reader.file().sub(h->starts_offset, t)), lengths(reader.file().sub(h->lengths_offset, t));
   for (uint64_t i = 0; i < rows; ++i) {
-    h->starts[i] = be32(reader.file(), h->starts_offset + 4 * i);
-    h->lengths[i] = be32(reader.file(), h->lengths_offset + 4 * i);
+    h->starts[i] = starts.be32();
+    h->lengths[i] = lengths.be32();
   }
   return true;
 }

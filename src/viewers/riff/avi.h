@@ -18,6 +18,11 @@ struct MovieBase {
   uint64_t pos = 0;
 };
 
+// Does an old index entry's id stand where it points? Offsets are counted
+// from the start of the file ("Ok1") or from the movie list's type ("Ok");
+// null when there is nothing to say (no movie base, past the first entry).
+const char* idx1_entry_check(const RiffBytes& rb, const char* id, uint32_t offset, MovieBase base, bool first);
+
 // Printers of the decoded structures.
 void print_avih(const AVIMAINHEADER& h);
 int print_strh(const AVISTREAMHEADER& h);                           // the stream type code

@@ -17,9 +17,9 @@ constexpr FieldStyle kIndexStyle{0, 30};
 constexpr NameRow kIndexTypes[] = {{AVI_INDEX_OF_INDEXES, "INDEX_OF_INDEXES"},
                                    {AVI_INDEX_OF_CHUNKS, "INDEX_OF_CHUNKS"}};
 
-// Does the entry's id stand where it points? Offsets are counted from the
-// start of the file ("Ok1") or from the movie list's type ("Ok").
-const char* entry_check(const RiffBytes& rb, const char* id, uint32_t offset, MovieBase base, bool first) {
+}  // namespace
+
+const char* idx1_entry_check(const RiffBytes& rb, const char* id, uint32_t offset, MovieBase base, bool first) {
   if (offset + uint64_t{8} < rb.end() && std::strcmp(fourcc_text(rb, offset), id) == 0) return "Ok1";
   if (base.set) {
     if (base.pos + offset + 8 > rb.end()) return "Note offset beyond EOF";
@@ -28,10 +28,12 @@ const char* entry_check(const RiffBytes& rb, const char* id, uint32_t offset, Mo
   return first ? "<pmovi NOT set>" : nullptr;
 }
 
+namespace {
+
 void print_idx1_entry(const RiffBytes& rb, const AVIOLDINDEX_ENTRY& e, MovieBase base, bool first) {
   const char* flags = flag_names(e.dwFlags, kIdx1FlagNames);
   const char* id = fourcc_text(e.dwChunkId);
-  const char* check = entry_check(rb, id, e.dwOffset, base, first);
+  const char* check = idx1_entry_check(rb, id, e.dwOffset, base, first);
   if (check != nullptr)
     out_message(" %s: off %u, sz %u, flag %s (%s)\n", stream_data_name(id), e.dwOffset, e.dwSize, flags, check);
   else

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/work.h"
 #include "viewers/riff/avi.h"
+#include "viewers/riff/riff_json.h"
 #include "viewers/riff/riff_names.h"
 
 namespace {
@@ -29,7 +31,8 @@ struct Next {
 
 class Walk {
  public:
-  explicit Walk(const RiffBytes& rb) : rb_(rb), behind_(rb.file) {}
+  // With a JSON writer the walk hands it what it meets in place of the lines.
+  Walk(const RiffBytes& rb, AviJson* json) : rb_(rb), behind_(rb.file), json_(json) {}
 
   void run() {
     Next at{Step::Top, 12};
@@ -46,8 +49,65 @@ class Walk {
  private:
   bool id_is(uint64_t pos, const char* four) const { return rb_.id_is(pos, four); }
   bool plausible(uint64_t pos) const { return is_plausible_chunk(rb_, pos); }
-  void chunk(uint64_t pos) const { chunk_line(decode_chunk(rb_.file, pos)); }
-  void list(uint64_t pos) const { list_line(decode_list(rb_.file, pos)); }
+  void chunk(uint64_t pos) const {
+    if (json_ != nullptr)
+      json_->chunk(pos);
+    else
+      chunk_line(decode_chunk(rb_.file, pos));
+  }
+  void list(uint64_t pos) const {
+    if (json_ != nullptr)
+      json_->chunk(pos);
+    else
+      list_line(decode_list(rb_.file, pos));
+  }
+  void problem(uint64_t pos, const char* line) const {
+    if (json_ != nullptr)
+      json_->problem(pos, "%.*s", static_cast<int>(std::strcspn(line, "\n")), line);
+    else
+      out_text(line);
+  }
+  void main_header(uint64_t pos) const {
+    const AVIMAINHEADER h = decode_main_header(rb_.file, pos);
+    if (json_ != nullptr)
+      json_->main_header(h);
+    else
+      print_avih(h);
+  }
+  int stream_header(uint64_t pos) const {
+    const AVISTREAMHEADER h = decode_stream_header(rb_.file, pos);
+    if (json_ == nullptr) return print_strh(h);
+    const int code = stream_type_code(fourcc_text(h.fccType));
+    json_->stream_header(h, code);
+    return code;
+  }
+  // The format data that a video format takes: its header and colour table.
+  uint64_t video_format(uint64_t f) const {
+    const AviVideoFormat v = decode_video_format(rb_.file, f + 8);
+    if (json_ == nullptr) return print_strf_video(rb_.file, v);
+    json_->video_format(f, v);
+    return kBitmapInfoHeaderSize + 4 * uint64_t{v.colours};
+  }
+  uint64_t audio_format(uint64_t f) const {
+    const AviAudioFormat a = decode_audio_format(rb_.file, f + 8);
+    if (json_ == nullptr) return print_strf_audio(rb_.file, a);
+    json_->audio_format(f, a);
+    return a.consumed;
+  }
+  void meta_index(uint64_t pos) const {
+    const AVIMETAINDEX x = decode_meta_index(rb_.file, pos);
+    if (json_ != nullptr)
+      json_->meta_index(x);
+    else
+      print_indx(x, rb_.file);
+  }
+  void old_index(uint64_t pos) const {
+    const RIFFCHUNK index = decode_chunk(rb_.file, pos);
+    if (json_ != nullptr)
+      json_->old_index(rb_, index, base_);
+    else
+      print_idx1(rb_, index, base_);
+  }
 
   // Stepping to the chunk after X prints that chunk's line.
   uint64_t step_over(uint64_t pos) const {
@@ -63,18 +123,18 @@ class Walk {
     if (p + 8 >= rb_.end()) return {Step::End, p};
     if (id_is(p, "RIFF") && id_is(p + 8, "AVIX")) return extension_form(p);
     if (!id_is(p, "LIST")) {
-      out_text("ERROR: Did not start with 'LIST'!\n");
+      problem(p, "ERROR: Did not start with 'LIST'!\n");
       return {Step::End, p};
     }
     list(p);
     if (!id_is(p + 8, "hdrl")) {
-      out_text("ERROR: Did not start with 'hdr1'!\n");
+      problem(p + 8, "ERROR: Did not start with 'hdr1'!\n");
       return {Step::End, p};
     }
     const uint64_t main = p + 12;
     if (!id_is(main, "avih")) return {Step::Top, main};
     chunk(main);
-    print_avih(decode_main_header(rb_.file, main));
+    main_header(main);
     const uint64_t q = main + kFixedHeader;
     chunk(q);
     if (!id_is(q, "LIST")) return {Step::Top, q};
@@ -111,7 +171,7 @@ class Walk {
     }
     if (id_is(x, "strd")) x = step_over(x);
     if (with_index && id_is(x, "indx")) {
-      print_indx(decode_meta_index(rb_.file, x), rb_.file);
+      meta_index(x);
       x = step_over(x);
     }
     return x;
@@ -119,6 +179,10 @@ class Walk {
 
   void name_line(uint64_t x) const {
     const AviStreamName name = decode_stream_name(rb_.file, x);
+    if (json_ != nullptr) {
+      json_->stream_name(name);
+      return;
+    }
     out_message("Got NAME %s: len %d\n", name.text, static_cast<int>(name.chunk.cb));
   }
 
@@ -127,13 +191,13 @@ class Walk {
     const uint64_t s = q + 12;
     chunk(s);
     if (!id_is(s, "strh")) return {Step::Tail, s};
-    stream_type_ = print_strh(decode_stream_header(rb_.file, s));
+    stream_type_ = stream_header(s);
     uint64_t f = s + kFixedHeader;
     if (!plausible(f)) {
       if (plausible(rb_.next_chunk(s))) {
         f = rb_.next_chunk(s);
       } else {
-        out_text("Warning: Have NOT found NEXT CHUNK!\n");
+        problem(f, "Warning: Have NOT found NEXT CHUNK!\n");
       }
     }
     chunk(f);
@@ -142,18 +206,18 @@ class Walk {
     uint64_t x;
     switch (stream_type_) {
       case kStreamVideo:
-        x = data + print_strf_video(rb_.file, decode_video_format(rb_.file, data));
+        x = data + video_format(f);
         chunk(x);
         x = format_tail(x, true);
         break;
       case kStreamAudio: {
-        const uint64_t consumed = data + print_strf_audio(rb_.file, decode_audio_format(rb_.file, data));
+        const uint64_t consumed = data + audio_format(f);
         const uint64_t candidates[] = {consumed, rb_.next_chunk(f), data + kWaveFormatLength};
         x = 0;
         for (uint64_t c : candidates)
           if (x == 0 && plausible(c)) x = c;
         if (x == 0) {
-          out_text("Warning: Have NOT found NEXT CHUNK!\n");
+          problem(consumed, "Warning: Have NOT found NEXT CHUNK!\n");
           x = consumed;
         }
         chunk(x);
@@ -170,6 +234,7 @@ class Walk {
   }
 
   void movi_line(uint64_t d) const {
+    if (json_ != nullptr) return;
     const char* id = fourcc_text(rb_, d);
     if (is_stream_data_id(id)) out_message(" movi: %s\n", stream_data_name(id));
   }
@@ -186,10 +251,12 @@ class Walk {
     while (!id_is(d, "LIST") && !id_is(d, "idx1") && !id_is(d, "RIFF") && rb_.inside(d, 8)) {
       d = step_over(d);
       movi_line(d);
-      behind_.passed(d);
+      // A JSON walk keeps the pages: its document grows past them anyway, and
+      // the index check reads the chunks' ids again.
+      if (json_ == nullptr) behind_.passed(d);
     }
     if (id_is(d, "idx1")) {
-      print_idx1(rb_, decode_chunk(rb_.file, d), base_);
+      old_index(d);
       d = step_over(d);
     }
     return {Step::Tail, d};
@@ -203,7 +270,7 @@ class Walk {
     if (x + 8 > stream_list_end_ || !rb_.inside(x, 8) || id_is(x, "LIST") || id_is(x, "idx1")) return false;
     if (std::strlen(fourcc_text(rb_, x)) != 4) return false;
     if (id_is(x, "strn")) name_line(x);
-    if (id_is(x, "indx")) print_indx(decode_meta_index(rb_.file, x), rb_.file);
+    if (id_is(x, "indx")) meta_index(x);
     x = step_over(x);
     return true;
   }
@@ -216,7 +283,7 @@ class Walk {
       }
     } while (stream_list_chunk(x));
     if (id_is(x, "idx1")) {
-      print_idx1(rb_, decode_chunk(rb_.file, x), base_);
+      old_index(x);
       x = step_over(x);
     }
     if (id_is(x, "LIST")) return {Step::List, x};
@@ -228,6 +295,7 @@ class Walk {
   int stream_type_ = kStreamUnlisted;
   MovieBase base_;
   uint64_t stream_list_end_ = 0;  // end of the stream list being walked, 0 outside one
+  AviJson* json_;                 // null: the walk prints its lines
 };
 
 }  // namespace
@@ -235,10 +303,20 @@ class Walk {
 int avi_walk(const RiffBytes& rb) {
   if (!rb.id_is(0, "RIFF")) return 1;
   const RIFFLIST form = decode_list(rb.file, 0);
+  if (json_mode()) {
+    AviJson json(rb.file);
+    json.form(form);
+    if (static_cast<int32_t>(form.cb) > 0) {
+      Walk walk(rb, &json);
+      walk.run();
+    }
+    json.end();
+    return 1;
+  }
   out_message("%s Size = %u, Type = %s (%s)\n", "RIFF", form.cb, fourcc_text(form.fccListType),
               form.cb + uint64_t{8} <= rb.end() ? "ok" : "Size error");
   if (static_cast<int32_t>(form.cb) <= 0) return 1;
-  Walk walk(rb);
+  Walk walk(rb, nullptr);
   walk.run();
   return 1;
 }
@@ -247,5 +325,6 @@ int avi_view(FileView* fv) {
   if (fv->dwSize == 0) return 0;
   const RiffBytes rb{fv->bytes()};
   if (!riff_prescan(rb)) return 0;
+  if (json_mode()) json().take("avi");
   return avi_walk(rb);
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -77,28 +77,48 @@ bool row_matches(const char* key, const char* id) {
   return len < 4 && std::strncmp(key, id, len) == 0;
 }
 
-uint32_t packed(const char* four) {
+constexpr uint32_t packed(const char* four) {
   return static_cast<uint8_t>(four[0]) | static_cast<uint32_t>(static_cast<uint8_t>(four[1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(four[2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(four[3])) << 24;
 }
 
-// The catalogue split for look-up: the four-character keys sorted by their
-// bytes, and the few short and range keys in table order.
-struct Lookup {
-  std::vector<std::pair<uint32_t, int>> exact;
-  std::vector<const NameRow*> patterns;
+constexpr size_t key_length(const char* key) {
+  size_t n = 0;
+  while (key[n] != '\0') ++n;
+  return n;
+}
 
-  Lookup() {
-    for (const NameRow& r : kCatalogue) {
-      if (std::strlen(r.text) == 4)
-        exact.emplace_back(packed(r.text), static_cast<int>(r.value));
-      else
-        patterns.push_back(&r);
-    }
-    std::sort(exact.begin(), exact.end());
-  }
+constexpr size_t count_exact() {
+  size_t n = 0;
+  for (const NameRow& r : kCatalogue) n += key_length(r.text) == 4 ? 1 : 0;
+  return n;
+}
+constexpr size_t kExactCount = count_exact();
+constexpr size_t kPatternCount = std::size(kCatalogue) - kExactCount;
+
+// The catalogue split for look-up, built while compiling: the four-character
+// keys sorted by their bytes, and the few short and range keys in table order.
+struct ExactKey {
+  uint32_t key = 0;
+  int row = 0;
+  constexpr bool operator<(const ExactKey& o) const { return key != o.key ? key < o.key : row < o.row; }
 };
+constexpr std::array<ExactKey, kExactCount> kExact = [] {
+  std::array<ExactKey, kExactCount> a{};
+  size_t n = 0;
+  for (const NameRow& r : kCatalogue)
+    if (key_length(r.text) == 4) a[n++] = ExactKey{packed(r.text), static_cast<int>(r.value)};
+  std::sort(a.begin(), a.end());
+  return a;
+}();
+constexpr std::array<const NameRow*, kPatternCount> kPatterns = [] {
+  std::array<const NameRow*, kPatternCount> a{};
+  size_t n = 0;
+  for (const NameRow& r : kCatalogue)
+    if (key_length(r.text) != 4) a[n++] = &r;
+  return a;
+}();
 
 }  // namespace
 
@@ -111,14 +131,13 @@ int fourcc_in_catalogue_by_rows(const char* id_text) {
 }
 
 int fourcc_in_catalogue(const char* id_text) {
-  static const Lookup lookup;
   int best = 0;
   if (std::strlen(id_text) == 4) {
     const uint32_t key = packed(id_text);
-    auto it = std::lower_bound(lookup.exact.begin(), lookup.exact.end(), std::make_pair(key, 0));
-    if (it != lookup.exact.end() && it->first == key) best = it->second;
+    auto it = std::lower_bound(kExact.begin(), kExact.end(), ExactKey{key, 0});
+    if (it != kExact.end() && it->key == key) best = it->row;
   }
-  for (const NameRow* r : lookup.patterns) {
+  for (const NameRow* r : kPatterns) {
     if (best != 0 && static_cast<int>(r->value) > best) break;
     if (row_matches(r->text, id_text)) return static_cast<int>(r->value);
   }

@@ -129,13 +129,10 @@ AVISTREAMHEADER decode_stream_header(ByteView file, uint64_t offset) {
 }
 
 AviVideoFormat decode_video_format(ByteView file, uint64_t offset) {
-  // The header's fields read as zero for the bytes past the end of the file.
-  uint8_t bytes[kBitmapInfoHeaderSize] = {};
-  const ByteView rest = file.from(offset);
-  if (!rest.empty()) std::memcpy(bytes, rest.ptr, rest.size < sizeof bytes ? rest.size : sizeof bytes);
   AviVideoFormat v;
   v.offset = offset;
-  v.bmiHeader = decode_bitmap_info_header(ByteView(bytes, sizeof bytes));
+  // The header's fields read as zero for the bytes past the end of the file.
+  v.bmiHeader = decode_padded<BitmapInfoHeader>(file, offset, read_bitmap_info_header);
   v.colour_table = offset + kBitmapInfoHeaderSize;
   v.colours = dib_colour_count(v.bmiHeader);
   return v;

@@ -20,37 +20,6 @@
 #include "kit/record.h"
 #include "viewers/pictures/dib.h"
 
-// Decodes a record of Record::kSize bytes at `offset` of the file through
-// fill(reader, record), reading the bytes past the end of the file as zero.
-template <typename Record, typename Fill>
-Record decode_padded(ByteView file, uint64_t offset, Fill&& fill) {
-  Record rec;
-  rec.offset = offset;
-  if (file.has(offset, Record::kSize)) {
-    ByteReader r(file.sub(offset, Record::kSize));
-    fill(r, rec);
-    return rec;
-  }
-  uint8_t bytes[Record::kSize] = {};
-  const ByteView rest = file.from(offset);
-  if (!rest.empty()) std::memcpy(bytes, rest.ptr, rest.size);
-  ByteReader r(ByteView(bytes, Record::kSize));
-  fill(r, rec);
-  return rec;
-}
-
-// Decodes a record of Record::kSize bytes at `offset` of the file through
-// fill(reader, record) over its bytes cut at the end of the file: a field
-// cut there and every field after it read as 0.
-template <typename Record, typename Fill>
-Record decode_cut(ByteView file, uint64_t offset, Fill&& fill) {
-  Record rec;
-  rec.offset = offset;
-  ByteReader r(record_bytes(file, offset, Record::kSize));
-  fill(r, rec);
-  return rec;
-}
-
 // A four-character code as it lies in the file; `inside` is false when its
 // four bytes are not all in the file.
 struct FOURCC {

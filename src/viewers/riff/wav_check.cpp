@@ -4,9 +4,11 @@
 #include <cinttypes>
 
 #include "dump/hexdump.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/work.h"
 #include "viewers/riff/riff.h"
+#include "viewers/riff/riff_json.h"
 #include "viewers/riff/riff_records.h"
 #include "viewers/riff/wav.h"
 #include "viewers/riff/wav_names.h"
@@ -103,6 +105,11 @@ int wav_check(ByteView file) {
 int wav_view(FileView* fv) {
   const ByteView file = fv->bytes();
   if (!wav_check(file)) return 0;
+  if (json_mode()) {
+    json().take("wav");
+    wav_json(file);
+    return 1;
+  }
   if (gpWork->verbosity == 0) return 1;
   wav_print(file);
   return 1;

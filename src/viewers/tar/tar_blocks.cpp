@@ -2,6 +2,7 @@
 // with a line for every block the first time the cursor passes it.
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/tar/tar_header.h"
 #include "viewers/tar/tar_state.h"
@@ -31,15 +32,16 @@ void done_line(uint64_t number) {
 }  // namespace
 
 uint64_t blk_open(ByteView file) {
-  BlockCursor& c = gTar.blocks;
+  BlockCursor& c = tar_run().blocks;
   c.file = file;
   c.count = (file.size + kTarBlock - 1) / kTarBlock;
   c.next = 0;
+  c.json = json_mode();
   return c.count;
 }
 
 ByteView blk_at(uint64_t index) {
-  BlockCursor& c = gTar.blocks;
+  BlockCursor& c = tar_run().blocks;
   if (index >= c.count) return ByteView();
   const uint64_t off = index * kTarBlock;
   if (c.file.has(off, kTarBlock)) return c.file.sub(off, kTarBlock);
@@ -49,20 +51,20 @@ ByteView blk_at(uint64_t index) {
   return ByteView(c.pad, kTarBlock);
 }
 
-ByteView blk_next() { return blk_at(gTar.blocks.next); }
+ByteView blk_next() { return blk_at(tar_run().blocks.next); }
 
 void blk_consume(uint64_t index) {
-  BlockCursor& c = gTar.blocks;
+  BlockCursor& c = tar_run().blocks;
   while (index >= c.next && c.next < c.count) {
-    done_line(c.next + 1);
+    if (!c.json) done_line(c.next + 1);
     ++c.next;
   }
   if (c.behind != nullptr) c.behind->passed(c.next * kTarBlock);
 }
 
-uint64_t blk_ordinal() { return gTar.blocks.next; }
+uint64_t blk_ordinal() { return tar_run().blocks.next; }
 
 uint64_t blk_room(uint64_t index) {
-  const BlockCursor& c = gTar.blocks;
+  const BlockCursor& c = tar_run().blocks;
   return index < c.count ? kTarBlock * (c.count - index) : 0;
 }

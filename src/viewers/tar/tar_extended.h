@@ -37,7 +37,7 @@ uint64_t xh_silenced();
 
 // ---- keyword table ----
 
-using XhParser = void (*)(TarMember& m, const char* keyword, const char* value, size_t length);
+using XhParser = void (*)(TarMemberValues& m, const char* keyword, const char* value, size_t length);
 
 struct XhKeywordRow {
   const char* keyword;
@@ -52,4 +52,4 @@ bool xh_ignored(XhParser parser);
 bool xh_sets_alone(XhParser parser);
 
 // The global records in their order, then the member's own records.
-void xh_apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own);
+void xh_apply_records(TarMemberValues& m, const XhRecords& globals, TarExtHeader& own);

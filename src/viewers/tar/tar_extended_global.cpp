@@ -25,7 +25,7 @@ void keep_global(void* data, const char* keyword, const char* value, size_t leng
 
 // Applies one record to a scratch member without a word; true when it would
 // have printed.
-bool prints(TarMember& scratch, const std::pair<std::string, std::string>& record, XhParser parser) {
+bool prints(TarMemberValues& scratch, const std::pair<std::string, std::string>& record, XhParser parser) {
   const uint64_t before = xh_silenced();
   const XhQuietRecords quiet;
   parser(scratch, record.first.c_str(), record.second.c_str(), record.second.size());
@@ -46,7 +46,7 @@ XhRecords build_globals(const RawRecords& raw) {
   std::vector<XhParser> won;
   for (size_t i = 0; i < raw.size(); ++i) {
     const XhParser parser = xh_find(raw[i].first.c_str())->parser;
-    TarMember scratch;
+    TarMemberValues scratch;
     if (!xh_sets_alone(parser) || prints(scratch, raw[i], parser)) continue;
     if (std::find(won.begin(), won.end(), parser) != won.end())
       keep[i] = false;
@@ -54,7 +54,7 @@ XhRecords build_globals(const RawRecords& raw) {
       won.push_back(parser);
   }
   XhRecords out;
-  TarMember map_state;
+  TarMemberValues map_state;
   bool pending = false;
   const auto counts = [&](uint64_t used, uint64_t room) {
     XhGlobal g;
@@ -95,7 +95,7 @@ void parse_global(TarExtHeader& h, XhRecords& globals) {
 
 }  // namespace
 
-void xh_global(TarExtHeader& h) { parse_global(h, gTar.global_records); }
+void xh_global(TarExtHeader& h) { parse_global(h, tar_run().global_records); }
 
 void xh_probe_global(ByteView records, XhRecords& globals) {
   const XhQuietRecords quiet;

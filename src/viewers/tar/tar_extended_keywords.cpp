@@ -13,7 +13,7 @@
 namespace {
 
 void xh_invalid(const char* keyword, const char* value) {
-  if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
+  if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s=%s", keyword, value);
 }
 
 bool xh_num(const char* value, uint64_t highest, const char* keyword, uint64_t* out) {
@@ -90,92 +90,92 @@ void set_time(const char* keyword, const char* value, int64_t* s, uint32_t* ns) 
   }
 }
 
-void p_ignore(TarMember&, const char*, const char*, size_t) {}
-void p_atime(TarMember& m, const char* k, const char* v, size_t) { set_time(k, v, &m.atime, &m.atime_ns); }
-void p_ctime(TarMember& m, const char* k, const char* v, size_t) { set_time(k, v, &m.ctime, &m.ctime_ns); }
-void p_mtime(TarMember& m, const char* k, const char* v, size_t) { set_time(k, v, &m.mtime, &m.mtime_ns); }
-void p_gid(TarMember& m, const char* k, const char* v, size_t) {
+void p_ignore(TarMemberValues&, const char*, const char*, size_t) {}
+void p_atime(TarMemberValues& m, const char* k, const char* v, size_t) { set_time(k, v, &m.atime, &m.atime_ns); }
+void p_ctime(TarMemberValues& m, const char* k, const char* v, size_t) { set_time(k, v, &m.ctime, &m.ctime_ns); }
+void p_mtime(TarMemberValues& m, const char* k, const char* v, size_t) { set_time(k, v, &m.mtime, &m.mtime_ns); }
+void p_gid(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (xh_num(v, 32767, k, &n)) m.gid = static_cast<int16_t>(n);
 }
-void p_uid(TarMember& m, const char* k, const char* v, size_t) {
+void p_uid(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (xh_num(v, 32767, k, &n)) m.uid = static_cast<int16_t>(n);
 }
-void p_gname(TarMember& m, const char*, const char* v, size_t) { m.group_name = v; }
-void p_uname(TarMember& m, const char*, const char* v, size_t) { m.user_name = v; }
-void p_linkpath(TarMember& m, const char*, const char* v, size_t) { m.link_name = v; }
-void p_path(TarMember& m, const char*, const char* v, size_t) {
+void p_gname(TarMemberValues& m, const char*, const char* v, size_t) { m.group_name = v; }
+void p_uname(TarMemberValues& m, const char*, const char* v, size_t) { m.user_name = v; }
+void p_linkpath(TarMemberValues& m, const char*, const char* v, size_t) { m.link_name = v; }
+void p_path(TarMemberValues& m, const char*, const char* v, size_t) {
   m.stored_name = v;
   m.name = v;
   m.slash_cut = cut_trailing_slashes(m.name);
 }
-void p_size(TarMember& m, const char* k, const char* v, size_t) {
+void p_size(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (!xh_num(v, 0x7FFFFFFFFFFFFFFFull, k, &n)) return;
   m.size = static_cast<int64_t>(n);
   m.record_size = m.size;
 }
-void p_sparse_size(TarMember& m, const char* k, const char* v, size_t) {
+void p_sparse_size(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (!xh_num(v, 0x7FFFFFFFFFFFFFFFull, k, &n)) return;
   m.size = static_cast<int64_t>(n);
   m.sparse_size = m.size;
 }
-void p_major(TarMember& m, const char* k, const char* v, size_t) {
+void p_major(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (xh_num(v, 0xFFFFFFFFull, k, &n)) m.sparse_major = static_cast<uint32_t>(n);
 }
-void p_minor(TarMember& m, const char* k, const char* v, size_t) {
+void p_minor(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (xh_num(v, 0xFFFFFFFFull, k, &n)) m.sparse_minor = static_cast<uint32_t>(n);
 }
 // The map's room is the count announced; its entries are stored as they come,
 // so a count alone allocates nothing.
-void p_numblocks(TarMember& m, const char* k, const char* v, size_t) {
+void p_numblocks(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (!xh_num(v, 0xFFFFFFFFull, k, &n)) return;
   m.map.clear();
   m.map_room = n;
   m.map_used = 0;
 }
-SparseEntry& map_slot(TarMember& m) {
+SparseEntry& map_slot(TarMemberValues& m) {
   if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
   return m.map[m.map_used];
 }
-void p_offset(TarMember& m, const char* k, const char* v, size_t) {
+void p_offset(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (!xh_num(v, 0x7FFFFFFFull, k, &n)) return;
   if (m.map_used < m.map_room)
     map_slot(m).offset = n;
   else if (xh_loud())
-    out_message("ERROR: Malformed extended header: excess %s=%s\n", k, v);
+    tar_warn("ERROR: Malformed extended header: excess %s=%s\n", k, v);
 }
-void p_numbytes(TarMember& m, const char* k, const char* v, size_t) {
+void p_numbytes(TarMemberValues& m, const char* k, const char* v, size_t) {
   uint64_t n;
   if (!xh_num(v, 0xFFFFFFFFull, k, &n)) return;
   if (m.map_used < m.map_room) {
     map_slot(m).length = n;
     ++m.map_used;
   } else if (xh_loud()) {
-    out_message("ERROR: Malformed extended header: excess %s=%s", k, v);
+    tar_warn("ERROR: Malformed extended header: excess %s=%s", k, v);
   }
 }
-void p_map(TarMember& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
-void p_dumpdir(TarMember& m, const char*, const char* v, size_t length) { m.dumpdir.assign(v, length); }
-void p_volume_label(TarMember&, const char*, const char* v, size_t) {
-  if (!xh_quiet()) gTar.volume_label = v;
+void p_map(TarMemberValues& m, const char* k, const char* v, size_t) { sparse_map_record(m, k, v); }
+void p_dumpdir(TarMemberValues& m, const char*, const char* v, size_t length) { m.dumpdir.assign(v, length); }
+void p_volume_label(TarMemberValues&, const char*, const char* v, size_t) {
+  if (!xh_quiet()) tar_run().volume_label = v;
 }
-void p_volume_filename(TarMember&, const char*, const char* v, size_t) {
-  if (!xh_quiet()) gTar.volume_filename = v;
+void p_volume_filename(TarMemberValues&, const char*, const char* v, size_t) {
+  if (!xh_quiet()) tar_run().volume_filename = v;
 }
-void p_volume_size(TarMember&, const char* k, const char* v, size_t) {
+void p_volume_size(TarMemberValues&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) gTar.volume_size = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) tar_run().volume_size = n;
 }
-void p_volume_offset(TarMember&, const char* k, const char* v, size_t) {
+void p_volume_offset(TarMemberValues&, const char* k, const char* v, size_t) {
   uint64_t n;
-  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) gTar.volume_offset = n;
+  if (xh_num(v, UINT64_MAX, k, &n) && !xh_quiet()) tar_run().volume_offset = n;
 }
 
 constexpr XhKeywordRow kKeywords[] = {
@@ -208,11 +208,11 @@ constexpr XhKeywordRow kKeywords[] = {
 };
 
 void apply_own(void* data, const char* keyword, const char* value, size_t length) {
-  auto& m = *static_cast<TarMember*>(data);
+  auto& m = *static_cast<TarMemberValues*>(data);
   if (const XhKeywordRow* row = xh_find(keyword))
     row->parser(m, keyword, value, length);
   else if (!xh_quiet())
-    out_message("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
+    tar_warn("WARNING: Ignoring unknown extended header keyword '%s'\n", keyword);
 }
 
 }  // namespace
@@ -231,10 +231,10 @@ void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uin
   if (!xh_loud()) return;
   char low[24] = "0";
   if (lowest != 0) std::snprintf(low, sizeof low, "-%" PRIu64, lowest);
-  out_message("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
+  tar_warn("ERROR: Extended header %s=%s is out of range %s..%" PRIu64, keyword, value, low, highest);
 }
 
-void xh_apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own) {
+void xh_apply_records(TarMemberValues& m, const XhRecords& globals, TarExtHeader& own) {
   for (const XhGlobal& g : globals) {
     if (g.counts) {
       m.map.clear();
@@ -250,9 +250,9 @@ void xh_apply_records(TarMember& m, const XhRecords& globals, TarExtHeader& own)
   }
 }
 
-void xh_apply(TarMember& m) { xh_apply_records(m, gTar.global_records, m.ext); }
+void xh_apply(TarMemberValues& m) { xh_apply_records(m, tar_run().global_records, m.ext); }
 
-void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own) {
+void xh_probe_apply(TarMemberValues& m, const XhRecords& globals, const ByteView* own) {
   const XhQuietRecords quiet;
   TarExtHeader h;
   if (own != nullptr) xh_holder_of(h, *own);

@@ -8,39 +8,36 @@
 
 namespace {
 
-bool gbXhQuiet = false;
-
-// Value errors that were not printed while the records were quiet.
-uint64_t gqXhSilenced = 0;
-
 bool is_space_tab(uint8_t c) { return c == ' ' || c == '\t'; }
 
 // A message of the record syntax, unless the records are quiet.
 void syntax_error(const char* message) {
-  if (!gbXhQuiet) out_message("%s", message);
+  if (!tar_run().xh_quiet) tar_warn("%s", message);
 }
 
 }  // namespace
 
-bool xh_quiet() { return gbXhQuiet; }
-XhQuietRecords::XhQuietRecords() : was(gbXhQuiet) { gbXhQuiet = true; }
-XhQuietRecords::~XhQuietRecords() { gbXhQuiet = was; }
-uint64_t xh_silenced() { return gqXhSilenced; }
+bool xh_quiet() { return tar_run().xh_quiet; }
+XhQuietRecords::XhQuietRecords() : was(tar_run().xh_quiet) { tar_run().xh_quiet = true; }
+XhQuietRecords::~XhQuietRecords() { tar_run().xh_quiet = was; }
+uint64_t xh_silenced() { return tar_run().xh_silenced; }
 
 bool xh_loud() {
-  if (!gbXhQuiet) return true;
-  ++gqXhSilenced;
+  TarRun& run = tar_run();
+  if (!run.xh_quiet) return true;
+  ++run.xh_silenced;
   return false;
 }
 
 void xh_read(TarExtHeader& h, uint32_t length) {
-  if (!h.area) h.area.reset(new XhWorkArea{++gTar.next_area_id});
+  if (!h.area) h.area.reset(new XhWorkArea{++tar_run().next_area_id});
   // The copy stops at the end of the blocks: what the file does not hold is
   // never allocated.
   const uint64_t want = static_cast<uint64_t>(length) + kTarBlock;
   const uint64_t room = blk_room(blk_ordinal());
   const uint64_t have = want < room ? want : room;
   h.text.assign(static_cast<size_t>(have) + 1, 0);
+  h.offset = blk_ordinal() * kTarBlock;
   uint64_t copied = 0;
   while (copied < have) {
     const uint64_t index = blk_ordinal();
@@ -66,6 +63,32 @@ void xh_release(TarExtHeader& h) {
   h.length = 0;
 }
 
+namespace {
+
+struct Listing {
+  std::vector<TarExtRecord>* out;
+  uint64_t base;
+  const uint64_t* pos;
+};
+
+void list_record(void* data, const char* keyword, const char* value, size_t length) {
+  auto& l = *static_cast<Listing*>(data);
+  l.out->push_back(TarExtRecord{l.base + *l.pos, keyword, std::string(value, length)});
+}
+
+}  // namespace
+
+std::vector<TarExtRecord> xh_list(TarExtHeader& h, uint64_t offset) {
+  std::vector<TarExtRecord> out;
+  if (h.length == 0) return out;
+  const XhQuietRecords quiet;
+  uint64_t pos = kTarBlock;
+  Listing l{&out, offset, &pos};
+  while (xh_record(h, &pos, list_record, &l)) {
+  }
+  return out;
+}
+
 void xh_holder_of(TarExtHeader& h, ByteView records) {
   h.text.assign(static_cast<size_t>(kTarBlock + records.size) + 1, 0);
   copy_bytes(records, 0, h.text.data() + kTarBlock, records.size);
@@ -80,6 +103,7 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
   const uint64_t start = *pos;
   if (start >= end) return false;
   const uint64_t left = end - start;
+  if (!tar_run().xh_quiet) tar_run().place = h.offset + start;
   uint64_t p = start;
   while (p < end && is_space_tab(text[p])) ++p;
   if (p >= end || !is_decimal_digit(text[p])) {
@@ -96,9 +120,9 @@ bool xh_record(TarExtHeader& h, uint64_t* pos, XhHandler handler, void* data) {
     return false;
   }
   if (n > left) {
-    if (!gbXhQuiet)
-      out_message("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
-                  reinterpret_cast<const char*>(text + digits_at));
+    if (!tar_run().xh_quiet)
+      tar_warn("ERROR: Extended header length %.*s is out of range!\n", static_cast<int>(p - digits_at),
+               reinterpret_cast<const char*>(text + digits_at));
     return false;
   }
   const uint64_t record_end = start + n;

@@ -34,9 +34,9 @@ const char* header_status_name(int status) {
   return name_of(kStatusNames, static_cast<uint32_t>(status), "HEADER_UNCASED");
 }
 
-HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) { return tar_header_sum(block, tar_fields(block)); }
+HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) { return tar_header_sum(block, read_posix_header(block)); }
 
-HeaderStatus tar_header_sum(ByteView block, const TarFields& f) {
+HeaderStatus tar_header_sum(ByteView block, const posix_header& f) {
   if (!block.has(0, kTarBlock)) return HEADER_FAILURE;
   int64_t unsigned_sum = 0, signed_sum = 0;
   for (uint64_t i = 0; i < kTarBlock; ++i) {
@@ -56,17 +56,17 @@ HeaderStatus tar_header_sum(ByteView block, const TarFields& f) {
   return HEADER_FAILURE;
 }
 
-bool tar_has_ustar_magic(const TarFields& f) { return same(f.magic, "ustar\0", 6); }
+bool tar_has_ustar_magic(const posix_header& f) { return same(f.magic, "ustar\0", 6); }
 
 TarFormat tar_format_of(ByteView block, uint64_t ext_length) {
-  return tar_format_of(block, tar_fields(block), ext_length);
+  return tar_format_of(block, read_posix_header(block), ext_length);
 }
 
-TarFormat tar_format_of(ByteView block, const TarFields& f, uint64_t ext_length) {
+TarFormat tar_format_of(ByteView block, const posix_header& f, uint64_t ext_length) {
   if (same(f.magic, "ustar\0", 6)) {
     // star ends its shorter prefix with a NUL and writes both times in octal
     // ending in a blank.
-    const StarFields s = star_fields(block);
+    const star_header s = read_star_header(block);
     if (u8(s.prefix, 130) == 0 && is_octal_digit(u8(s.atime, 0)) && u8(s.atime, 11) == ' ' &&
         is_octal_digit(u8(s.ctime, 0)) && u8(s.ctime, 11) == ' ')
       return FMT_STAR;

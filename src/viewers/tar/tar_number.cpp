@@ -6,26 +6,21 @@
 
 #include "kit/output.h"
 #include "kit/text_scan.h"
+#include "viewers/tar/tar_state.h"
 
 namespace {
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct Base64Map {
-  uint8_t digit[256];
-  Base64Map() {
-    std::memset(digit, 64, sizeof digit);
+  uint8_t digit[256] = {};
+  constexpr Base64Map() {
+    for (uint8_t& d : digit) d = 64;
     for (int i = 0; i < 64; ++i) digit[static_cast<uint8_t>(kBase64[i])] = static_cast<uint8_t>(i);
   }
 };
 
-const Base64Map& base64_map() {
-  static const Base64Map map;
-  return map;
-}
-
-bool gbBase64Warned = false;
-char gcQuoteBuf[1000];
+constexpr Base64Map kBase64Map;
 
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -49,11 +44,10 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
   for (size_t i = start + 1; i < pos; ++i) v = v * 8 + (7 - (f.ptr[i] - '0'));
   v += 1;
   if (v == 0) {
-    if (!quiet) out_message("Archive octal value %.*s is out of %s range", digits, text, type);
+    if (!quiet) tar_warn("Archive octal value %.*s is out of %s range", digits, text, type);
     r.failed = true;
   } else if (v <= lowest) {
-    if (!quiet)
-      out_message("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
+    if (!quiet) tar_warn("Archive octal value %.*s is out of %s range; assuming two's complement", digits, text, type);
     r.magnitude = v;
     r.negative = true;
   } else {
@@ -63,18 +57,18 @@ size_t read_octal(ByteView f, size_t pos, const char* type, uint64_t lowest, uin
 }
 
 size_t read_base64(ByteView f, size_t pos, const char* type, bool quiet, Reading& r) {
-  if (!quiet && !gbBase64Warned) {
-    out_message("Archive contains obsolescent base-64 headers");
-    gbBase64Warned = true;
+  if (!quiet && !tar_run().base64_warned) {
+    tar_warn("Archive contains obsolescent base-64 headers");
+    tar_run().base64_warned = true;
   }
   r.negative = f.ptr[pos++] == '-';
-  const Base64Map& map = base64_map();
+  const Base64Map& map = kBase64Map;
   uint64_t value = 0;
   for (; pos < f.size && map.digit[f.ptr[pos]] < 64; ++pos) {
     if (value >> 58) {
       std::string whole(reinterpret_cast<const char*>(f.ptr), f.size);
       if (type != nullptr && !quiet)
-        out_message("Archive signed base-64 string %s is out of %s range", tar_bracket(whole.c_str()), type);
+        tar_warn("Archive signed base-64 string %s is out of %s range", tar_bracket(whole.c_str()), type);
       r.failed = true;
       return pos;
     }
@@ -92,7 +86,7 @@ size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Readin
   const uint64_t top = sign ? 0xFF : 0;
   for (bool first_step = true; pos < f.size; ++pos, first_step = false) {
     if (!first_step && (value >> 56) != top) {
-      if (type != nullptr && !quiet) out_message("Archive base-256 value is out of %s range", type);
+      if (type != nullptr && !quiet) tar_warn("Archive base-256 value is out of %s range", type);
       r.failed = true;
       return f.size;
     }
@@ -106,12 +100,11 @@ size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Readin
 }  // namespace
 
 int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highest, bool octal_only, bool quiet) {
-  base64_map();
   size_t pos = 0;
   if (f.size > 0 && f.ptr[0] == 0) pos = 1;
   while (pos < f.size && is_blank(f.ptr[pos])) ++pos;
   if (pos >= f.size) {
-    if (type != nullptr && !quiet) out_message("Blanks in header where numeric %s value expected", type);
+    if (type != nullptr && !quiet) tar_warn("Blanks in header where numeric %s value expected", type);
     return -1;
   }
   Reading r;
@@ -128,8 +121,9 @@ int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highe
     if (type != nullptr) {
       size_t end = f.size;
       while (end > 0 && f.ptr[end - 1] == 0) --end;
-      tar_quote(reinterpret_cast<const char*>(f.ptr), end, gcQuoteBuf, sizeof gcQuoteBuf);
-      if (!quiet) out_message("Archive contains %.*s where numeric %s value expected", 1000, gcQuoteBuf, type);
+      char* quoted = tar_run().quote_text;
+      tar_quote(reinterpret_cast<const char*>(f.ptr), end, quoted, sizeof tar_run().quote_text);
+      if (!quiet) tar_warn("Archive contains %.*s where numeric %s value expected", 1000, quoted, type);
     }
     return -1;
   }
@@ -173,7 +167,7 @@ void tar_quote(const char* text, size_t length, char* buffer, size_t size) {
 }
 
 const char* tar_bracket(const char* text) {
-  static char buffer[1 + 256 + 3 + 1 + 1];
+  char* buffer = tar_run().bracket_text;
   size_t n = std::strlen(text);
   const bool cut = n >= 256;
   if (cut) n = 256;
@@ -202,5 +196,3 @@ const char* dec64(int64_t value, char* buffer) {
   if (value < 0) *--p = '-';
   return p;
 }
-
-void tar_number_reset() { gbBase64Warned = false; }

@@ -30,6 +30,3 @@ void tar_quote(const char* text, size_t length, char* buffer, size_t size);
 const char* tar_bracket(const char* text);
 // Decimal text of a signed 64-bit value inside a buffer of at least 21 bytes.
 const char* dec64(int64_t value, char* buffer);
-
-// Back to the start of a run: the base-64 warning may show again.
-void tar_number_reset();

@@ -14,12 +14,13 @@
 namespace {
 
 int offset_error(uint64_t offset, uint64_t size) {
-  out_message("ERROR: Offset %" PRIu64 " GREATER THAN max %" PRIu64 " ...\r\n", offset, size);
+  tar_run().place = offset;
+  tar_warn("ERROR: Offset %" PRIu64 " GREATER THAN max %" PRIu64 " ...\r\n", offset, size);
   return 0;
 }
 
 // The size field as the walk reads it (no message: the listing gives them).
-int64_t header_size(const TarFields& f) { return tar_number(f.size, nullptr, 0, kTarMax63, false, true); }
+int64_t header_size(const posix_header& f) { return tar_number(f.size, nullptr, 0, kTarMax63, false, true); }
 
 // The extended headers met since the last member header, and the global
 // records in force (those of earlier archives of the run first).
@@ -28,19 +29,19 @@ struct ProbeRecords {
   // What the global records make of a cleared member; they are applied once
   // for every global header, not once for every member. A size of -2 (no
   // record gives it) means that the header's size stands.
-  TarMember base;
+  TarMemberValues base;
   ByteView own;  // the records of the member's last 'x' header
   bool has_own = false;
 
   void set_globals() {
-    base = TarMember();
+    base = TarMemberValues();
     base.size = -2;
     if (!globals.empty()) xh_probe_apply(base, globals, nullptr);
   }
 };
 
 // The records of an extended header: its data, as far as the walk copies it.
-ByteView header_records(ByteView file, uint64_t b, const TarFields& f) {
+ByteView header_records(ByteView file, uint64_t b, const posix_header& f) {
   const int64_t size = header_size(f);
   const uint64_t length = size == -1 ? 0 : static_cast<uint32_t>(size);
   return record_bytes(file, kTarBlock * (b + 1), length);
@@ -50,13 +51,13 @@ ByteView header_records(ByteView file, uint64_t b, const TarFields& f) {
 // size of the header and of the extended headers before it, the stored size
 // of a sparse member (a pax member's size record when it has one), nothing
 // for a hard link or a directory.
-uint64_t probe_data_length(const TarFields& f, const ProbeRecords& rec, int format) {
+uint64_t probe_data_length(const posix_header& f, const ProbeRecords& rec, int format) {
   const uint8_t type = f.typeflag;
   if (type == '5') return 0;
   int64_t count = header_size(f);
   if (type != 'L' && type != 'K' && type != 'x' && type != 'X' && type != 'g') {
     const int64_t stored = type == '1' ? 0 : count;
-    TarMember m;
+    TarMemberValues m;
     m.stored_size = stored;
     m.size = rec.base.size == -2 ? stored : rec.base.size;
     m.record_size = rec.base.record_size;
@@ -70,14 +71,14 @@ uint64_t probe_data_length(const TarFields& f, const ProbeRecords& rec, int form
 }
 
 // The probe's name of a header: prefix, '/', name.
-size_t probe_name(char* dest, const TarFields& f) {
+size_t probe_name(char* dest, const posix_header& f) {
   size_t n = 0;
   if (u8(f.prefix, 0) != 0) {
-    n = text_length(f.prefix, 0, f.prefix.size);
+    n = text_length(f.prefix, 0, sizeof f.prefix.bytes);
     copy_bytes(f.prefix, 0, dest, n);
     if (n > 0 && dest[n - 1] != '/') dest[n++] = '/';
   }
-  const size_t name = text_length(f.name, 0, f.name.size);
+  const size_t name = text_length(f.name, 0, sizeof f.name.bytes);
   copy_bytes(f.name, 0, dest + n, name);
   n += name;
   dest[n] = '\0';
@@ -86,11 +87,11 @@ size_t probe_name(char* dest, const TarFields& f) {
 
 }  // namespace
 
-size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, tar_fields(block)); }
+size_t tar_probe_name(char* dest, ByteView block) { return probe_name(dest, read_posix_header(block)); }
 
 int tar_probe(FileView* fv) {
   if (fv->pView == nullptr || fv->pData == nullptr) return 0;
-  member_clear(gTar.member);
+  member_clear(tar_run().member);
   const uint64_t size = fv->bytes().size;
   const ByteView file(fv->pView, size);
   ByteView first = file.sub(0, kTarBlock);
@@ -100,13 +101,15 @@ int tar_probe(FileView* fv) {
     first = ByteView(padded, kTarBlock);
   }
   tar_set_header(first.ptr == padded ? ByteView() : first);
-  gTar.header_index = 0;
-  const TarFields first_fields = tar_fields(first);
+  tar_run().header_index = 0;
+  const posix_header first_fields = read_posix_header(first);
   const HeaderStatus status = tar_header_sum(first, first_fields);
-  gTar.format = tar_format_of(first, first_fields, 0);
+  tar_run().format = tar_format_of(first, first_fields, 0);
+  tar_run().probe_status = status;
+  tar_run().probe_format = tar_run().format;
   if (gpWork->verbosity >= 5)
-    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status), tar_format_name(gTar.format),
-                gTar.format);
+    out_message("%s: Format appears to be [%s] (%d)...\r\n", header_status_name(status),
+                tar_format_name(tar_run().format), tar_run().format);
   // The magic in any letter case; the first block is padded with zeros when
   // the file is shorter, so a file too short to hold it has none.
   const ByteView magic_field = first_fields.magic;
@@ -116,7 +119,7 @@ int tar_probe(FileView* fv) {
   char* name = reinterpret_cast<char*>(gpWork->gcWorkBuf1);
   const uint64_t whole = size / kTarBlock;  // blocks that end inside the file
   ProbeRecords rec;
-  rec.globals = gTar.global_records;
+  rec.globals = tar_run().global_records;
   rec.set_globals();
   uint64_t b = 0;
   ReleaseBehind behind(file);
@@ -124,7 +127,7 @@ int tar_probe(FileView* fv) {
     behind.passed(kTarBlock * b);
     if (b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
     const ByteView block = file.sub(kTarBlock * b, kTarBlock);
-    const TarFields f = tar_fields(block);
+    const posix_header f = read_posix_header(block);
     if (probe_name(name, f) == 0) break;
     const uint8_t type = f.typeflag;
     const int format = tar_format_of(block, f, rec.has_own ? 1 : 0);
@@ -132,7 +135,7 @@ int tar_probe(FileView* fv) {
       // The map goes on in extension blocks before the data.
       for (bool more = sparse_first_extended(block, format); more;) {
         if (++b >= whole) return offset_error(kTarBlock * b + kTarBlock, size);
-        more = sparse_extension(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
+        more = read_sparse_header(file.sub(kTarBlock * b, kTarBlock)).isextended != 0;
       }
     }
     const uint64_t data_blocks = (probe_data_length(f, rec, format) + kTarBlock - 1) / kTarBlock;
@@ -151,6 +154,7 @@ int tar_probe(FileView* fv) {
   }
   const uint64_t end = kTarBlock * (b + 2);
   if (end > size) return offset_error(end, size);
+  tar_run().probe_end = end;
   if (gpWork->verbosity >= 5) {
     if (end == size)
       out_message("Tested to offset %" PRIu64 " of %" PRIu64 " ... %s\r\n", end, size, "perfect");

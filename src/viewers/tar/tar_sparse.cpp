@@ -15,9 +15,7 @@ enum class Entry { Finish, Ok, Fail };
 int sparse_format(int format) { return format == FMT_DEFAULT ? FMT_GNU : format; }
 
 void print_named(const char* before, const std::string& name, const char* after) {
-  out_text(before);
-  out_text(name.c_str());
-  out_text(after);
+  tar_warn_text(before + name + after);
 }
 
 // Appends one entry. Old GNU and star maps grow as their entries arrive (room
@@ -25,7 +23,7 @@ void print_named(const char* before, const std::string& name, const char* after)
 void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
   if (m.map_used == m.map_room) {
     if (!grows) {
-      out_message("ERROR: NOT IMPLEMENTED! Aborting!!\n");
+      tar_warn("ERROR: NOT IMPLEMENTED! Aborting!!\n");
       exit_program(2);
     }
     ++m.map_room;
@@ -37,7 +35,7 @@ void map_add(TarMember& m, uint64_t offset, uint64_t length, bool grows) {
 // An entry of an old GNU or star map is a piece of the real file: it must lie
 // inside the real size (old GNU's realsize field when it holds one; without it
 // the stored size for old GNU, and only the 64-bit range for star).
-Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound) {
+Entry map_entry_from_field(TarMember& m, const sparse& entry, int64_t bound) {
   if (u8(entry.numbytes, 0) == 0) return Entry::Finish;
   const int64_t offset = tar_off(entry.offset);
   const int64_t length = tar_size(entry.numbytes);
@@ -48,10 +46,8 @@ Entry map_entry_from_field(TarMember& m, const SparseField& entry, int64_t bound
 }
 
 // The `count` entries of a map area in turn while they are ok.
-Entry read_entries(TarMember& m, ByteView entries, uint64_t count, int64_t bound, Entry result) {
-  ByteReader r(entries);
-  for (uint64_t i = 0; i < count && result == Entry::Ok; ++i)
-    result = map_entry_from_field(m, next_sparse_field(r), bound);
+Entry read_entries(TarMember& m, const sparse* entries, size_t count, int64_t bound, Entry result) {
+  for (size_t i = 0; i < count && result == Entry::Ok; ++i) result = map_entry_from_field(m, entries[i], bound);
   return result;
 }
 
@@ -62,12 +58,14 @@ bool read_extensions(TarMember& m, bool more, int64_t bound, Entry* result) {
     const uint64_t index = blk_ordinal();
     const ByteView b = blk_next();
     if (b.empty()) {
-      out_message("ERROR: Unexpected EOF in archive!\n");
+      tar_run().place = index * kTarBlock;
+      tar_warn("ERROR: Unexpected EOF in archive!\n");
       return false;
     }
     blk_consume(index);
-    const SparseExtension ext = sparse_extension(b);
-    *result = read_entries(m, ext.entries, kExtEntries, bound, *result);
+    m.extension_offsets.push_back(index * kTarBlock);
+    const sparse_header ext = read_sparse_header(b, index * kTarBlock);
+    *result = read_entries(m, ext.sp, kExtEntries, bound, *result);
     more = ext.isextended != 0;
   }
   return true;
@@ -81,31 +79,31 @@ bool finish_map(const TarMember& m, Entry result) {
   return true;
 }
 
-int64_t oldgnu_bound(const TarMember& m, const OldGnuFields& gnu) {
+int64_t oldgnu_bound(const TarMember& m, const oldgnu_header& gnu) {
   const int64_t real = tar_number(gnu.realsize, nullptr, 0, kTarMax63, false, true);
   return real > 0 ? real : m.size;
 }
 
 bool oldgnu_map_read(TarMember& m) {
   m.map_used = 0;
-  const OldGnuFields gnu = oldgnu_fields(gTar.header);
+  const oldgnu_header& gnu = m.gnu;
   const int64_t bound = oldgnu_bound(m, gnu);
-  Entry result = read_entries(m, gnu.sparse, kHeaderEntries, bound, Entry::Ok);
+  Entry result = read_entries(m, gnu.sp, kHeaderEntries, bound, Entry::Ok);
   if (!read_extensions(m, gnu.isextended != 0, bound, &result)) return false;
   return finish_map(m, result);
 }
 
 // A star header holds map entries when its prefix is empty and the first
 // entry's offset has its 11th digit.
-bool star_holds_map(const StarSparseFields& star) { return star.prefix_first == 0 && u8(star.sparse, 10) != 0; }
+bool star_holds_map(const star_in_header& star) { return star.prefix == 0 && star.sp[0].offset.bytes[10] != 0; }
 
 bool star_map_read(TarMember& m) {
   m.map_used = 0;
   const int64_t bound = INT64_MAX;
   Entry result = Entry::Ok;
-  const StarSparseFields star = star_sparse_fields(gTar.header);
-  if (star_holds_map(star)) result = read_entries(m, star.sparse, kHeaderEntries, bound, result);
-  if (!read_extensions(m, sparse_first_extended(gTar.header, FMT_STAR), bound, &result)) return false;
+  const star_in_header& star = m.star_in;
+  if (star_holds_map(star)) result = read_entries(m, star.sp, kHeaderEntries, bound, result);
+  if (!read_extensions(m, star_holds_map(star) ? star.isextended != 0 : true, bound, &result)) return false;
   return finish_map(m, result);
 }
 
@@ -206,16 +204,16 @@ bool sparse_has_extensions(int format) {
 bool sparse_first_extended(ByteView header, int format) {
   format = sparse_format(format);
   if (format == FMT_STAR) {
-    const StarSparseFields star = star_sparse_fields(header);
+    const star_in_header star = read_star_in_header(header);
     return star_holds_map(star) ? star.isextended != 0 : true;
   }
-  if (format == FMT_OLDGNU || format == FMT_GNU) return oldgnu_fields(header).isextended != 0;
+  if (format == FMT_OLDGNU || format == FMT_GNU) return read_oldgnu_header(header).isextended != 0;
   return false;
 }
 
-bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, gTar.fields.typeflag); }
+bool member_is_sparse(const TarMember& m, int format) { return sparse_by_dialect(m, format, m.header.typeflag); }
 
-bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
+bool sparse_by_dialect(const TarMemberValues& m, int format, uint8_t type) {
   switch (sparse_format(format)) {
     case FMT_OLDGNU:
     case FMT_GNU:
@@ -225,37 +223,37 @@ bool sparse_by_dialect(const TarMember& m, int format, uint8_t type) {
   }
 }
 
-int64_t sparse_stored_size(const TarMember& m, int format) {
+int64_t sparse_stored_size(const TarMemberValues& m, int format) {
   // A pax size record exists because the header's field cannot hold the size
   // (8 GiB and more): the stored data is as long as the record says.
   return sparse_format(format) == FMT_POSIX && m.record_size != -1 ? m.record_size : m.stored_size;
 }
 
-int64_t sparse_shown_size(const TarMember& m, int format) {
+int64_t sparse_shown_size(const TarMemberValues& m, int format) {
   return sparse_format(format) == FMT_POSIX && m.sparse_size != -1 ? m.sparse_size : m.size;
 }
 
-void sparse_skip() {
-  TarMember& m = gTar.member;
+int64_t sparse_read_map() {
+  TarMember& m = tar_run().member;
   int64_t consumed = 0;
-  switch (sparse_format(gTar.format)) {
+  switch (sparse_format(tar_run().format)) {
     case FMT_OLDGNU:
     case FMT_GNU: oldgnu_map_read(m); break;
     case FMT_STAR: star_map_read(m); break;
     case FMT_POSIX: pax_map_read(m, &consumed); break;
     default: break;
   }
-  data_skip(sparse_stored_size(m, gTar.format) - consumed);
+  return sparse_stored_size(m, tar_run().format) - consumed;
 }
 
-void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
+void sparse_map_record(TarMemberValues& m, const char* keyword, const char* value) {
   m.map_used = 0;
   const char* p = value;
   for (;;) {
     uint64_t offset = 0, length = 0;
     for (int half = 0; half < 2; ++half) {
       if (!is_decimal_digit(*p)) {
-        if (xh_loud()) out_message("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
+        if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s=%s", keyword, p);
         return;
       }
       const char* number = p;
@@ -271,18 +269,17 @@ void sparse_map_record(TarMember& m, const char* keyword, const char* value) {
           if (m.map.size() <= m.map_used) m.map.resize(m.map_used + 1);
           m.map[m.map_used++] = SparseEntry{offset, length};
         } else {
-          if (xh_loud()) out_message("ERROR: Malformed extended header: excess %s=%s", keyword, number);
+          if (xh_loud()) tar_warn("ERROR: Malformed extended header: excess %s=%s", keyword, number);
           return;
         }
       }
       if (*p == '\0') {
         if (half == 0 && xh_loud())
-          out_message("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
+          tar_warn("ERROR: Malformed extended header: invalid %s: odd number of values", keyword);
         return;
       }
       if (*p != ',') {
-        if (xh_loud())
-          out_message("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
+        if (xh_loud()) tar_warn("ERROR: Malformed extended header: invalid %s: unexpected delimiter %c", keyword, *p);
         return;
       }
       ++p;

@@ -18,6 +18,7 @@ struct XhWorkArea {
 
 struct TarExtHeader {
   std::unique_ptr<XhWorkArea> area;
+  uint64_t offset = 0;        // where the header block lies
   uint32_t length = 0;        // bytes held: header block plus data
   std::vector<uint8_t> text;  // the copied bytes and one NUL
 };
@@ -38,7 +39,30 @@ struct SparseEntry {
   uint64_t length = 0;
 };
 
-struct TarMember {
+// A record of an extended header: "LEN KEYWORD=VALUE\n" at `offset`.
+struct TarExtRecord {
+  uint64_t offset = 0;
+  std::string keyword, value;
+};
+
+// A header that describes what follows it: a pax extended header ('x', 'X')
+// or global header ('g') with its records, a GNU long name ('L') or long link
+// ('K') with its text. Its data lies at data_offset, data_size bytes.
+struct TarExtended {
+  posix_header header;
+  uint64_t data_offset = 0, data_size = 0;
+  std::vector<TarExtRecord> records;
+  std::string text;
+};
+
+// What the walk reads of a member beside its header block.
+struct TarMemberValues {
+  // The sparse extension blocks after the header, and the extended headers
+  // met before it in file order.
+  std::vector<uint64_t> extension_offsets;
+  std::vector<TarExtended> extended;
+  // Where the stored data lies (for a sparse member, after its map).
+  uint64_t data_offset = 0, data_size = 0;
   std::string stored_name;  // as found, trailing slashes kept
   std::string name;         // trailing slashes removed
   bool slash_cut = false;
@@ -65,6 +89,18 @@ struct TarMember {
   std::string dumpdir;
 };
 
+// A member: its header block and the old GNU, star and star sparse uses of
+// the block's last bytes, then what the walk reads. The header is decoded
+// for every block the walk reads as a header; the dialect areas for the
+// dialects that have them (old GNU's for a continued file too), before
+// anything reads them. So a new member clears its values alone.
+struct TarMember : TarMemberValues {
+  posix_header header;
+  oldgnu_header gnu;
+  star_header star;
+  star_in_header star_in;
+};
+
 // Block cursor over the mapped file: N blocks, the last one padded with zeros
 // when the file does not end on a block boundary.
 struct BlockCursor {
@@ -72,14 +108,20 @@ struct BlockCursor {
   uint64_t count = 0;               // N
   uint64_t next = 0;                // index of the next block not yet consumed
   ReleaseBehind* behind = nullptr;  // set while a walk runs: the pages of the consumed blocks go back
+  bool json = false;                // the run writes JSON: no line for each block
   uint8_t pad[512] = {};
+};
+
+// A whole block after the end of the archive.
+struct TarTrailing {
+  uint64_t offset = 0;
+  bool zero = false;
 };
 
 // Everything the viewer keeps for the whole run.
 struct TarRun {
   TarMember member;
-  ByteView header;   // gpTarHeader: the block being decoded (empty: none)
-  TarFields fields;  // its fields, decoded once (tar_set_header)
+  ByteView header;  // gpTarHeader: the block being decoded (empty: none)
   uint64_t header_index = 0;
   int format = -1;                   // giTarFormat
   std::string long_name, long_link;  // gpLongName, gpLongLink texts
@@ -93,17 +135,53 @@ struct TarRun {
   // volume records: kept for the run, nothing reads them
   std::string volume_label, volume_filename;
   uint64_t volume_size = 0, volume_offset = 0;
+  // Set while the probe applies records without a word; the messages it
+  // would have printed are counted instead.
+  bool xh_quiet = false;
+  uint64_t xh_silenced = 0;
+  // The base-64 warning is given once a run.
+  bool base64_warned = false;
+  // What the probe found: the first header's status and dialect, and the
+  // offset it tested the archive to.
+  int probe_status = HEADER_STILL_UNREAD;
+  int probe_format = -1;
+  uint64_t probe_end = 0;
+  // The end of the archive: the blocks of zeros that end it (none when the
+  // file ends first), the whole blocks after them, and the extended headers
+  // that no member followed.
+  uint64_t end_offset = 0;
+  uint32_t end_zero_blocks = 0;
+  std::vector<TarTrailing> trailing;
+  std::vector<TarExtended> unattached;
+  // Where the walk is: the offset of the header, record or block whose
+  // warnings and errors are being given.
+  uint64_t place = 0;
+  // The texts that the number reader and the member line lend out.
+  char quote_text[1000] = {};
+  char bracket_text[1 + 256 + 3 + 1 + 1] = {};
+  char date_text[64] = {};
 };
 
-extern TarRun gTar;
-
-// Makes the block (or none) the header being decoded.
-inline void tar_set_header(ByteView block) {
-  gTar.header = block;
-  gTar.fields = tar_fields(block);
+// The viewer's state for the run: the one place it lives (inline, since the
+// block cursor reaches it for every block of the archive).
+inline TarRun& tar_run() {
+  static TarRun g_run;
+  return g_run;
 }
 
-// Releases every text, the map and the extended header, then zeroes the record.
+// A warning or an error of the walk, printed as the console shows it and
+// noted at TarRun::place.
+void tar_warn(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void tar_warn_text(const std::string& text);
+
+// Makes the block (or none) at `offset` the header being decoded.
+inline void tar_set_header(ByteView block, uint64_t offset = 0) {
+  TarRun& run = tar_run();
+  run.header = block;
+  run.place = offset;
+}
+
+// Releases every text, the map and the extended header, then clears the values.
 void member_clear(TarMember& m);
 // Cuts trailing '/' and '\\' from the last component; true when any were cut.
 bool cut_trailing_slashes(std::string& name);
@@ -114,8 +192,8 @@ uint64_t blk_open(ByteView file);
 // runs; at its end the pages up to where it got go back too.
 class BlockRelease {
  public:
-  explicit BlockRelease(ByteView file) : behind_(file) { gTar.blocks.behind = &behind_; }
-  ~BlockRelease() { gTar.blocks.behind = nullptr; }
+  explicit BlockRelease(ByteView file) : behind_(file) { tar_run().blocks.behind = &behind_; }
+  ~BlockRelease() { tar_run().blocks.behind = nullptr; }
   BlockRelease(const BlockRelease&) = delete;
   BlockRelease& operator=(const BlockRelease&) = delete;
 
@@ -135,25 +213,43 @@ int tar_probe(FileView* fv);
 // The probe's name of a header: prefix, '/', name; 0 when both are empty.
 size_t tar_probe_name(char* dest, ByteView block);
 int read_header(TarMember& m);
+// Steps over `count` bytes of stored data; an archive that ends before them
+// ends the run.
 void data_skip(int64_t count);
 [[noreturn]] void tar_memory_failed();
 
 // Member decoding and printing.
 void member_decode();
+// What the member line shows, worked out from the record (the owner
+// columns read their header fields with the messages they give); the date in
+// local time only when asked for.
+struct TarColumns {
+  char word[11] = {};     // the type letter and the permissions
+  const char* date = "";  // lent by tar_date
+  std::string user, group;
+  char size[32] = {};
+};
+TarColumns member_columns(const TarMember& m, bool with_date);
+// The block number the member line gives: that of its first long-name or
+// long-link header when it has them.
+uint64_t member_block(uint64_t ordinal);
 void member_print(uint64_t ordinal);
 void tar_mode_text(uint16_t mode, char* dest);
 const char* tar_date(int64_t seconds, uint32_t nanoseconds);
 
 // Extended headers.
 void xh_read(TarExtHeader& h, uint32_t length);
-void xh_apply(TarMember& m);
+void xh_apply(TarMemberValues& m);
 void xh_global(TarExtHeader& h);
 void xh_release(TarExtHeader& h);
+// The records of a holder in file order, read without a word; the header
+// block of the holder lies at `offset`.
+std::vector<TarExtRecord> xh_list(TarExtHeader& h, uint64_t offset);
 // The probe's silent forms: a global header's records replace `globals`; a
 // member's records (the globals, then its own when it has an extended header)
 // apply to a scratch record. Nothing is printed.
 void xh_probe_global(ByteView records, XhRecords& globals);
-void xh_probe_apply(TarMember& m, const XhRecords& globals, const ByteView* own);
+void xh_probe_apply(TarMemberValues& m, const XhRecords& globals, const ByteView* own);
 // True when a message of the records may be printed; while they are applied
 // silently for the probe, false (and the message is counted).
 bool xh_loud();
@@ -163,16 +259,19 @@ void xh_range_error(const char* keyword, const char* value, uint64_t lowest, uin
 // Sparse members.
 bool member_is_sparse(const TarMember& m, int format);
 // The same test for a member of the given typeflag.
-bool sparse_by_dialect(const TarMember& m, int format, uint8_t typeflag);
-void sparse_skip();
+bool sparse_by_dialect(const TarMemberValues& m, int format, uint8_t typeflag);
+// Reads the map of the sparse member (the extension blocks after its header,
+// the map at the start of a pax 1.0 member's data); the bytes of stored data
+// that follow it.
+int64_t sparse_read_map();
 // The length of a sparse member's stored data: its pax size record when a pax
 // member has one, else the header's size field.
-int64_t sparse_stored_size(const TarMember& m, int format);
+int64_t sparse_stored_size(const TarMemberValues& m, int format);
 // What the size column shows for a sparse member: the real size of a pax
 // sparse file whatever the order of its records, else the size.
-int64_t sparse_shown_size(const TarMember& m, int format);
+int64_t sparse_shown_size(const TarMemberValues& m, int format);
 // GNU.sparse.map: the pairs of a 0.1 map.
-void sparse_map_record(TarMember& m, const char* keyword, const char* value);
+void sparse_map_record(TarMemberValues& m, const char* keyword, const char* value);
 // Whether a sparse header of the dialect announces an extension block after it
 // (the walk and the probe follow the chain the same way); false for dialects
 // without extension blocks.

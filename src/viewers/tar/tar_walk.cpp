@@ -5,15 +5,17 @@
 #include <cstring>
 
 #include "kit/heap_block.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/tar/tar.h"
 #include "viewers/tar/tar_header.h"
+#include "viewers/tar/tar_json.h"
 #include "viewers/tar/tar_number.h"
 #include "viewers/tar/tar_state.h"
 
-TarRun gTar;
-
 namespace {
+
+constexpr uint8_t kZeros[kTarBlock] = {};
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -26,14 +28,15 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
   const uint64_t total = (s + kTarBlock - 1) / kTarBlock * kTarBlock + kTarBlock;
   if (total > 0xFFFFFFFFull) tar_memory_failed();
   *blocks = total / kTarBlock;
-  blk_consume(gTar.header_index);
+  blk_consume(tar_run().header_index);
   std::string text;
   bool ended = false;
   for (uint64_t left = total - kTarBlock; left > 0;) {
     const uint64_t index = blk_ordinal();
     ByteView b = blk_next();
     if (b.empty()) {
-      out_message("Unexpected EOF in archive");
+      tar_run().place = index * kTarBlock;
+      tar_warn("Unexpected EOF in archive");
       break;
     }
     const uint64_t take = left < kTarBlock ? left : kTarBlock;
@@ -49,40 +52,69 @@ std::string read_long_text(int64_t size, uint64_t* blocks) {
   return text;
 }
 
-void member_skip() {
-  const uint8_t type = gTar.fields.typeflag;
-  blk_consume(gTar.header_index);
-  if (gTar.member.sparse)
-    sparse_skip();
-  else if (type != '5')
-    data_skip(gTar.member.size);
+// The member's map when it is sparse, then where its stored data lies: the
+// bytes of stored data, which the walk steps over next.
+int64_t member_locate() {
+  TarMember& m = tar_run().member;
+  blk_consume(tar_run().header_index);
+  int64_t count = 0;
+  if (m.sparse)
+    count = sparse_read_map();
+  else if (m.header.typeflag != '5')
+    count = m.size;
+  m.data_offset = blk_ordinal() * kTarBlock;
+  m.data_size = count > 0 ? static_cast<uint64_t>(count) : 0;
+  return count;
+}
+
+// The JSON form works out what the member line shows, with the messages it
+// gives, and writes the member once its data is located (before the data is
+// stepped over, so that an archive cut in the data still shows it).
+void member_json(uint64_t ordinal) {
+  const TarMember& m = tar_run().member;
+  const TarColumns columns = member_columns(m, false);
+  const int64_t continued = m.header.typeflag == 'M' ? tar_umax(m.gnu.offset) : 0;
+  const int64_t count = member_locate();
+  tar_json_member(m, member_block(ordinal), columns, continued);
+  data_skip(count);
 }
 
 void member_list() {
   const uint64_t ordinal = blk_ordinal();
   member_decode();
+  if (json_mode()) {
+    member_json(ordinal);
+    return;
+  }
   member_print(ordinal);
-  member_skip();
+  data_skip(member_locate());
+}
+
+// Extended headers that no member followed.
+void keep_unattached(TarMember& m) {
+  TarRun& run = tar_run();
+  for (TarExtended& e : m.extended) run.unattached.push_back(std::move(e));
+  m.extended.clear();
 }
 
 void report_failure(int previous) {
   if (previous == HEADER_STILL_UNREAD) {
-    out_message("This does not look like a tar archive!\n");
-    out_message("ERROR: Skipping to next header\n");
+    tar_warn("This does not look like a tar archive!\n");
+    tar_warn("ERROR: Skipping to next header\n");
   } else if (previous == HEADER_SUCCESS || previous == HEADER_ZERO_BLOCK) {
-    out_message("ERROR: Skipping to next header\n");
+    tar_warn("ERROR: Skipping to next header\n");
   }
 }
 
 // What lies after the end of the archive, whole block by whole block.
 void end_walk() {
-  if (!gTar.header.empty()) blk_consume(gTar.header_index);
-  const BlockCursor& c = gTar.blocks;
+  if (!tar_run().header.empty()) blk_consume(tar_run().header_index);
+  const BlockCursor& c = tar_run().blocks;
   const uint64_t whole = c.file.size / kTarBlock;
   while (c.next < whole) {
     ByteView b = blk_next();
-    static const uint8_t kZeros[kTarBlock] = {};
     const bool zero = std::memcmp(b.ptr, kZeros, kTarBlock) == 0;
+    tar_run().trailing.push_back(TarTrailing{c.next * kTarBlock, zero});
     out_message(zero ? "Block %" PRIu64 " is ALL zeros ...\n" : "Block %" PRIu64 " is NOT all zeros ...\n", c.next + 1);
     blk_consume(c.next);
   }
@@ -92,11 +124,11 @@ void end_walk() {
 
 void member_clear(TarMember& m) {
   xh_release(m.ext);
-  m = TarMember();
+  static_cast<TarMemberValues&>(m) = TarMemberValues();
 }
 
 void tar_memory_failed() {
-  out_message("ERROR: MEMORY FAILED! Aborting!!\n");
+  tar_warn("ERROR: MEMORY FAILED! Aborting!!\n");
   exit_program(-1);
 }
 
@@ -125,7 +157,8 @@ void data_skip(int64_t count) {
   while (count > 0) {
     const uint64_t index = blk_ordinal();
     if (blk_next().empty()) {
-      out_message("Unexpected EOF in archive! Aborting ...\n");
+      tar_run().place = index * kTarBlock;
+      tar_warn("Unexpected EOF in archive! Aborting ...\n");
       exit_program(2);
     }
     blk_consume(index);
@@ -133,42 +166,64 @@ void data_skip(int64_t count) {
   }
 }
 
+// An extended header met before a member, as the member record keeps it.
+TarExtended& extended_of(TarMember& m, int64_t size) {
+  const TarRun& run = tar_run();
+  TarExtended e;
+  e.header = m.header;
+  e.data_offset = (run.header_index + 1) * kTarBlock;
+  e.data_size = size > 0 ? static_cast<uint64_t>(size) : 0;
+  m.extended.push_back(std::move(e));
+  return m.extended.back();
+}
+
 int read_header(TarMember& m) {
   std::string long_name, long_link;
   bool have_name = false, have_link = false;
   uint64_t name_blocks = 0, link_blocks = 0;
+  TarRun& run = tar_run();
   for (;;) {
-    gTar.header_index = blk_ordinal();
-    tar_set_header(blk_next());
-    if (gTar.header.empty()) return HEADER_END_OF_FILE;
-    const HeaderStatus status = tar_header_sum(gTar.header, gTar.fields);
+    run.header_index = blk_ordinal();
+    tar_set_header(blk_next(), run.header_index * kTarBlock);
+    decode_posix_header(run.header, run.header_index * kTarBlock, m.header);
+    if (run.header.empty()) return HEADER_END_OF_FILE;
+    const HeaderStatus status = tar_header_sum(run.header, m.header);
     if (status != HEADER_SUCCESS) return status;
-    const TarFields& f = gTar.fields;
+    const posix_header& f = m.header;
     const uint8_t type = f.typeflag;
     m.size = type == '1' ? 0 : tar_off(f.size);
     if (type == 'L') {
+      TarExtended& e = extended_of(m, m.size);
       long_name = read_long_text(m.size, &name_blocks);
+      e.text = long_name;
       have_name = true;
     } else if (type == 'K') {
+      TarExtended& e = extended_of(m, m.size);
       long_link = read_long_text(m.size, &link_blocks);
+      e.text = long_link;
       have_link = true;
     } else if (type == 'x' || type == 'X') {
+      TarExtended& e = extended_of(m, m.size);
       xh_read(m.ext, ext_length(m.size));
+      e.records = xh_list(m.ext, e.header.offset);
     } else if (type == 'g') {
+      TarExtended& e = extended_of(m, m.size);
       TarExtHeader holder;
       xh_read(holder, ext_length(m.size));
+      e.records = xh_list(holder, e.header.offset);
       xh_global(holder);
       xh_release(holder);
     } else {
       break;
     }
   }
-  const TarFields& f = gTar.fields;
-  gTar.long_name.clear();
-  gTar.long_name_blocks = have_name ? name_blocks : 0;
+  const posix_header& f = m.header;
+  m.data_offset = (run.header_index + 1) * kTarBlock;
+  run.long_name.clear();
+  run.long_name_blocks = have_name ? name_blocks : 0;
   std::string name;
   if (have_name) {
-    gTar.long_name = long_name;
+    run.long_name = long_name;
     name = long_name;
   } else {
     if (u8(f.prefix, 0) != 0 && tar_has_ustar_magic(f)) name = tar_text(f.prefix) + "/";
@@ -177,10 +232,10 @@ int read_header(TarMember& m) {
   m.stored_name = name;
   m.name = name;
   m.slash_cut = cut_trailing_slashes(m.name);
-  gTar.long_link.clear();
-  gTar.long_link_blocks = have_link ? link_blocks : 0;
+  run.long_link.clear();
+  run.long_link_blocks = have_link ? link_blocks : 0;
   if (have_link) {
-    gTar.long_link = long_link;
+    run.long_link = long_link;
     m.link_name = long_link;
   } else {
     m.link_name = tar_text(f.linkname);
@@ -192,33 +247,48 @@ int tar_list(FileView* fv) {
   const uint64_t size = fv->bytes().size;
   if (fv->pView == nullptr || size == 0) return 0;
   const uint64_t n = blk_open(ByteView(fv->pView, size));
-  const BlockRelease release(gTar.blocks.file);
+  const BlockRelease release(tar_run().blocks.file);
+  TarRun& run = tar_run();
+  run.end_offset = 0;
+  run.end_zero_blocks = 0;
+  run.trailing.clear();
+  run.unattached.clear();
+  if (json_mode()) tar_json_begin(n);
   out_message("Processing %" PRIu64 " TAR blocks ...\n", n);
   int result = 0;
   int previous = HEADER_STILL_UNREAD;
   for (uint64_t pass = 0; pass < n; ++pass) {
-    member_clear(gTar.member);
-    const int status = read_header(gTar.member);
+    member_clear(tar_run().member);
+    const int status = read_header(tar_run().member);
     if (status == HEADER_SUCCESS) {
       result = 1;
       member_list();
     } else if (status == HEADER_ZERO_BLOCK) {
+      run.end_offset = run.header_index * kTarBlock;
+      run.end_zero_blocks = 1;
       out_message("Block %" PRIu64 " is a BLOCK OF NULs!\n", blk_ordinal() + 1);
-      blk_consume(gTar.header_index);
-      if (read_header(gTar.member) == HEADER_ZERO_BLOCK)
+      blk_consume(run.header_index);
+      if (read_header(run.member) == HEADER_ZERO_BLOCK) {
+        run.end_zero_blocks = 2;
         out_message("Block %" PRIu64 " is a BLOCK OF NULs! END OF TAR!!\n", blk_ordinal() + 1);
-      else
-        out_message("WARNING: A lone block of zeros!\n");
+      } else {
+        run.place = run.end_offset;
+        tar_warn("WARNING: A lone block of zeros!\n");
+      }
+      keep_unattached(run.member);
       break;
     } else if (status == HEADER_END_OF_FILE) {
+      keep_unattached(run.member);
       break;
     } else {
-      blk_consume(gTar.header_index);
+      keep_unattached(run.member);
+      blk_consume(run.header_index);
       report_failure(previous);
     }
     previous = status;
   }
   end_walk();
+  if (json_mode()) tar_json_end();
   out_message("End processing ...\n");
   return result;
 }
@@ -231,7 +301,4 @@ int tar_view(FileView* fv) {
   return tar_list(fv);
 }
 
-void tar_reset() {
-  gTar = TarRun();
-  tar_number_reset();
-}
+void tar_reset() { tar_run() = TarRun(); }

@@ -1,0 +1,1 @@
+-json -avi avi/idx1_cut_header.avi avi/movi_past_end.avi avi/strh_short.avi avi/indx_unknown_type.avi avi/idx1_huge_count.avi avi/bisize44.avi

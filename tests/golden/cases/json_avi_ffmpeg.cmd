@@ -1,0 +1,1 @@
+-json -avi avi/mjpeg_pcm.avi avi/mpeg4.avi avi/pal8.avi avi/odml.avi avi/isft_idit.avi

@@ -1,0 +1,1 @@
+-json -bmp bmp/row_unfinished.bmp bmp/short_header.bmp bmp/not_bm.bmp

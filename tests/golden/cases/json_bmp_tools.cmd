@@ -1,0 +1,1 @@
+-json -bmp bmp/pil_2x2.bmp bmp/im_4.bmp bmp/bitfields_66.bmp bmp/pbm_24.bmp

@@ -1,0 +1,1 @@
+-json -cab cabinet/corrupt.cab cabinet/bad/version_2.cab cabinet/bad/files_past_end.cab cabinet/bad/reserve_past_end.cab cabinet/not_a_cabinet.bin cabinet/lost1.cab

@@ -1,0 +1,1 @@
+-json -cab cabinet/docs.cab cabinet/docs_zip.cab cabinet/big.cab

@@ -1,0 +1,1 @@
+-json -cab cabinet/disk2.cab cabinet/ring_b.cab cabinet/reserve.cab cabinet/escape.cab

@@ -1,0 +1,1 @@
+-json -gif gif/bad/cut_in_later_sub_block.gif gif/bad/cut_in_table.gif gif/bad/no_trailer.gif gif/bad/extension_past_end.gif

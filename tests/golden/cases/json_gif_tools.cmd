@@ -1,0 +1,1 @@
+-json -gif gif/anim_loop.gif gif/pillow_anim.gif gif/plaintext.gif gif/comment_hi.gif gif/transparent.gif gif/interlace_1x8.gif

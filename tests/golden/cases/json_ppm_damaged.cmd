@@ -1,0 +1,1 @@
+-json -ppm:/nonexistent-dir/out.bmp ppm/edge_2x1.ppm ppm/short_data.ppm

@@ -1,0 +1,1 @@
+-json -ppm:/dev/null ppm/pbm_orange.ppm ppm/im_plasma.ppm ppm/lower_p6.ppm

@@ -1,0 +1,1 @@
+-json -rgb:/dev/null rgb/lengths_cut.sgi rgb/row_start_past.sgi rgb/z0_rle.sgi

@@ -1,0 +1,1 @@
+-json -rgb:/dev/null rgb/pil_grey.sgi rgb/im_rle_rgb.sgi rgb/im_16bit.sgi

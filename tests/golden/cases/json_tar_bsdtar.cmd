@@ -1,0 +1,1 @@
+-json -tar tar/bsd_ustar.tar tar/bsd_pax.tar tar/bsd_gnutar.tar

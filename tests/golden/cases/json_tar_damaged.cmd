@@ -1,0 +1,1 @@
+-json -tar tar/bad/pax_bad_records.tar tar/bad/garbage_fields.tar tar/bad/sparse_overflow.tar tar/bad/size_base64.tar

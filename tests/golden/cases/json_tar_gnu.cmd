@@ -1,0 +1,1 @@
+-json -tar tar/gnu.tar tar/oldgnu.tar tar/v7.tar

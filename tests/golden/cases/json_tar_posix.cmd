@@ -1,0 +1,1 @@
+-json -tar tar/posix.tar tar/ustar.tar tar/posix_global.tar tar/pax_size.tar

@@ -1,0 +1,1 @@
+-json -tar tar/gnu.tar tar/bad/pax_size_eof.tar tar/ustar.tar

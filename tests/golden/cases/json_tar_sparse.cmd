@@ -1,0 +1,1 @@
+-json -tar tar/sparse_gnu.tar tar/sparse_oldgnu.tar tar/sparse_0.0.tar tar/sparse_0.1.tar tar/sparse_1.0.tar

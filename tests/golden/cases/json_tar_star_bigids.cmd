@@ -1,0 +1,1 @@
+-json -tar tar/star.tar tar/gnu_bigids.tar tar/gnu_numeric.tar tar/posix_bigids.tar

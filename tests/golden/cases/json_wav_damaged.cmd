@@ -1,0 +1,1 @@
+-json -wav wav/data_too_long.wav wav/smpl_short.wav wav/zero_rate.wav wav/short.wav

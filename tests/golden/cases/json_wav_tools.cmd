@@ -1,0 +1,1 @@
+-json -wav wav/sox_s16.wav wav/sox_quad.wav wav/ffmpeg_info.wav wav/ffmpeg_s24_stereo.wav wav/fmt18_fact.wav wav/smpl_cue.wav
