@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/record.h"
+
 namespace {
 
 void read_field(ByteReader& r, char* dst, uint64_t len) {
