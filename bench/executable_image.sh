@@ -3,7 +3,8 @@
 # made here: tens of thousands of functions, each with unwind information (a
 # runtime function apiece in the exception directory) and a COFF symbol, and
 # resources of thousands of string-table blocks and dialogs, all dumped in
-# hex as well. objdump -x and llvm-readobj read the same file in the same run,
+# hex as well; then the same with -json (everything but the hex lines, as one
+# document). objdump -x and llvm-readobj read the same file in the same run,
 # and the ratios are printed.
 # Usage: bench/executable_image.sh [FUNCTIONS]   (default 30000)
 set -euo pipefail
@@ -61,9 +62,13 @@ lines=$("$zinth" -exe:A "$file" | wc -l)
 functions=$("$zinth" -exe:A "$file" | grep -c 'other missing?' || true)
 strings=$("$zinth" -exe:A "$file" | grep -c '^[0-9][0-9 ]*: String number' || true)
 zt=$(seconds "$zinth" -exe:A "$file")
+jt=$(seconds "$zinth" -json -exe:A "$file")
+jbytes=$("$zinth" -json -exe:A "$file" | wc -c)
 printf 'big.exe: %d bytes; -exe:A prints %d lines (%d runtime functions, %d strings)\n' "$size" "$lines" \
   "$functions" "$strings"
 printf '  %-64s %8.3f s\n' "zinth -exe:A" "$zt"
+printf '  %-64s %8.3f s   %6.3f times the text'"'"'s time (%d bytes of JSON)\n' "zinth -json -exe:A" "$jt" \
+  "$(echo "$jt / $zt" | bc -l)" "$jbytes"
 for tool in "x86_64-w64-mingw32-objdump -x" "x86_64-w64-mingw32-objdump -x -s" \
   "llvm-readobj --file-headers --sections --coff-imports --coff-exports --unwind" \
   "llvm-readobj --coff-resources"; do

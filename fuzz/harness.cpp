@@ -115,12 +115,7 @@ void check_json_lines(const std::string& text) {
     if (!doc.IsObject()) json_fault("not an object", line);
     for (const char* member : {"file", "size", "viewer", "format", "diagnostics"})
       if (!doc.HasMember(member)) json_fault("a member of the envelope missing", line);
-    const rapidjson::Value& diagnostics = doc["diagnostics"];
-    if (!diagnostics.IsArray()) json_fault("diagnostics that are no array", line);
-    for (const rapidjson::Value& d : diagnostics.GetArray())
-      if (d.IsObject() && d.HasMember("message") && d["message"].IsString() &&
-          std::strncmp(d["message"].GetString(), "INTERNAL:", 9) == 0)
-        json_fault("writes out of order", line);
+    if (!doc["diagnostics"].IsArray()) json_fault("diagnostics that are no array", line);
   }
 }
 
@@ -143,6 +138,7 @@ int run(void (*body)(void* ctx), void* ctx) {
   // A run is a text run or a JSON run from its start, whatever the one before
   // it (or a -json among its own arguments) left.
   json_set_mode(g_sink.json);
+  const uint64_t misuses_before = json_misuses();
   if (!alloc_work()) {
     gpWork = outer;
     return -1;
@@ -165,6 +161,10 @@ int run(void (*body)(void* ctx), void* ctx) {
   set_exit_hook(nullptr);
   out_set_sink(nullptr);
   const bool wrote_json = g_sink.json || json_mode();
+  if (json_misuses() != misuses_before) {
+    std::fprintf(stderr, "zinth fuzz frame: a viewer wrote its JSON account out of order\n");
+    std::abort();
+  }
   json_set_mode(false);
   if (wrote_json) {
     check_json_lines(g_sink.json_text);

@@ -60,6 +60,7 @@ constexpr ViewerRow kViewerRows[] = {
     {.family = "shapefile",
      .flag = &WorkRec::gbShapefile,
      .view_named = shp_view,
+     .reset = shp_reset,
      .companions = shp_pair_names,
      .plain = {"shp", SwitchForm::Prefix},
      .switches = "-shp"},
@@ -76,6 +77,7 @@ constexpr ViewerRow kViewerRows[] = {
      .flag = &WorkRec::gbCompuServe,
      .view = cis_view,
      .ends = Ends::OnZero,
+     .reset = cis_reset,
      .plain = {"cis", SwitchForm::Prefix},
      .switches = "-cis"},
     // 3. -g: telephone list (the reversed sense: 0 ends the dispatch)

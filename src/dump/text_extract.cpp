@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 
@@ -31,26 +32,22 @@ class Packer {
     print_text_line(line_, len_);
     len_ = 0;
   }
-  void pack(const char* run, size_t n) {
+  void pack(const TextRun& run) {
+    const size_t n = run.length;
     if (n > kPackWidth) {
       flush();
-      print_text_line(run, n);
+      print_text_line(run.text, n);
       return;
     }
     if (len_ + n > kPackWidth) flush();
     if (len_ != 0) line_[len_++] = ' ';
-    std::memcpy(line_ + len_, run, n);
+    std::memcpy(line_ + len_, run.text, n);
     len_ += n;
   }
 
  private:
   char line_[1024];
   size_t len_ = 0;
-};
-
-// 64-bit: a file past 4 GB may hold more characters than 32 bits count.
-struct Counts {
-  uint64_t strings = 0, characters = 0, skipped = 0;
 };
 
 }  // namespace
@@ -62,12 +59,23 @@ void text_extract_view(FileView* fv) {
   const long long min_length = w->giMinLength;
   char* run = w->gcMsgBuf;  // the run being collected
   size_t n = 0;
+  uint64_t run_at = 0;  // where it starts in the file
   bool open = false;
   Packer packer;
-  Counts counts;
+  TextCounts counts;
+  // The JSON form lists the runs, each with its offset, in place of the
+  // packed lines.
+  const bool to_json = json_mode() && !json().taken();
+  if (to_json) text_json_begin(alnum, w->giMinLength);
+  auto emit = [&](const TextRun& r, bool cut) {
+    if (to_json)
+      text_json_run(r, cut);
+    else
+      packer.pack(r);
+  };
   auto close_run = [&]() {
     if (static_cast<long long>(n) >= min_length) {
-      packer.pack(run, n);
+      emit(TextRun{run_at, run, n}, false);
       ++counts.strings;
       counts.characters += n;
     } else {
@@ -83,10 +91,11 @@ void text_extract_view(FileView* fv) {
       if (alnum ? is_alnum(c) : is_printable_byte(c)) {
         if (open && n == kRunMax) {
           // A long run goes out in pieces; the pieces are one string.
-          packer.pack(run, n);
+          emit(TextRun{run_at, run, n}, true);
           counts.characters += kRunMax;
           n = 0;
         }
+        if (n == 0) run_at = i;
         open = true;
         run[n++] = static_cast<char>(c);
       } else if (open) {
@@ -97,6 +106,7 @@ void text_extract_view(FileView* fv) {
   });
   if (open) close_run();
   packer.flush();
+  if (to_json) text_json_end(counts);
   out_message("Output %" PRIu64 " ASCII strings, %" PRIu64 " characters, %" PRIu64 " shorter than %u skipped.\r\n",
               counts.strings, counts.characters, counts.skipped, static_cast<unsigned>(w->giMinLength));
 }

@@ -24,6 +24,7 @@ constexpr size_t kPairWindow = 16;
 constexpr size_t kMaxLine = 4096;
 
 bool g_json_mode = false;
+uint64_t g_misuses = 0;
 // The document of the input at hand (one access point; made on first use).
 JsonOut& document() {
   static JsonOut g_doc(true);
@@ -63,6 +64,7 @@ void write_error_stream(const char* text, size_t len) {
 }
 
 void write_text(JsonWriter& w, std::string_view bytes) {
+  if (w.PlainString(bytes)) return;
   if (utf8_well_formed(bytes)) {
     w.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
     return;
@@ -129,6 +131,13 @@ bool JsonOut::value_allowed() {
 }
 
 void JsonOut::after_value() { key_pending_ = false; }
+
+void JsonOut::misuse() {
+  misused_ = true;
+  ++g_misuses;
+}
+
+uint64_t json_misuses() { return g_misuses; }
 
 void JsonOut::take(const char* format) {
   if (!open_ || !format_.empty() || format == nullptr || *format == '\0') return;

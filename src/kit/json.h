@@ -53,7 +53,7 @@ class JsonStream {
   void Flush();  // hands what is held to its target
 
  private:
-  static constexpr size_t kPiece = 64 * 1024;
+  static constexpr size_t kPiece = size_t{64} * 1024;
   std::string* text_;
   size_t used_ = 0;
   char piece_[kPiece];
@@ -67,17 +67,36 @@ class JsonWriter : public JsonBaseWriter {
  public:
   explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
   void PlainKey(std::string_view key) {
-    for (const char c : key) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) {
-        Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        return;
-      }
+    if (!plain(key)) {
+      Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+      return;
     }
     Prefix(rapidjson::kStringType);
-    os_->Put('"');
-    os_->write(key.data(), key.size());
-    os_->Put('"');
+    put_quoted(key);
     EndValue(true);
+  }
+  // A text value; true when it was printable ASCII that needs no escape and
+  // went out as it is, false when nothing was written.
+  bool PlainString(std::string_view text) {
+    if (!plain(text)) return false;
+    Prefix(rapidjson::kStringType);
+    put_quoted(text);
+    EndValue(true);
+    return true;
+  }
+
+ private:
+  static bool plain(std::string_view text) {
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+  void put_quoted(std::string_view text) {
+    os_->Put('"');
+    os_->write(text.data(), text.size());
+    os_->Put('"');
   }
 };
 
@@ -191,7 +210,7 @@ class JsonOut {
   };
   bool value_allowed();
   void after_value();
-  void misuse() { misused_ = true; }
+  void misuse();
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
   void start(const char* viewer, const char* format);  // the envelope's head
   void reset();
@@ -212,6 +231,10 @@ class JsonOut {
   const char* taken_family_ = nullptr;
   std::vector<Diagnostic> diagnostics_;
 };
+
+// How many calls out of order the documents of this process have dropped
+// (for the fuzz frame, which takes each for a fault).
+uint64_t json_misuses();
 
 // True when the run writes JSON (-json).
 bool json_mode();

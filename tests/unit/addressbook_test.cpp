@@ -51,7 +51,7 @@ TEST(AddressBook, FieldsBecomeMailAddresses) {
 
 TEST(AddressBook, FieldsStandInTheirColumns) {
   const std::string line = printed([] {
-    CisTexts& t = cis_texts();
+    CisRun& t = cis_run();
     t.gcCisLine.assign("Jonathan");
     FixedText<300> id, third, note;
     id.assign("71234,567");

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "json_support.h"
 #include "run_zinth.h"
 
 namespace {
@@ -208,6 +210,109 @@ TEST(LnkFacts, SameFactsAsLnkinfo) {
     for (const std::string& l : out) items += ends(l, "???") && !ends(l, " = ???") ? 1 : 0;
     const int shell_items = facts.count("Number of items") ? std::stoi(facts.at("Number of items")) : 0;
     EXPECT_EQ(items, shell_items);
+  }
+}
+
+// lnkinfo's "Mar 04, 2021 05:06:07.123456700 UTC" of a FILETIME; "Not set
+// (0)" for 0.
+std::string lnkinfo_date(uint64_t file_time) {
+  if (file_time == 0) return "Not set (0)";
+  const time_t seconds = static_cast<time_t>(file_time / 10000000u) - 11644473600LL;
+  std::tm t{};
+  gmtime_r(&seconds, &t);
+  char text[64];
+  const size_t n = std::strftime(text, sizeof text, "%b %d, %Y %H:%M:%S", &t);
+  std::snprintf(text + n, sizeof text - n, ".%07u00 UTC", static_cast<unsigned>(file_time % 10000000u));
+  return text;
+}
+
+uint64_t count_of(const rapidjson::Value& v) { return v.IsString() ? std::stoull(v.GetString()) : v.GetUint64(); }
+
+std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+// The JSON form against lnkinfo: flags, times, size, icon, volume, paths,
+// strings and the number of shell items.
+TEST(LnkFacts, JsonHasTheFactsOfLnkinfo) {
+  constexpr struct {
+    uint32_t bit;
+    const char* lnkinfo;
+  } kFlags[] = {{0x01, "Contains a link target identifier"},        {0x04, "Contains a description string"},
+                {0x08, "Contains a relative path string"},          {0x10, "Contains a working directory string"},
+                {0x20, "Contains a command line arguments string"}, {0x40, "Contains an icon location string"}};
+  constexpr struct {
+    const char* json;
+    const char* lnkinfo;
+  } kStrings[] = {{"NAME_STRING", "Description"},
+                  {"RELATIVE_PATH", "Relative path"},
+                  {"WORKING_DIR", "Working directory"},
+                  {"COMMAND_LINE_ARGUMENTS", "Command line arguments"},
+                  {"ICON_LOCATION", "Icon location"}};
+  const char* links[] = {"local_unicode.lnk", "network_ansi.lnk", "local_network.lnk", "description_only.lnk"};
+  for (const char* link : links) {
+    SCOPED_TRACE(link);
+    const std::string dir = std::string(ZINTH_FIXTURES) + "/lnk";
+    const std::vector<std::string> info = lines_of(command_output("lnkinfo '" + dir + "/" + link + "' 2>&1"));
+    ASSERT_TRUE(has_line(info, "Windows Shortcut information:")) << "lnkinfo could not read it";
+    const std::map<std::string, std::string> facts = lnkinfo_values(info);
+    const std::string out = testing_support::run_zinth(dir, std::string("-json -lnk ") + link).out;
+    const rapidjson::Document doc = testing_support::parse_json(out.substr(0, out.find('\n')));
+    ASSERT_TRUE(doc.IsObject());
+    ASSERT_STREQ(doc["format"].GetString(), "lnk");
+    const rapidjson::Value& h = doc["header"];
+
+    const uint32_t flags = h["LinkFlags"].GetUint();
+    for (const auto& f : kFlags) EXPECT_EQ((flags & f.bit) != 0, has_line(info, f.lnkinfo)) << f.lnkinfo;
+    EXPECT_EQ(lnkinfo_date(count_of(h["CreationTime"])), facts.at("Creation time"));
+    EXPECT_EQ(lnkinfo_date(count_of(h["AccessTime"])), facts.at("Access time"));
+    EXPECT_EQ(lnkinfo_date(count_of(h["WriteTime"])), facts.at("Modification time"));
+    EXPECT_EQ(std::to_string(h["FileSize"].GetUint()) + " bytes", facts.at("File size"));
+    EXPECT_EQ(std::to_string(h["IconIndex"].GetInt()), facts.at("Icon index"));
+
+    const rapidjson::Value& location = doc["LinkInfo"];
+    if (facts.count("Drive serial number") && facts.at("Drive type").find("Not set") == std::string::npos) {
+      ASSERT_TRUE(location.IsObject());
+      const rapidjson::Value& volume = location["VolumeID"];
+      ASSERT_TRUE(volume.IsObject());
+      const std::string type = facts.at("Drive type");
+      EXPECT_EQ(std::to_string(volume["DriveType"].GetUint()),
+                type.substr(type.find('(') + 1, type.find(')') - type.find('(') - 1));
+      EXPECT_EQ(volume["DriveSerialNumber"].GetUint(), std::stoul(facts.at("Drive serial number"), nullptr, 16));
+      if (facts.count("Volume label")) {
+        EXPECT_EQ(text_of(volume["VolumeLabel"]), facts.at("Volume label"));
+      }
+    }
+    if (facts.count("Local path")) {
+      EXPECT_EQ(text_of(location["LocalBasePath"]["text"]) + text_of(location["CommonPathSuffix"]["text"]),
+                facts.at("Local path"));
+    }
+    if (facts.count("Network path")) {
+      EXPECT_EQ(text_of(location["CommonNetworkRelativeLink"]["NetName"]) + "\\" +
+                    text_of(location["CommonPathSuffix"]["text"]),
+                facts.at("Network path"));
+    }
+    if (!facts.count("Local path") && !facts.count("Network path")) {
+      EXPECT_TRUE(location.IsNull());
+    }
+
+    std::map<std::string, std::string> strings;
+    for (const rapidjson::Value& s : doc["StringData"].GetArray())
+      strings[s["name"].GetString()] = text_of(s["String"]);
+    for (const auto& s : kStrings) {
+      EXPECT_EQ(strings.count(s.json), facts.count(s.lnkinfo)) << s.json;
+      if (facts.count(s.lnkinfo)) {
+        EXPECT_EQ(strings.at(s.json), facts.at(s.lnkinfo)) << s.json;
+      }
+    }
+
+    bool environment = false;
+    for (const rapidjson::Value& b : doc["ExtraData"].GetArray())
+      environment |= b["name"].IsString() && std::string(b["name"].GetString()) == "EnvironmentVariableDataBlock";
+    EXPECT_EQ(environment, facts.count("Environment variables location") == 1);
+
+    const rapidjson::Value& list = doc["LinkTargetIDList"];
+    const size_t items = list.IsObject() ? list["items"].Size() : 0;
+    const int shell_items = facts.count("Number of items") ? std::stoi(facts.at("Number of items")) : 0;
+    EXPECT_EQ(items, static_cast<size_t>(shell_items));
   }
 }
 

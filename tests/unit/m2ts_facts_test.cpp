@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "json_support.h"
 #include "run_zinth.h"
 
 namespace {
@@ -187,6 +188,56 @@ TEST(M2tsFacts, SamePidsPacketsAndPcrsAsFfprobeAndAPlainCount) {
     EXPECT_EQ(z.pcrs, own.pcrs);
     ASSERT_FALSE(z.pcrs.empty());
     for (const auto& [pid, pcr] : z.pcrs) EXPECT_TRUE(probe.pcr_pids.count(pid)) << pid;
+  }
+}
+
+// The JSON form against ffprobe's JSON (-of json -show_streams
+// -show_packets -show_programs) and the plain count: each PID's packets are
+// those of the count; every stream of ffprobe has its PID in the document,
+// with as many unit starts as ffprobe has distinct packet positions on it;
+// the programs' PMT PIDs are there; the totals of the document add up.
+TEST(M2tsFacts, JsonHasThePidsAndCountsOfFfprobe) {
+  for (const char* file : {"clip.m2ts", "muxrate.m2ts", "programs.m2ts"}) {
+    SCOPED_TRACE(file);
+    const std::string dir = std::string(ZINTH_FIXTURES) + "/m2ts";
+    const std::string out = testing_support::run_zinth(dir, std::string("-json -m2ts ") + file).out;
+    const rapidjson::Document doc = testing_support::parse_json(out.substr(0, out.find('\n')));
+    ASSERT_TRUE(doc.IsObject());
+    ASSERT_STREQ(doc["format"].GetString(), "m2ts");
+    const std::string probed = command_output("ffprobe -v error -of json -show_streams -show_packets -show_programs '" +
+                                              dir + "/" + file + "'");
+    rapidjson::Document probe;
+    probe.Parse(probed.c_str(), probed.size());
+    ASSERT_FALSE(probe.HasParseError());
+
+    std::map<uint32_t, uint64_t> packets, unit_starts;
+    uint64_t walked = 0;
+    for (const rapidjson::Value& p : doc["pids"].GetArray()) {
+      packets[p["PID"].GetUint()] = p["packets"].GetUint64();
+      unit_starts[p["PID"].GetUint()] = p["unit_starts"].GetUint64();
+      walked += p["packets"].GetUint64();
+    }
+    const Counted own = own_count(file);
+    std::map<uint32_t, uint64_t> counted(own.packets.begin(), own.packets.end());
+    EXPECT_EQ(packets, counted);
+    EXPECT_EQ(doc["packets_walked"].GetUint64(), walked);
+    const rapidjson::Value& padding = doc["padding"];
+    const uint64_t after = padding["to_end"].IsObject() ? padding["to_end"]["bytes_after"].GetUint64() / 192 : 0;
+    EXPECT_EQ(walked + after, doc["layout"]["packets"].GetUint64());
+
+    std::map<int, uint32_t> pid_of_stream;
+    for (const rapidjson::Value& s : probe["streams"].GetArray())
+      pid_of_stream[s["index"].GetInt()] = static_cast<uint32_t>(std::stoul(s["id"].GetString(), nullptr, 16));
+    std::map<uint32_t, std::set<std::string>> positions;
+    for (const rapidjson::Value& p : probe["packets"].GetArray())
+      if (p.HasMember("pos")) positions[pid_of_stream.at(p["stream_index"].GetInt())].insert(p["pos"].GetString());
+    ASSERT_FALSE(positions.empty());
+    for (const auto& [index, pid] : pid_of_stream) {
+      ASSERT_TRUE(packets.count(pid)) << pid;
+      EXPECT_EQ(unit_starts.at(pid), positions[pid].size()) << pid;
+    }
+    for (const rapidjson::Value& program : probe["programs"].GetArray())
+      EXPECT_TRUE(packets.count(program["pmt_pid"].GetUint())) << "PMT";
   }
 }
 

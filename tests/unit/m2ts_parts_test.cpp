@@ -16,6 +16,7 @@
 #include "harness.h"
 #include "kit/work.h"
 #include "viewers/other/m2ts/m2ts.h"
+#include "viewers/other/m2ts/m2ts_decode.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST(M2tsCheck, WholeAlignedUnitsOfSourcePackets) {
     uint64_t units = 99;
     EXPECT_EQ(printed([&] {
                 result = m2ts_check(view_of(b));
-                units = giM2tsUnits;
+                units = m2ts_run().giM2tsUnits;
               }),
               c.message)
         << c.size;
@@ -124,7 +125,7 @@ TEST(M2tsCheck, WholeAlignedUnitsOfSourcePackets) {
   uint64_t units = 0;
   EXPECT_EQ(printed([&] {
               m2ts_check(view_of(b));
-              units = giM2tsUnits;
+              units = m2ts_run().giM2tsUnits;
             }),
             "Found first sync byte, 0x47, at offset 4, packet size 192\r\nERROR: Missing SYNC byte (0x47)!\r\n");
   EXPECT_EQ(units, 2u);
@@ -153,24 +154,33 @@ TEST(M2tsPayload, EachKindOfPacket) {
   };
   for (const auto& c : cases) {
     TsPayload p;
-    EXPECT_EQ(printed([&] { p = m2ts_payload(view_of(c.packet)); }), c.printed);
+    EXPECT_EQ(printed([&] {
+                const TransportPacket tp = decode_transport_packet(view_of(c.packet), 0);
+                if (tp.pcr) print_pcr(tp.adaptation);
+                p = tp.payload;
+              }),
+              c.printed);
     EXPECT_EQ(p.present, c.present);
     EXPECT_EQ(p.start, c.start);
     EXPECT_EQ(p.length, c.length);
   }
-  const TsHeader h = decode_ts_header(view_of(ts(0xFF, 0xFE, 0xDB)));
-  EXPECT_TRUE(h.tei && h.pusi && h.tp);
-  EXPECT_EQ(h.pid, 0x1FFE);
-  EXPECT_EQ(h.sc, 3);
-  EXPECT_EQ(h.afc, 1);
-  EXPECT_EQ(h.cc, 11);
+  const TransportPacketHeader h = decode_transport_packet(view_of(ts(0xFF, 0xFE, 0xDB)), 0).header;
+  EXPECT_EQ(h.sync_byte, 0x47);
+  EXPECT_TRUE(h.transport_error_indicator && h.payload_unit_start_indicator && h.transport_priority);
+  EXPECT_EQ(h.PID, 0x1FFE);
+  EXPECT_EQ(h.transport_scrambling_control, 3);
+  EXPECT_EQ(h.adaptation_field_control, 1);
+  EXPECT_EQ(h.continuity_counter, 11);
 }
 
 TEST(M2tsWalk, PaddingToTheEndCountsThePacketThatFindsIt) {
   std::vector<std::vector<uint8_t>> packets(29, ts(0x01, 0x00, 0x10, {1, 2, 3}));
   packets.insert(packets.end(), 3, null_ts());
   const std::vector<uint8_t> b = stream(packets);
-  const std::string out = printed([&] { m2ts_walk(view_of(b)); });
+  const std::string out = printed([&] {
+    M2tsFileFacts facts;
+    m2ts_walk(view_of(b), facts);
+  });
   EXPECT_NE(out.find("0000:15C0:    1:30: 00 00 00 00 P8191 cc=0= 47 1f ff 10 (4)  hex 1 \r\n"
                      "Padding only to END - all 0xFF for 384 bytes.\r\n"
                      "Total 3 pad blocks (576 bytes on 6144 - 9.370000%) in file.\r\n"),
@@ -187,7 +197,10 @@ TEST(M2tsWalk, LongRunsOfPaddingBeforeDataCostOneLookEach) {
   packets.push_back(ts(0x01, 0x00, 0x10, {1}));
   const std::vector<uint8_t> b = stream(packets);
   const auto start = std::chrono::steady_clock::now();
-  const std::string out = printed([&] { m2ts_walk(view_of(b)); });
+  const std::string out = printed([&] {
+    M2tsFileFacts facts;
+    m2ts_walk(view_of(b), facts);
+  });
   // Milliseconds when each look is cheap, minutes when it is a walk.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(out.find("Padding only to END"), std::string::npos);
@@ -202,16 +215,19 @@ TEST(M2tsWalk, HeaderBytesEndingInFfShowTheirCount) {
   std::vector<std::vector<uint8_t>> packets(32, null_ts());
   packets[0] = ts(0x41, 0x00, 0x30, adaptation);
   const std::vector<uint8_t> b = stream(packets);
-  const std::string out = printed([&] { m2ts_walk(view_of(b)); });
+  const std::string out = printed([&] {
+    M2tsFileFacts facts;
+    m2ts_walk(view_of(b), facts);
+  });
   EXPECT_NE(out.find("P256 cc=0= 47 41 00 30 14 00 ff + 18 more...(25)  hex 2 (USI)\r\n"), std::string::npos) << out;
 }
 
 TEST(M2tsPids, TableOrderLevelsAndSummaryLines) {
   const std::string out = printed([] {
-    for (uint16_t pid : {7, 3, 7, 8191, 0, 1, 2, 3, 4, 5}) pid_count(pid, 0);
-    pid_count(3, 1);
-    pid_count(3, 1);
-    pid_summary();
+    for (uint16_t pid : {7, 3, 7, 8191, 0, 1, 2, 3, 4, 5}) pid_count(m2ts_run().gPidTable, pid, 0);
+    pid_count(m2ts_run().gPidTable, 3, 1);
+    pid_count(m2ts_run().gPidTable, 3, 1);
+    pid_summary(m2ts_run().gPidTable);
   });
   EXPECT_EQ(out,
             "Collected 9 PIDs, 8 level 0, 1 level 1...\r\n"
@@ -219,7 +235,7 @@ TEST(M2tsPids, TableOrderLevelsAndSummaryLines) {
             "         1(1) 2(1) 4(1) 5(1) \r\n"
             "Level 1: 3(2) \r\n");
   // Nothing at all before the first packet.
-  EXPECT_EQ(printed([] { pid_summary(); }), "");
+  EXPECT_EQ(printed([] { pid_summary(m2ts_run().gPidTable); }), "");
 }
 
 TEST(M2tsPids, EveryPidOfBothLevels) {
@@ -227,13 +243,13 @@ TEST(M2tsPids, EveryPidOfBothLevels) {
   const std::string out = printed([&] {
     for (int round = 0; round < 3; ++round)
       for (uint32_t pid = 0; pid < kPidValues; ++pid) {
-        pid_count(static_cast<uint16_t>(pid), 0);
-        if (round == 0) pid_count(static_cast<uint16_t>(kPidValues - 1 - pid), 1);
+        pid_count(m2ts_run().gPidTable, static_cast<uint16_t>(pid), 0);
+        if (round == 0) pid_count(m2ts_run().gPidTable, static_cast<uint16_t>(kPidValues - 1 - pid), 1);
       }
-    used = gPidTable.used;
-    first = gPidTable.entries[0].count;
-    last = gPidTable.entries[used - 1].count;
-    pid_summary();
+    used = m2ts_run().gPidTable.used;
+    first = m2ts_run().gPidTable.entries[0].count;
+    last = m2ts_run().gPidTable.entries[used - 1].count;
+    pid_summary(m2ts_run().gPidTable);
   });
   EXPECT_EQ(used, 2 * kPidValues);
   EXPECT_EQ(first, 3u);

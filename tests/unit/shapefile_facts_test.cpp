@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "json_support.h"
 #include "run_zinth.h"
 
 namespace {
@@ -119,6 +120,73 @@ TEST_P(ShapefileFacts, CountAndExtentAreOgrinfos) {
   EXPECT_NEAR(ours.bounds[1], y0, 1e-5);
   EXPECT_NEAR(ours.bounds[4], x1, 1e-5);
   EXPECT_NEAR(ours.bounds[5], y1, 1e-5);
+}
+
+// The JSON form against shpdump: the type, the count and the bounds, each
+// shape's type, counts, part starts and names and every vertex; the main file
+// header agrees with the library's account, and each shape's record lies where
+// the index says.
+TEST_P(ShapefileFacts, JsonShapesAreShpdumps) {
+  const std::string dir = ZINTH_FIXTURES "/shapefile/";
+  const std::string name = std::string(GetParam()) + ".shp";
+  const Listing theirs = parse(command_output("cd " + dir + " && shpdump " + name));
+  const std::string out = command_output("cd " + dir + " && " ZINTH_BINARY " -json -shp " + name);
+  const rapidjson::Document doc = testing_support::parse_json(out.substr(0, out.find('\n')));
+  ASSERT_TRUE(doc.IsObject());
+  ASSERT_STREQ(doc["format"].GetString(), "shp");
+  const rapidjson::Value& info = doc["info"];
+  EXPECT_EQ("Shapefile Type: " + std::string(info["type_name"].GetString()) +
+                "   # of Shapes: " + std::to_string(info["shapes"].GetInt()),
+            theirs.type_line);
+  ASSERT_EQ(theirs.bounds.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(info["min"][static_cast<rapidjson::SizeType>(i)].GetDouble(), theirs.bounds[i], 1e-5);
+    EXPECT_NEAR(info["max"][static_cast<rapidjson::SizeType>(i)].GetDouble(), theirs.bounds[4 + i], 1e-5);
+  }
+  const rapidjson::Value& header = doc["header"];
+  EXPECT_EQ(header["FileCode"].GetUint(), 9994u);
+  EXPECT_EQ(header["ShapeType"].GetInt(), info["ShapeType"].GetInt());
+  EXPECT_NEAR(header["Xmin"].GetDouble(), theirs.bounds[0], 1e-5);
+  EXPECT_NEAR(header["Ymax"].GetDouble(), theirs.bounds[5], 1e-5);
+
+  const rapidjson::Value& shapes = doc["shapes"];
+  const rapidjson::Value& index = doc["index"];
+  ASSERT_EQ(shapes.Size(), theirs.shapes.size());
+  ASSERT_EQ(index.Size(), theirs.shapes.size());
+  for (rapidjson::SizeType s = 0; s < shapes.Size(); ++s) {
+    const rapidjson::Value& a = shapes[s];
+    const Shape& b = theirs.shapes[s];
+    EXPECT_EQ("Shape:" + std::to_string(a["index"].GetInt()) + " (" + a["type_name"].GetString() + ")  nVertices=" +
+                  std::to_string(a["nVertices"].GetInt()) + ", nParts=" + std::to_string(a["nParts"].GetInt()),
+              b.header);
+    EXPECT_EQ(a["offset"].GetUint64(), index[s]["Offset"].GetUint64() * 2);
+    EXPECT_EQ(a["ContentLength"].GetUint(), index[s]["ContentLength"].GetUint());
+    EXPECT_EQ(a["RecordNumber"].GetUint(), s + 1);
+    const rapidjson::Value& vertices = a["vertices"];
+    ASSERT_EQ(vertices.Size(), b.vertices.size()) << b.header;
+    std::vector<bool> starts(vertices.Size(), false);
+    std::vector<std::string> names(vertices.Size());
+    const rapidjson::Value& parts = a["parts"];
+    for (rapidjson::SizeType p = 0; p < parts.Size(); ++p) {
+      const int at = parts[p]["start"].GetInt();
+      if (at < 0 || static_cast<size_t>(at) >= vertices.Size()) continue;
+      starts[static_cast<size_t>(at)] = p > 0;
+      names[static_cast<size_t>(at)] = parts[p]["type_name"].GetString();
+    }
+    // The values the type stores, as x, y, z and m (0 where it stores none,
+    // as shpdump shows them).
+    const std::string axes = a["axes"].GetString();
+    for (rapidjson::SizeType j = 0; j < vertices.Size(); ++j) {
+      EXPECT_EQ(starts[j], b.vertices[j].part_start) << b.header << " vertex " << j;
+      EXPECT_EQ(names[j], b.vertices[j].part) << b.header << " vertex " << j;
+      const rapidjson::Value& v = vertices[j];
+      ASSERT_EQ(v.Size(), axes.size()) << b.header;
+      const double xyzm[4] = {v[0].GetDouble(), v[1].GetDouble(), axes == "xyzm" ? v[2].GetDouble() : 0.0,
+                              axes == "xy" ? 0.0 : v[v.Size() - 1].GetDouble()};
+      for (size_t k = 0; k < b.vertices[j].values.size() && k < 4; ++k)
+        EXPECT_NEAR(xyzm[k], b.vertices[j].values[k], 1e-5) << b.header << " vertex " << j;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapefiles, ShapefileFacts, testing::ValuesIn(kShapefiles));

@@ -33,7 +33,7 @@ TEST(ShapefileIndex, EntriesAreThoseTheIndexHoldsWhole) {
     ShapeIndex index;
     ASSERT_TRUE(open_pair(index, c.base)) << c.base;
     EXPECT_EQ(index.entries(), c.entries) << c.base;
-    ShapeRecord rec{};
+    ShxRecord rec{};
     EXPECT_FALSE(index.entry(c.entries, &rec)) << c.base;
     if (c.entries > 0) {
       EXPECT_TRUE(index.entry(c.entries - 1, &rec)) << c.base;
@@ -44,13 +44,14 @@ TEST(ShapefileIndex, EntriesAreThoseTheIndexHoldsWhole) {
 TEST(ShapefileIndex, ARecordMustLieInsideTheShapes) {
   ShapeIndex index;
   ASSERT_TRUE(open_pair(index, "polygon"));
-  ShapeRecord rec{};
+  ShxRecord rec{};
   ASSERT_TRUE(index.entry(1, &rec));
-  EXPECT_EQ(rec.offset, 320u);
+  EXPECT_EQ(rec.record_at(), 320u);
+  EXPECT_EQ(rec.offset, 108u);
   EXPECT_TRUE(index.inside_shp(rec));
-  EXPECT_FALSE(index.inside_shp({320, 213}));  // one byte too long
-  EXPECT_FALSE(index.inside_shp({98, 4}));     // inside the file header
-  EXPECT_FALSE(index.inside_shp({2ull * 0xFFFFFFFFull, 2ull * 0xFFFFFFFFull}));
+  EXPECT_FALSE(index.inside_shp(320, 213));  // one byte too long
+  EXPECT_FALSE(index.inside_shp(98, 4));     // inside the file header
+  EXPECT_FALSE(index.inside_shp(2ull * 0xFFFFFFFFull, 2ull * 0xFFFFFFFFull));
   ShapeIndex past;
   ASSERT_TRUE(open_pair(past, "bad/index_more_entries"));
   ASSERT_TRUE(past.entry(2, &rec));

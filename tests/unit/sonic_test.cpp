@@ -132,7 +132,7 @@ TEST(Sonic, WidthsLastForTheRunAndAreCappedForPadding) {
       fuzz::InputFile file(reinterpret_cast<const uint8_t*>(p->data()), p->size());
       dispatch_file(file.view());
     }
-    EXPECT_EQ(giSonicPathWidth, 300u);
+    EXPECT_EQ(sonic_run().giSonicPathWidth, 300u);
   });
   // The short path is padded to 271 columns, not 300.
   EXPECT_NE(out.find("\r\nQ:\\x" + std::string(271 - 4, ' ') + "  NOT FOUND!\r\n"), std::string::npos) << out;

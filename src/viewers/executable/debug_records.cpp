@@ -10,38 +10,64 @@
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_tables.h"
 
-namespace {
-
-// IMAGE_COFF_SYMBOLS_HEADER; the two "Lva" fields count from its start.
-struct IMAGE_COFF_SYMBOLS_HEADER {
-  static constexpr uint64_t kSize = 32;
-  bool inside = false;
-  uint32_t NumberOfSymbols = 0, LvaToFirstSymbol = 0, NumberOfLinenumbers = 0, LvaToFirstLinenumber = 0;
-  uint32_t RvaToFirstByteOfCode = 0, RvaToLastByteOfCode = 0, RvaToFirstByteOfData = 0, RvaToLastByteOfData = 0;
-};
-
 IMAGE_COFF_SYMBOLS_HEADER decode_coff_header(ByteView file, uint64_t off) {
-  IMAGE_COFF_SYMBOLS_HEADER h;
-  ByteReader r(file.sub(off, IMAGE_COFF_SYMBOLS_HEADER::kSize));
-  h.NumberOfSymbols = r.le32();
-  h.LvaToFirstSymbol = r.le32();
-  h.NumberOfLinenumbers = r.le32();
-  h.LvaToFirstLinenumber = r.le32();
-  h.RvaToFirstByteOfCode = r.le32();
-  h.RvaToLastByteOfCode = r.le32();
-  h.RvaToFirstByteOfData = r.le32();
-  h.RvaToLastByteOfData = r.le32();
-  h.inside = !r.failed();
-  return h;
+  ByteReader walk(file, off);
+  return placed(off, read_record<IMAGE_COFF_SYMBOLS_HEADER>(walk, [](ByteReader& r, IMAGE_COFF_SYMBOLS_HEADER& h) {
+                  h.NumberOfSymbols = r.le32();
+                  h.LvaToFirstSymbol = r.le32();
+                  h.NumberOfLinenumbers = r.le32();
+                  h.LvaToFirstLinenumber = r.le32();
+                  h.RvaToFirstByteOfCode = r.le32();
+                  h.RvaToLastByteOfCode = r.le32();
+                  h.RvaToFirstByteOfData = r.le32();
+                  h.RvaToLastByteOfData = r.le32();
+                }));
 }
 
-// IMAGE_DEBUG_MISC: DataType, Length (of the whole record), Unicode, three
-// reserved bytes, then the data.
-constexpr uint64_t kMiscHeader = 12;
-constexpr uint32_t kMiscExeName = 1;
+IMAGE_DEBUG_MISC decode_debug_misc(ByteView file, uint64_t off) {
+  ByteReader walk(file, off);
+  IMAGE_DEBUG_MISC m = placed(off, read_record<IMAGE_DEBUG_MISC>(walk, [](ByteReader& r, IMAGE_DEBUG_MISC& d) {
+                                d.DataType = r.le32();
+                                d.Length = r.le32();
+                                d.Unicode = r.u8();
+                              }));
+  if (!m.inside) return m;
+  // The name ends at its NUL, and never runs past the record's own length.
+  ByteView data = m.Length > IMAGE_DEBUG_MISC::kSize ? record_bytes(file, off, m.Length).from(IMAGE_DEBUG_MISC::kSize)
+                                                     : file.from(off + IMAGE_DEBUG_MISC::kSize);
+  m.Data = file_text(data, 0);
+  return m;
+}
+
+namespace {
+
 // CV_INFO_PDB20: "NB10", Offset, Signature, Age, then the PDB's name.
 constexpr uint32_t kCodeViewNb10 = 0x3031424E;
 constexpr uint64_t kNb10Header = 16;
+
+}  // namespace
+
+CodeViewRecord decode_codeview(ByteView file, uint64_t off) {
+  CodeViewRecord c;
+  c.offset = off;
+  ByteReader r(file, off);
+  ByteView signature = r.bytes(4);
+  if (r.failed()) return c;
+  c.inside = true;
+  c.CvSignature = le32(signature, 0);
+  for (int i = 0; i < 4; ++i) c.signature_text[i] = static_cast<char>((c.CvSignature >> (8 * i)) & 0xFF);
+  c.nb10 = c.CvSignature == kCodeViewNb10;
+  if (!c.nb10) return c;
+  c.Offset = r.le32();
+  c.Signature = r.le32();
+  c.Age = r.le32();
+  if (r.failed()) return c;
+  c.nb10_inside = true;
+  c.PdbFileName = file_text(file, off + kNb10Header);
+  return c;
+}
+
+namespace {
 
 void warn_record_cut(const char* what) { out_message("WARNING: %s cut at the end of the file\n", what); }
 
@@ -60,36 +86,27 @@ void print_coff_lines(ByteView file, uint64_t record, const CoffSymbolTable* sym
 }  // namespace
 
 void print_misc_info(ByteView file, uint64_t record) {
-  const uint64_t off = record;
-  if (!file.has(off, kMiscHeader)) return warn_record_cut("Miscellaneous Debug Information");
-  uint32_t type = le32(file, off);
-  if (type != kMiscExeName) {
-    out_message("Unknown Miscellaneous Debug Information type: %u\n", type);
+  IMAGE_DEBUG_MISC m = decode_debug_misc(file, record);
+  if (!m.inside) return warn_record_cut("Miscellaneous Debug Information");
+  if (m.DataType != kMiscExeName) {
+    out_message("Unknown Miscellaneous Debug Information type: %u\n", m.DataType);
     return;
   }
-  // The name ends at its NUL, and never runs past the record's own length.
-  uint32_t length = le32(file, off + 4);
-  ByteView data =
-      length > kMiscHeader ? record_bytes(file, off, length).from(kMiscHeader) : file.from(off + kMiscHeader);
-  FileText name = file_text(data, 0);
   out_text("Miscellaneous Debug Information\n");
-  out_message("  %.*s\n", name.len, name.ptr ? name.ptr : "");
+  out_message("  %.*s\n", m.Data.len, m.Data.ptr ? m.Data.ptr : "");
 }
 
 void print_codeview_info(ByteView file, uint64_t record) {
-  const uint64_t off = record;
-  if (!file.has(off, 4)) return warn_record_cut("CodeView record");
-  uint32_t signature = le32(file, off);
-  out_message("CodeView Signature: %08X\n", signature);
-  if (signature != kCodeViewNb10) {
-    out_message("Unhandled CodeView Information format %.4s\n", reinterpret_cast<const char*>(file.ptr + off));
+  CodeViewRecord c = decode_codeview(file, record);
+  if (!c.inside) return warn_record_cut("CodeView record");
+  out_message("CodeView Signature: %08X\n", c.CvSignature);
+  if (!c.nb10) {
+    out_message("Unhandled CodeView Information format %.4s\n", c.signature_text);
     return;
   }
-  if (!file.has(off, kNb10Header)) return warn_record_cut("CodeView record");
-  out_message("  Offset: %08X  Signature: %08X  Age: %08X\n", le32(file, off + 4), le32(file, off + 8),
-              le32(file, off + 12));
-  FileText name = file_text(file, off + kNb10Header);
-  out_message("  File: %.*s\n", name.len, name.ptr ? name.ptr : "");
+  if (!c.nb10_inside) return warn_record_cut("CodeView record");
+  out_message("  Offset: %08X  Signature: %08X  Age: %08X\n", c.Offset, c.Signature, c.Age);
+  out_message("  File: %.*s\n", c.PdbFileName.len, c.PdbFileName.ptr ? c.PdbFileName.ptr : "");
 }
 
 void print_coff_header(ByteView file, uint64_t record) {

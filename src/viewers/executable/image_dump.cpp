@@ -8,6 +8,7 @@
 #include "kit/output.h"
 #include "viewers/executable/coff_json.h"
 #include "viewers/executable/debug_info.h"
+#include "viewers/executable/image_json.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_run.h"
@@ -21,6 +22,12 @@ void image_sequence(ImageContext& image, uint64_t nt) {
   PeHeaders h;
   decode_pe_headers(file, nt, h);
   if (!h.fh.inside) return;  // nothing of the headers lies in the file
+  if (json_mode()) {
+    // The text printers are skipped, and with them the import trail: the
+    // document holds this image alone.
+    write_image_json(image, h);
+    return;
+  }
   print_file_header(h.fh);
   print_optional_header(h);
   print_section_table(file, h.sections, h.section_count, true);
@@ -90,8 +97,12 @@ void image_kind(ImageContext& image) {
   uint64_t nt = le32(file, kDosLfanew);
   // The offset must lie inside the file with room for the signature; a short
   // file has no offset at all.
-  if (!file.has(kDosLfanew, 4) || !file.has(nt, 4) || le32(file, nt) != kNtSignature) return;
-  image_sequence(image, nt);
+  const bool pe = file.has(kDosLfanew, 4) && file.has(nt, 4) && le32(file, nt) == kNtSignature;
+  if (json_mode()) {
+    json().take("pe");
+    write_dos_json(file, pe ? nt : kNoOffset);
+  }
+  if (pe) image_sequence(image, nt);
 }
 
 void coff_kind(ByteView file) {

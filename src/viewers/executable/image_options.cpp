@@ -66,7 +66,7 @@ void image_options_imports_only() {
 }
 
 const char* image_options_text() {
-  static char text[40];
+  char* text = image_run().options_text;
   const ImageOptions& o = image_options();
   int n = 0;
   if (kImageOptionTable[0].setter != nullptr) {

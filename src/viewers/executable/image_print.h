@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/byteview.h"
 #include "kit/fields.h"
@@ -25,6 +26,22 @@ void print_file_header(const IMAGE_FILE_HEADER& fh);
 void print_optional_header(const PeHeaders& h);
 void print_rom_header(const IMAGE_ROM_OPTIONAL_HEADER& rom);
 void print_debug_file_header(const IMAGE_SEPARATE_DEBUG_HEADER& dh);
+
+// The section headers at file offset `first`, `count` of them as the file
+// states, in table order. When the table runs past the end of the file the
+// walk ends at the first fully blank header (a header outside the file
+// counts as blank) and calls `blank` with its number instead.
+class SectionSink {
+ public:
+  virtual ~SectionSink() = default;
+  virtual void section(uint32_t number, const IMAGE_SECTION_HEADER& s) = 0;
+  virtual void blank(uint32_t number, uint64_t offset) = 0;
+};
+void walk_section_table(ByteView file, uint64_t first, uint32_t count, SectionSink& sink);
+
+// The entries of the data directory that lie in the file, at most
+// NumberOfRvaAndSizes of them.
+std::vector<IMAGE_DATA_DIRECTORY> data_directory_entries(const PeHeaders& h);
 
 // The section table that starts at file offset `first`; `virt` chooses the
 // heading "VirtSize" (images, ROM images, debug files) or "PhysAddr" (objects).

@@ -1,5 +1,7 @@
-// What the image dump keeps for the whole run: its option flags and the
-// import trail. The family's reset gives both their first state again.
+// What the image dump keeps for the whole run: its option flags, the text of
+// the options line and the import trail, in one object reached through
+// image_run() alone. The family's reset (the -lib and executable rows) gives
+// all of it its first state again.
 #pragma once
 
 #include "viewers/executable/image_options.h"
@@ -7,6 +9,7 @@
 
 struct ImageRun {
   ImageOptions options;
+  char options_text[40] = {};  // the letters of the options line
   ImportTrail trail;
 };
 

@@ -50,14 +50,22 @@ void print_optional_block(const IMAGE_OPTIONAL_HEADER& oh) {
 
 void print_data_directory(const PeHeaders& h) {
   out_text("\nData Directory:\n");
-  for (uint32_t i = 0; i < h.oh.NumberOfRvaAndSizes; ++i) {
-    IMAGE_DATA_DIRECTORY d = decode_data_directory(h.file, h.oh, i);
-    if (!d.inside) break;  // the count runs past the end of the file
-    out_message("  %-12s rva: %08X  size: %08X\n", data_directory_name(i), d.VirtualAddress, d.Size);
-  }
+  uint32_t i = 0;
+  for (const IMAGE_DATA_DIRECTORY& d : data_directory_entries(h))
+    out_message("  %-12s rva: %08X  size: %08X\n", data_directory_name(i++), d.VirtualAddress, d.Size);
 }
 
 }  // namespace
+
+std::vector<IMAGE_DATA_DIRECTORY> data_directory_entries(const PeHeaders& h) {
+  std::vector<IMAGE_DATA_DIRECTORY> entries;
+  for (uint32_t i = 0; i < h.oh.NumberOfRvaAndSizes; ++i) {
+    IMAGE_DATA_DIRECTORY d = decode_data_directory(h.file, h.oh, i);
+    if (!d.inside) break;  // the count runs past the end of the file
+    entries.push_back(d);
+  }
+  return entries;
+}
 
 void print_optional_header(const PeHeaders& h) {
   if (!h.oh.inside) {

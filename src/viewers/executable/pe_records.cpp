@@ -3,18 +3,35 @@
 #include "viewers/executable/pe_records.h"
 
 #include <cstring>
+#include <initializer_list>
+
+IMAGE_DOS_HEADER decode_dos_header(ByteView file) {
+  ByteReader walk(file, 0);
+  IMAGE_DOS_HEADER h = read_record<IMAGE_DOS_HEADER>(walk, [](ByteReader& r, IMAGE_DOS_HEADER& d) {
+    for (uint16_t* f : {&d.e_magic, &d.e_cblp, &d.e_cp, &d.e_crlc, &d.e_cparhdr, &d.e_minalloc, &d.e_maxalloc, &d.e_ss,
+                        &d.e_sp, &d.e_csum, &d.e_ip, &d.e_cs, &d.e_lfarlc, &d.e_ovno})
+      *f = r.le16();
+    for (uint16_t& f : d.e_res) f = r.le16();
+    d.e_oemid = r.le16();
+    d.e_oeminfo = r.le16();
+    for (uint16_t& f : d.e_res2) f = r.le16();
+    d.e_lfanew = r.le32();
+  });
+  if (!h.inside) h.e_magic = le16(file, 0);
+  return h;
+}
 
 IMAGE_FILE_HEADER decode_file_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_FILE_HEADER>(walk, [](ByteReader& r, IMAGE_FILE_HEADER& h) {
-    h.Machine = r.le16();
-    h.NumberOfSections = r.le16();
-    h.TimeDateStamp = r.le32();
-    h.PointerToSymbolTable = r.le32();
-    h.NumberOfSymbols = r.le32();
-    h.SizeOfOptionalHeader = r.le16();
-    h.Characteristics = r.le16();
-  });
+  return placed(off, read_record<IMAGE_FILE_HEADER>(walk, [](ByteReader& r, IMAGE_FILE_HEADER& h) {
+                  h.Machine = r.le16();
+                  h.NumberOfSections = r.le16();
+                  h.TimeDateStamp = r.le32();
+                  h.PointerToSymbolTable = r.le32();
+                  h.NumberOfSymbols = r.le32();
+                  h.SizeOfOptionalHeader = r.le16();
+                  h.Characteristics = r.le16();
+                }));
 }
 
 namespace {
@@ -58,6 +75,7 @@ constexpr uint64_t kPe32PlusFixed = 112;  // IMAGE_OPTIONAL_HEADER64 up to DataD
 
 IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
   IMAGE_OPTIONAL_HEADER h;
+  h.offset = off;
   h.Magic = le16(file, off);
   h.pe32plus = h.Magic == kOptionalMagicPe32Plus;
   uint64_t fixed = h.pe32plus ? kPe32PlusFixed : kPe32Fixed;
@@ -87,39 +105,41 @@ IMAGE_OPTIONAL_HEADER decode_optional_header(ByteView file, uint64_t off) {
 
 IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_HEADER& oh, uint32_t index) {
   if (!oh.inside) return IMAGE_DATA_DIRECTORY();
-  ByteReader walk(file, oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index);
-  return read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
-    d.VirtualAddress = r.le32();
-    d.Size = r.le32();
-  });
+  const uint64_t off = oh.data_directory + uint64_t{IMAGE_DATA_DIRECTORY::kSize} * index;
+  ByteReader walk(file, off);
+  return placed(off, read_record<IMAGE_DATA_DIRECTORY>(walk, [](ByteReader& r, IMAGE_DATA_DIRECTORY& d) {
+                  d.VirtualAddress = r.le32();
+                  d.Size = r.le32();
+                }));
 }
 
 IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_ROM_OPTIONAL_HEADER>(walk, [](ByteReader& r, IMAGE_ROM_OPTIONAL_HEADER& h) {
-    read_standard_fields(r, h);
-    h.BaseOfData = r.le32();
-    h.BaseOfBss = r.le32();
-    h.GprMask = r.le32();
-    for (uint32_t& mask : h.CprMask) mask = r.le32();
-    h.GpValue = r.le32();
-  });
+  return placed(off, read_record<IMAGE_ROM_OPTIONAL_HEADER>(walk, [](ByteReader& r, IMAGE_ROM_OPTIONAL_HEADER& h) {
+                  read_standard_fields(r, h);
+                  h.BaseOfData = r.le32();
+                  h.BaseOfBss = r.le32();
+                  h.GprMask = r.le32();
+                  for (uint32_t& mask : h.CprMask) mask = r.le32();
+                  h.GpValue = r.le32();
+                }));
 }
 
 IMAGE_SECTION_HEADER read_section_header(ByteReader& walk) {
-  return read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
-    const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
-    if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
-    h.Misc = r.le32();
-    h.VirtualAddress = r.le32();
-    h.SizeOfRawData = r.le32();
-    h.PointerToRawData = r.le32();
-    h.PointerToRelocations = r.le32();
-    h.PointerToLinenumbers = r.le32();
-    h.NumberOfRelocations = r.le16();
-    h.NumberOfLinenumbers = r.le16();
-    h.Characteristics = r.le32();
-  });
+  const uint64_t off = walk.offset();
+  return placed(off, read_record<IMAGE_SECTION_HEADER>(walk, [](ByteReader& r, IMAGE_SECTION_HEADER& h) {
+                  const ByteView name = r.bytes(8);  // IMAGE_SIZEOF_SHORT_NAME
+                  if (!name.empty()) std::memcpy(h.Name, name.ptr, 8);
+                  h.Misc = r.le32();
+                  h.VirtualAddress = r.le32();
+                  h.SizeOfRawData = r.le32();
+                  h.PointerToRawData = r.le32();
+                  h.PointerToRelocations = r.le32();
+                  h.PointerToLinenumbers = r.le32();
+                  h.NumberOfRelocations = r.le16();
+                  h.NumberOfLinenumbers = r.le16();
+                  h.Characteristics = r.le32();
+                }));
 }
 
 IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
@@ -129,18 +149,18 @@ IMAGE_SECTION_HEADER decode_section_header(ByteView file, uint64_t off) {
 
 IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off) {
   ByteReader walk(file, off);
-  return read_record<IMAGE_SEPARATE_DEBUG_HEADER>(walk, [](ByteReader& r, IMAGE_SEPARATE_DEBUG_HEADER& h) {
-    h.Signature = r.le16();
-    h.Flags = r.le16();
-    h.Machine = r.le16();
-    h.Characteristics = r.le16();
-    h.TimeDateStamp = r.le32();
-    h.CheckSum = r.le32();
-    h.ImageBase = r.le32();
-    h.SizeOfImage = r.le32();
-    h.NumberOfSections = r.le32();
-    h.ExportedNamesSize = r.le32();
-    h.DebugDirectorySize = r.le32();
-    h.SectionAlignment = r.le32();
-  });
+  return placed(off, read_record<IMAGE_SEPARATE_DEBUG_HEADER>(walk, [](ByteReader& r, IMAGE_SEPARATE_DEBUG_HEADER& h) {
+                  h.Signature = r.le16();
+                  h.Flags = r.le16();
+                  h.Machine = r.le16();
+                  h.Characteristics = r.le16();
+                  h.TimeDateStamp = r.le32();
+                  h.CheckSum = r.le32();
+                  h.ImageBase = r.le32();
+                  h.SizeOfImage = r.le32();
+                  h.NumberOfSections = r.le32();
+                  h.ExportedNamesSize = r.le32();
+                  h.DebugDirectorySize = r.le32();
+                  h.SectionAlignment = r.le32();
+                }));
 }

@@ -10,7 +10,14 @@
 #include "kit/byteview.h"
 #include "kit/record.h"  // read_record
 
-// IMAGE_DOS_HEADER: only the signature and e_lfanew are used.
+// The record with the file offset where it was read.
+template <typename Record>
+Record placed(uint64_t off, Record rec) {
+  rec.offset = off;
+  return rec;
+}
+
+// IMAGE_DOS_HEADER: the dump uses only the signature and e_lfanew.
 constexpr uint16_t kDosSignature = 0x5A4D;     // "MZ"
 constexpr uint64_t kDosLfanew = 0x3C;          // offset of the NT headers
 constexpr uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
@@ -18,9 +25,23 @@ constexpr uint16_t kDebugSignature = 0x4944;   // "DI"
 constexpr uint16_t kMachineI386 = 0x014C;
 constexpr uint16_t kMachineAlpha = 0x0184;
 
+struct IMAGE_DOS_HEADER {
+  static constexpr uint64_t kSize = 64;
+  bool inside = false;  // the whole header lies in the file
+  uint64_t offset = 0;
+  uint16_t e_magic = 0, e_cblp = 0, e_cp = 0, e_crlc = 0, e_cparhdr = 0, e_minalloc = 0, e_maxalloc = 0;
+  uint16_t e_ss = 0, e_sp = 0, e_csum = 0, e_ip = 0, e_cs = 0, e_lfarlc = 0, e_ovno = 0;
+  uint16_t e_res[4] = {}, e_oemid = 0, e_oeminfo = 0, e_res2[10] = {};
+  uint32_t e_lfanew = 0;
+};
+// The header at the start of the file; a file too short for it keeps its
+// signature (when it has one) and nothing else.
+IMAGE_DOS_HEADER decode_dos_header(ByteView file);
+
 struct IMAGE_FILE_HEADER {
   static constexpr uint64_t kSize = 20;
   bool inside = false;
+  uint64_t offset = 0;  // where the record lies in the file
   uint16_t Machine = 0, NumberOfSections = 0;
   uint32_t TimeDateStamp = 0, PointerToSymbolTable = 0, NumberOfSymbols = 0;
   uint16_t SizeOfOptionalHeader = 0, Characteristics = 0;
@@ -46,6 +67,7 @@ constexpr uint32_t IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT = 13;
 struct IMAGE_DATA_DIRECTORY {
   static constexpr uint64_t kSize = 8;
   bool inside = false;
+  uint64_t offset = 0;
   uint32_t VirtualAddress = 0, Size = 0;
 };
 
@@ -62,6 +84,7 @@ constexpr uint16_t kOptionalMagicPe32Plus = 0x20B;
 struct IMAGE_OPTIONAL_HEADER {
   bool inside = false;  // the fixed part, up to the data directory, is in the file
   bool pe32plus = false;
+  uint64_t offset = 0;
   uint16_t Magic = 0;
   uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
   uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
@@ -86,6 +109,7 @@ IMAGE_DATA_DIRECTORY decode_data_directory(ByteView file, const IMAGE_OPTIONAL_H
 struct IMAGE_ROM_OPTIONAL_HEADER {
   static constexpr uint64_t kSize = 56;
   bool inside = false;
+  uint64_t offset = 0;
   uint16_t Magic = 0;
   uint8_t MajorLinkerVersion = 0, MinorLinkerVersion = 0;
   uint32_t SizeOfCode = 0, SizeOfInitializedData = 0, SizeOfUninitializedData = 0;
@@ -97,6 +121,7 @@ IMAGE_ROM_OPTIONAL_HEADER decode_rom_header(ByteView file, uint64_t off);
 struct IMAGE_SECTION_HEADER {
   static constexpr uint64_t kSize = 40;
   bool inside = false;
+  uint64_t offset = 0;
   char Name[9] = {};  // the 8 bytes of the name and a terminator
   uint32_t Misc = 0, VirtualAddress = 0, SizeOfRawData = 0, PointerToRawData = 0;
   uint32_t PointerToRelocations = 0, PointerToLinenumbers = 0;
@@ -111,6 +136,7 @@ IMAGE_SECTION_HEADER read_section_header(ByteReader& walk);
 struct IMAGE_SEPARATE_DEBUG_HEADER {
   static constexpr uint64_t kSize = 48;
   bool inside = false;
+  uint64_t offset = 0;
   uint16_t Signature = 0, Flags = 0, Machine = 0, Characteristics = 0;
   uint32_t TimeDateStamp = 0, CheckSum = 0, ImageBase = 0, SizeOfImage = 0;
   uint32_t NumberOfSections = 0, ExportedNamesSize = 0, DebugDirectorySize = 0;

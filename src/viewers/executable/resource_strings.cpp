@@ -1,6 +1,8 @@
 // The string tables of the resource section (option R): every block of 16
-// strings, each non-empty one on a line with its ID, its first 64 characters
-// shown byte by byte. A block is read only as far as its data entry's Size.
+// strings decoded, each non-empty one with its ID; printed on a line each, its
+// first 64 characters shown byte by byte. A block is read only as far as its
+// data entry's Size.
+#include <cstdio>
 
 #include "kit/output.h"
 #include "viewers/executable/resources.h"
@@ -8,15 +10,41 @@
 namespace {
 
 constexpr uint32_t kStringsPerBlock = 16;
-constexpr uint64_t kShownChars = 64;
+constexpr uint64_t kShownChars = ResourceString::kShown;
 
-// The low byte of each of the first 64 units: control characters as their
-// escapes, other unprintable bytes as '.'.
-void print_string_chars(ByteView units, uint64_t count) {
+// One block at file offset `at`; false when a string runs past the end of
+// the block's data.
+bool walk_string_block(ByteView block, uint64_t at, uint32_t first_id, ResourceStringSink& sink) {
+  ByteReader r(block);
+  for (uint32_t i = 0; i < kStringsPerBlock; ++i) {
+    ResourceString s;
+    s.offset = at + r.offset();
+    s.ID = first_id + i;
+    s.Length = r.le16();
+    ByteView units = r.bytes(2ull * s.Length);
+    if (r.failed()) {
+      char text[80];
+      std::snprintf(text, sizeof text, "WARNING: String %u runs past the end of its block!", s.ID);
+      sink.warning(s.offset, text);
+      return false;
+    }
+    if (s.Length == 0 || units.ptr == nullptr) continue;
+    s.units = units;
+    // The units are all there (the reader took 2 * Length bytes), and the low
+    // byte of a little-endian unit is its first.
+    s.low_count = s.Length < kShownChars ? s.Length : kShownChars;
+    for (size_t k = 0; k < s.low_count; ++k) s.low[k] = static_cast<char>(units.ptr[2 * k]);
+    sink.string(s);
+  }
+  return true;
+}
+
+// Control characters as their escapes, other unprintable bytes as '.'.
+void print_string_chars(const ResourceString& s) {
   char line[kShownChars * 2 + 1];
   size_t n = 0;
-  for (uint64_t i = 0; i < count && i < kShownChars; ++i) {
-    auto c = static_cast<unsigned char>(le16(units, 2 * i) & 0xFF);
+  for (size_t i = 0; i < s.low_count; ++i) {
+    auto c = static_cast<unsigned char>(s.low[i]);
     if (c == '\t' || c == '\n' || c == '\r') {
       line[n++] = '\\';
       line[n++] = c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
@@ -28,31 +56,29 @@ void print_string_chars(ByteView units, uint64_t count) {
   out_text(line);
 }
 
-// One block; false when a string runs past the end of the block's data.
-bool print_string_block(ByteView block, uint32_t first_id) {
-  ByteReader r(block);
-  for (uint32_t i = 0; i < kStringsPerBlock; ++i) {
-    uint16_t length = r.le16();
-    ByteView units = r.bytes(2ull * length);
-    if (r.failed()) {
-      out_message("WARNING: String %u runs past the end of its block!\n", first_id + i);
-      return false;
-    }
-    if (length == 0) continue;
-    out_message("%-5u: ", first_id + i);
-    print_string_chars(units, length);
+class StringPrinter : public ResourceStringSink {
+ public:
+  void warning(uint64_t /*offset*/, const char* text) override { out_message("%s\n", text); }
+  void string(const ResourceString& s) override {
+    out_message("%-5u: ", s.ID);
+    print_string_chars(s);
     out_text("\n");
   }
-  return true;
-}
+};
 
 }  // namespace
 
-void print_string_tables(const ResourceTree& tree) {
+void walk_string_tables(const ResourceTree& tree, ResourceStringSink& sink) {
   for (uint32_t k = 0; k < tree.strings.count; ++k) {
     uint32_t id = 0;
     ByteView block;
-    if (!resource_list_data(tree, tree.strings, k, &id, &block)) return;
-    print_string_block(block, (id - 1) * kStringsPerBlock);
+    uint64_t at = 0;
+    if (!resource_list_data(tree, tree.strings, k, &id, &block, &at)) return;
+    walk_string_block(block, at, (id - 1) * kStringsPerBlock, sink);
   }
+}
+
+void print_string_tables(const ResourceTree& tree) {
+  StringPrinter printer;
+  walk_string_tables(tree, printer);
 }

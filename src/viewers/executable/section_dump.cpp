@@ -56,20 +56,31 @@ void section_hex_lines(ByteView file, uint64_t at, uint32_t length) {
   }
 }
 
-void print_section_dumps(ByteView file, uint64_t first, uint32_t count, uint32_t file_alignment) {
-  bool past_end = sections_past_end(file, first, count);
-  out_message("Section Hex Dumps Sections - count = %d\n", static_cast<int>(count));
-  ByteReader walk(file, first);
-  for (uint32_t i = 0; i < count; ++i) {
-    IMAGE_SECTION_HEADER s = read_section_header(walk);
-    if (past_end && section_fully_blank(s)) {
-      out_message("WARNING: Aborting on fully BLANK section #%d!\n", static_cast<int>(i + 1));
-      return;
-    }
-    if (s.PointerToRawData == 0) continue;
-    uint32_t at = loader_raw_offset(s.PointerToRawData, file_alignment);
-    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", i + 1, s.Name, s.SizeOfRawData, at);
-    section_hex_lines(file, at, s.SizeOfRawData);
+namespace {
+
+class SectionDumper : public SectionSink {
+ public:
+  SectionDumper(ByteView file, uint32_t file_alignment) : file_(file), file_alignment_(file_alignment) {}
+  void section(uint32_t number, const IMAGE_SECTION_HEADER& s) override {
+    if (s.PointerToRawData == 0) return;
+    uint32_t at = loader_raw_offset(s.PointerToRawData, file_alignment_);
+    out_message("section %02X (%s)  size: %08X  file offs: %08X\n", number, s.Name, s.SizeOfRawData, at);
+    section_hex_lines(file_, at, s.SizeOfRawData);
     out_text("\n");
   }
+  void blank(uint32_t number, uint64_t /*offset*/) override {
+    out_message("WARNING: Aborting on fully BLANK section #%d!\n", static_cast<int>(number));
+  }
+
+ private:
+  ByteView file_;
+  uint32_t file_alignment_;
+};
+
+}  // namespace
+
+void print_section_dumps(ByteView file, uint64_t first, uint32_t count, uint32_t file_alignment) {
+  out_message("Section Hex Dumps Sections - count = %d\n", static_cast<int>(count));
+  SectionDumper dumper(file, file_alignment);
+  walk_section_table(file, first, count, dumper);
 }

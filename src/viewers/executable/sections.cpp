@@ -34,22 +34,41 @@ void print_section(uint32_t number, const IMAGE_SECTION_HEADER& s, bool virt) {
   out_text("\n\n");
 }
 
+class SectionPrinter : public SectionSink {
+ public:
+  explicit SectionPrinter(bool virt) : virt_(virt) {}
+  void section(uint32_t number, const IMAGE_SECTION_HEADER& s) override { print_section(number, s, virt_); }
+  void blank(uint32_t /*number*/, uint64_t /*offset*/) override {
+    out_text("WARNING: Aborting list on fully BLANK entry!\n");
+  }
+
+ private:
+  bool virt_;
+};
+
 }  // namespace
+
+void walk_section_table(ByteView file, uint64_t first, uint32_t count, SectionSink& sink) {
+  bool past_end = sections_past_end(file, first, count);
+  ByteReader walk(file, first);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = walk.offset();
+    IMAGE_SECTION_HEADER s = read_section_header(walk);
+    // A header outside the file counts as blank, so this ends every walk
+    // that would leave the file.
+    if (past_end && section_fully_blank(s)) {
+      sink.blank(i + 1, at);
+      return;
+    }
+    sink.section(i + 1, s);
+  }
+}
 
 void print_section_table(ByteView file, uint64_t first, uint32_t count, bool virt) {
   bool past_end = sections_past_end(file, first, count);
   if (!image_options().gbDumpSections) return;
   out_message("Section Table: count %u %s\n", count, past_end ? "\nbut will stop on first all null section!" : "");
-  ByteReader walk(file, first);
-  for (uint32_t i = 0; i < count; ++i) {
-    IMAGE_SECTION_HEADER s = read_section_header(walk);
-    // A header outside the file counts as blank, so this ends every walk
-    // that would leave the file.
-    if (past_end && section_fully_blank(s)) {
-      out_text("WARNING: Aborting list on fully BLANK entry!\n");
-      break;
-    }
-    print_section(i + 1, s, virt);
-  }
+  SectionPrinter printer(virt);
+  walk_section_table(file, first, count, printer);
   out_text("\n");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/names.h"
 #include "kit/output.h"
 #include "platform/platform.h"
@@ -44,7 +45,10 @@ void member_decode() {
   tar_run().format = tar_format_of(block, f, m.ext.length);
   // The last bytes of the block as the dialect uses them (a continued file
   // keeps its offset there in any dialect).
-  if (tar_run().format == FMT_OLDGNU || f.typeflag == 'M') m.gnu = read_oldgnu_header(block);
+  // The text needs them only for a sparse or a continued member; the JSON
+  // form gives them for every old GNU header.
+  const bool gnu_fields = f.typeflag == 'S' || json_mode();
+  if ((tar_run().format == FMT_OLDGNU && gnu_fields) || f.typeflag == 'M') m.gnu = read_oldgnu_header(block);
   if (tar_run().format == FMT_STAR) {
     m.star = read_star_header(block);
     m.star_in = read_star_in_header(block);

@@ -15,12 +15,25 @@ int cis_view(FileView* fv);
 
 enum class CisKind { Second, Third, Annotation };
 
-// The field and the line being built.
-struct CisTexts {
+// What the viewer keeps: the field and the line being built. The row's reset
+// clears them.
+struct CisRun {
   FixedText<300> gcCisField;
   FixedText<1024> gcCisLine;
 };
-CisTexts& cis_texts();
+CisRun& cis_run();
+void cis_reset();
+
+struct CIS_ENTRY;
+// Builds an entry's line in the run's line: its fields in their columns, the
+// group's member count and, with `with_item`, its item number of `count`.
+void cis_entry_line(const CIS_ENTRY& e, int count, bool with_item);
+
+struct CIS_HEADER;
+// The JSON form: the file's head, and one entry (inside the "entries" array)
+// with its line.
+void cis_json_header(const CIS_HEADER& h);
+void cis_json_entry(const CIS_ENTRY& e, std::string_view line);
 
 // Rewrites a field in place as a mail address.
 void cis_mail_address(TextBuf& text);

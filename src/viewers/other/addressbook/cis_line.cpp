@@ -36,9 +36,14 @@ void pad_to(TextBuf& line, size_t column) {
 
 }  // namespace
 
-CisTexts& cis_texts() {
-  static CisTexts texts;
-  return texts;
+CisRun& cis_run() {
+  static CisRun g_run;
+  return g_run;
+}
+
+void cis_reset() {
+  cis_run().gcCisField.clear();
+  cis_run().gcCisLine.clear();
 }
 
 void cis_mail_address(TextBuf& t) {
@@ -62,7 +67,7 @@ void cis_mail_address(TextBuf& t) {
 }
 
 void cis_append(TextBuf& text, CisKind kind) {
-  TextBuf& line = cis_texts().gcCisLine;
+  TextBuf& line = cis_run().gcCisLine;
   line.append(", ");
   if (kind == CisKind::Second) pad_to(line, kSecondColumn);
   if (kind == CisKind::Third) pad_to(line, kThirdColumn);

@@ -44,8 +44,9 @@ constexpr NameRow kFlagClear[] = {
     {0x40, "Uses the default icon."},
 };
 
-// The fields from offset 52 to 90: where, how wide, the line, and whether
-// the line shows the value (32-bit values as signed, 16-bit as unsigned).
+// The fields from offset 52 to 90: where, how wide, and the line; the
+// value each line shows comes from the decoded records, in the same order
+// (32-bit values as signed, 16-bit as unsigned), or none.
 struct HeaderLine {
   uint64_t at;
   uint64_t width;
@@ -60,6 +61,23 @@ constexpr HeaderLine kHeaderLines[] = {
     {82, 4, "%s = Length (%d)?\r\n", true},         {86, 4, "%s = Unknown (%d)?\r\n", true},
     {90, 2, "%s = Attribute (%d)?\r\n", true},
 };
+constexpr size_t kHeaderLineCount = sizeof kHeaderLines / sizeof kHeaderLines[0];
+
+// The values of the header lines, in table order.
+void header_values(const ShellLinkHeader& h, const LinkHeaderTail& t, int (&v)[kHeaderLineCount]) {
+  const int values[kHeaderLineCount] = {static_cast<int32_t>(h.FileSize),
+                                        h.IconIndex,
+                                        static_cast<int32_t>(h.ShowCommand),
+                                        0,
+                                        0,
+                                        t.IDListSize,
+                                        t.ItemIDSize,
+                                        t.word80,
+                                        static_cast<int32_t>(t.dword82),
+                                        static_cast<int32_t>(t.dword86),
+                                        t.word90};
+  for (size_t i = 0; i < kHeaderLineCount; ++i) v[i] = values[i];
+}
 
 struct TimeLine {
   uint64_t at;
@@ -89,18 +107,13 @@ size_t append_length(const char* text, size_t size) {
   return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size;
 }
 
-int header_value(ByteView file, const HeaderLine& line) {
-  if (line.width == 4) return static_cast<int32_t>(le32(file, line.at));
-  return le16(file, line.at);
-}
-
 }  // namespace
 
-int lnk_check_header(ByteView file) {
-  if (file.size > kMinFileSize && le32(file, 0) == kHeaderSize) {
+int lnk_check_header(ByteView file, const ShellLinkHeader& h) {
+  if (file.size > kMinFileSize && h.HeaderSize == kHeaderSize) {
     int matches = 0;
     for (uint64_t i = 0; i < sizeof kLinkClsid; ++i)
-      if (u8(file, 4 + i) == kLinkClsid[i]) ++matches;
+      if (h.LinkCLSID[i] == kLinkClsid[i]) ++matches;
     if (matches >= kGuidMatchesNeeded) {
       FieldText marker(file, 0, 4);
       out_message("%s\r\n", marker.text);
@@ -162,11 +175,11 @@ void filetime_text(char* text, size_t size, uint64_t file_time) {
                 fields.tm_year + 1900, fields.tm_hour, fields.tm_min, fields.tm_sec);
 }
 
-void lnk_header_lines(ByteView file) {
+void lnk_header_lines(ByteView file, const ShellLinkHeader& h, const LinkHeaderTail& tail) {
   FieldText guid(file, 4, 16);
   out_message("%s = GUID\r\n", guid.text);
 
-  const uint32_t flags = le32(file, kLinkFlagsAt);
+  const uint32_t flags = h.LinkFlags;
   FieldText flag_text(file, kLinkFlagsAt, 4);
   flag_text.add(" ");
   bits_text(flag_text.text, sizeof flag_text.text, flags);
@@ -176,16 +189,20 @@ void lnk_header_lines(ByteView file) {
   FieldText attributes(file, 24, 4);
   out_message("%s = Attribute\r\n", attributes.text);
 
-  for (const TimeLine& line : kTimeLines) {
-    FieldText time(file, line.at, 8);
+  const uint64_t times[] = {h.CreationTime, h.AccessTime, h.WriteTime};
+  for (size_t i = 0; i < 3; ++i) {
+    FieldText time(file, kTimeLines[i].at, 8);
     time.add(" ");
-    filetime_text(time.text, sizeof time.text, le64(file, line.at));
-    out_format(line.format, time.text);
+    filetime_text(time.text, sizeof time.text, times[i]);
+    out_format(kTimeLines[i].format, time.text);
   }
 
-  for (const HeaderLine& line : kHeaderLines) {
+  int values[kHeaderLineCount];
+  header_values(h, tail, values);
+  for (size_t i = 0; i < kHeaderLineCount; ++i) {
+    const HeaderLine& line = kHeaderLines[i];
     FieldText field(file, line.at, line.width);
-    out_format(line.format, field.text, line.value ? header_value(file, line) : 0);
+    out_format(line.format, field.text, line.value ? values[i] : 0);
   }
 
   // The rest of the file, line by line: the pages behind go back.

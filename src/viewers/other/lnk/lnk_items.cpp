@@ -1,6 +1,6 @@
 // The item list of a shell link: the items of the shell item id list, each
 // led by its 16-bit size (which counts the size field itself), up to the
-// size of 0 that ends the list.
+// size of 0 that ends the list; the walk hands each item on as it goes.
 #include "kit/output.h"
 #include "viewers/other/lnk/lnk_parts.h"
 
@@ -10,35 +10,43 @@ namespace {
 constexpr uint64_t kIdListAt = 76;
 constexpr uint64_t kFirstItemAt = 78;
 
-// The item size at `at`, cut to the bytes the file still holds; 0 when the
-// size field itself is not in the file.
-uint64_t item_length(ByteView file, uint64_t at) {
-  if (!file.has(at, 2)) return 0;
-  const uint64_t length = le16(file, at);
+// The item at `at`: its size, cut to the bytes the file still holds; a
+// length of 0 when the size field itself is not in the file.
+ItemID item_at(ByteView file, uint64_t at) {
+  ItemID item;
+  item.offset = at;
+  if (!file.has(at, 2)) return item;
+  item.ItemIDSize = le16(file, at);
   const uint64_t left = file.size - at;
-  return length < left ? length : left;
+  item.length = item.ItemIDSize < left ? item.ItemIDSize : left;
+  return item;
 }
 
 }  // namespace
 
-bool lnk_item_walk(ByteView file, uint64_t* stop) {
+bool lnk_walk_items(ByteView file, uint32_t flags, uint64_t* stop, const ItemSink& on_item) {
   // Without the id list the location block follows the header at once.
-  if ((le32(file, kLinkFlagsAt) & kHasIdList) == 0) {
+  if ((flags & kHasIdList) == 0) {
     *stop = kIdListAt - 2;
     return true;
   }
-  uint64_t at = kFirstItemAt;
-  uint64_t length = item_length(file, at);
+  ItemID item = item_at(file, kFirstItemAt);
   // Every step moves on by a length of at least 1, so the walk ends.
-  while (length != 0) {
-    if (at >= file.size) return false;
-    print_hex_text(file, at, length, false);
-    out_message(" = %d???\r\n", static_cast<int>(length));
-    at += length;
-    length = item_length(file, at);
-    if (length == 0) break;
-    if (at < file.size) out_message("Next lenght %d ...\r\n", static_cast<int>(length));
+  while (item.length != 0) {
+    if (item.offset >= file.size) return false;
+    on_item(item);
+    item = item_at(file, item.offset + item.length);
   }
-  *stop = at;
+  *stop = item.offset;
   return true;
+}
+
+bool lnk_item_walk(ByteView file, uint32_t flags, uint64_t* stop) {
+  bool first = true;
+  return lnk_walk_items(file, flags, stop, [&](const ItemID& item) {
+    if (!first) out_message("Next lenght %d ...\r\n", static_cast<int>(item.length));
+    first = false;
+    print_hex_text(file, item.offset, item.length, false);
+    out_message(" = %d???\r\n", static_cast<int>(item.length));
+  });
 }

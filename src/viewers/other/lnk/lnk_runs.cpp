@@ -28,21 +28,17 @@ void print_ascii_run(ByteView file, uint64_t at, uint64_t length, char* buffer, 
 
 }  // namespace
 
-void list_ascii_runs(ByteView file) {
-  out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
-  HeapBlock<char> work(kWorkSize);
+void walk_ascii_runs(ByteView file, const RunSink& on_run) {
   uint64_t start = 0;
   ReleaseBehind behind(file);  // the whole file is looked at
   for (uint64_t i = 0; i <= file.size; behind.passed(++i)) {
     if (i < file.size && is_printable_byte(u8(file, i))) continue;
-    if (i - start >= kShortestRun) print_ascii_run(file, start, i - start, work.get(), work.size());
+    if (i - start >= kShortestRun) on_run(start, i - start);
     start = i + 1;
   }
 }
 
-void list_utf16_runs(ByteView file) {
-  out_message("Output of what looks like ASCII UNICODE sequences GT 5 chars ...\r\n");
-  HeapBlock<char> work(kWorkSize);
+void walk_utf16_runs(ByteView file, const RunSink& on_run) {
   uint8_t previous = '*';
   uint64_t i = 0;
   ReleaseBehind behind(file);
@@ -63,12 +59,25 @@ void list_utf16_runs(ByteView file) {
       ++units;
       next += 2;
     }
-    if (units >= kShortestRun) {
-      print_utf16(file, start, units, work.get(), work.size());
-      out_text("\r\n");
-    }
+    if (units >= kShortestRun) on_run(start, units);
     // The byte where the run stopped is passed over.
     i = next + 1;
     previous = 0;
   }
+}
+
+void list_ascii_runs(ByteView file) {
+  out_message("Output of what looks like ASCII sequences GT 5 chars ...\r\n");
+  HeapBlock<char> work(kWorkSize);
+  walk_ascii_runs(file,
+                  [&](uint64_t at, uint64_t length) { print_ascii_run(file, at, length, work.get(), work.size()); });
+}
+
+void list_utf16_runs(ByteView file) {
+  out_message("Output of what looks like ASCII UNICODE sequences GT 5 chars ...\r\n");
+  HeapBlock<char> work(kWorkSize);
+  walk_utf16_runs(file, [&](uint64_t at, uint64_t units) {
+    print_utf16(file, at, units, work.get(), work.size());
+    out_text("\r\n");
+  });
 }

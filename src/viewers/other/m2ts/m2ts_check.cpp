@@ -2,11 +2,10 @@
 // packets (any of the four packet sizes in use), shown for information, and
 // the check that the file is a whole number of aligned units of 192-byte
 // source packets, each with its sync byte.
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
-
-uint64_t giM2tsUnits = 0;
 
 namespace {
 
@@ -27,6 +26,14 @@ bool packet_run(ByteView file, uint64_t start, uint64_t size) {
   for (uint64_t k = 0; k < kSyncRun; ++k)
     if (!looks_like_packet(file, start + k * size)) return false;
   return true;
+}
+
+// A failed check: the line, and in the JSON form the same text where the
+// check failed.
+int check_fails(uint64_t at, const char* line, const char* message) {
+  out_text(line);
+  if (json_mode()) json().diagnostic(at, message);
+  return 0;
 }
 
 }  // namespace
@@ -50,6 +57,7 @@ int m2ts_check(ByteView file) {
     out_message("Found first sync byte, 0x47, at offset %u, packet size %d\n", static_cast<uint32_t>(sync.offset),
                 sync.size);
   if (file.size == 0) return 1;
+  uint64_t& units = m2ts_run().giM2tsUnits;
   uint64_t packets = 0;
   // The pages behind the check go back as it goes, so that memory stays
   // flat however large the stream.
@@ -58,18 +66,17 @@ int m2ts_check(ByteView file) {
     behind.passed(at);
     // A remainder too short to hold the sync byte has lost it.
     if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte) {
-      out_text("ERROR: Missing SYNC byte (0x47)!\r\n");
-      return 0;
+      return check_fails(at, "ERROR: Missing SYNC byte (0x47)!\r\n", "ERROR: Missing SYNC byte (0x47)!");
     }
     if (file.size - at < kSourcePacket) {
-      out_text("ERROR: NOT correct source packet sizing (192)!\r\n");
-      return 0;
+      return check_fails(at, "ERROR: NOT correct source packet sizing (192)!\r\n",
+                         "ERROR: NOT correct source packet sizing (192)!");
     }
-    if (++packets % kUnitPackets == 0) ++giM2tsUnits;
+    if (++packets % kUnitPackets == 0) ++units;
   }
   if (packets % kUnitPackets != 0) {
-    out_text("ERROR: NOT correct aligned unit size (32)!\r\n");
-    return 0;
+    return check_fails(file.size, "ERROR: NOT correct aligned unit size (32)!\r\n",
+                       "ERROR: NOT correct aligned unit size (32)!");
   }
   return 1;
 }

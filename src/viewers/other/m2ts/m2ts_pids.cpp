@@ -8,8 +8,6 @@
 #include "kit/output.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
-PidTable gPidTable;
-
 namespace {
 
 constexpr uint32_t kFirstRoom = 16;
@@ -50,8 +48,12 @@ void level_line(const PidTable& t, uint32_t level, uint32_t count) {
 
 }  // namespace
 
-void pid_count(uint16_t pid, int level) {
-  PidTable& t = gPidTable;
+M2tsRun& m2ts_run() {
+  static M2tsRun g_run;
+  return g_run;
+}
+
+void pid_count(PidTable& t, uint16_t pid, int level) {
   uint32_t& slot = t.slot[level != 0][pid & (kPidValues - 1)];
   if (slot != 0) {
     ++t.entries[slot - 1].count;
@@ -62,8 +64,7 @@ void pid_count(uint16_t pid, int level) {
   slot = ++t.used;
 }
 
-void pid_summary() {
-  const PidTable& t = gPidTable;
+void pid_summary(const PidTable& t) {
   if (t.entries == nullptr) return;
   uint32_t level1 = 0;
   for (uint32_t i = 0; i < t.used; ++i) level1 += t.entries[i].level;
@@ -73,9 +74,9 @@ void pid_summary() {
   level_line(t, 1, level1);
 }
 
-void pid_reset() {
-  std::free(gPidTable.entries);
-  gPidTable.entries = nullptr;
-  gPidTable.used = gPidTable.room = 0;
-  std::memset(gPidTable.slot, 0, sizeof gPidTable.slot);
+void pid_reset(PidTable& t) {
+  std::free(t.entries);
+  t.entries = nullptr;
+  t.used = t.room = 0;
+  std::memset(t.slot, 0, sizeof t.slot);
 }

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "kit/formatters.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "kit/page_release.h"
 #include "kit/work.h"
+#include "viewers/other/m2ts/m2ts_decode.h"
 #include "viewers/other/m2ts/m2ts_parts.h"
 
 namespace {
@@ -131,7 +133,8 @@ void hex_lines(ByteView file, uint64_t at, uint64_t length) {
 // Step over a packet with a payload: its header bytes (a run of 0xFF that
 // ends the header shown by its count), the header length and the payload
 // length without the 0xFF bytes that end it but one.
-void payload_line(ByteView file, uint64_t ts_at, ByteView ts, const TsHeader& h, const TsPayload& p) {
+void payload_line(ByteView file, ByteView ts, const TransportPacket& tp) {
+  const TsPayload& p = tp.payload;
   Line line;
   line.text("= ");
   const uint64_t header = p.start;
@@ -151,17 +154,18 @@ void payload_line(ByteView file, uint64_t ts_at, ByteView ts, const TsHeader& h,
   line.text(")  hex ");
   const uint64_t ff = trailing_ff(ts, p.start, p.length);
   line.dec(p.length - (ff > 0 ? ff - 1 : 0));
-  line.text(h.pusi ? " (USI)\r\n" : " \r\n");
+  line.text(tp.header.payload_unit_start_indicator ? " (USI)\r\n" : " \r\n");
   line.print();
-  if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, ts_at + p.start, p.length - (ff > 0 ? ff - 1 : 0));
+  if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, tp.offset + p.start, p.length - (ff > 0 ? ff - 1 : 0));
 }
 
-void no_payload_line(ByteView ts, const TsHeader& h) {
+void no_payload_line(ByteView ts, const TransportPacketHeader& h) {
   Line line;
   line.add(" S47 %02X %02X %02X\r\n", u8(ts, 1), u8(ts, 2), u8(ts, 3));
-  line.add("Bits fields: TEI=%d, PUSI=%d, TP=%d PID=%d, SC=%d, PLDE=%d, CC=%d", h.tei, h.pusi, h.tp, h.pid, h.sc,
-           h.afc & 1, h.cc);
-  if (h.pid == 0) line.add(" Note: ZERO PID found!");
+  line.add("Bits fields: TEI=%d, PUSI=%d, TP=%d PID=%d, SC=%d, PLDE=%d, CC=%d", h.transport_error_indicator,
+           h.payload_unit_start_indicator, h.transport_priority, h.PID, h.transport_scrambling_control,
+           h.adaptation_field_control & 1, h.continuity_counter);
+  if (h.PID == 0) line.add(" Note: ZERO PID found!");
   line.add("\r\n");
   line.print();
 }
@@ -180,83 +184,124 @@ void body_lines(ByteView file, uint64_t body_at, const Place& place) {
   if (gpWork->verbosity >= kHexVerbosity) hex_lines(file, body_at, kTsBody - t);
 }
 
-void totals(ByteView file, uint64_t pads) {
+// The packet's first line: where it is, its arrival header, PID and
+// continuity counter, and the PCR when it shows one.
+void packet_line(const Place& place, const SourcePacket& s) {
+  const TransportPacketHeader& h = s.packet.header;
+  Line line;
+  line.text(place.where);
+  line.text(": ");
+  line.dec(place.block, 4);
+  line.put(':');
+  line.dec(static_cast<uint64_t>(place.number), 2);
+  line.text(": ");
+  for (uint8_t b : s.TP_extra_header) {
+    line.hex2(b, true);
+    line.put(' ');
+  }
+  line.put('P');
+  line.dec(h.PID);
+  line.text(" cc=");
+  line.dec(h.continuity_counter);
+  line.print();
+  if (s.packet.pcr) print_pcr(s.packet.adaptation);
+}
+
+void print_packet(ByteView file, ByteView ts, const Place& place, const SourcePacket& s) {
+  packet_line(place, s);
+  if (s.packet.payload.present)
+    payload_line(file, ts, s.packet);
+  else
+    no_payload_line(ts, s.packet.header);
+}
+
+// This file's own count of a PID's packets (the JSON form's "pids").
+void count_in_file(M2tsFileFacts& f, const TransportPacket& p) {
+  uint32_t& slot = f.slot[p.header.PID];
+  if (slot == 0) {
+    f.pids.push_back({p.header.PID, 0, 0, 0});
+    slot = static_cast<uint32_t>(f.pids.size());
+  }
+  M2tsFilePid& e = f.pids[slot - 1];
+  ++e.packets;
+  if (!p.payload.present) ++e.without_payload;
+  if (p.payload.present && p.header.payload_unit_start_indicator) ++e.unit_starts;
+}
+
+void totals(ByteView file, const M2tsRun& run, uint64_t pads) {
   const uint64_t size = file.size;
   if (pads != 0) {
     const uint64_t bytes = pads * kSourcePacket;
     out_message("Total %" PRIu64 " pad blocks (%" PRIu64 " bytes on %" PRIu64 " - %f%%) in file.\r\n", pads, bytes,
                 size, percent_value(size, bytes));
   }
-  out_message("Processed a total of %" PRIu64 " 'aligned units' (6144 bytes each = %" PRIu64 ")\r\n", giM2tsUnits,
-              giM2tsUnits * kUnitBytes);
-  pid_summary();
+  out_message("Processed a total of %" PRIu64 " 'aligned units' (6144 bytes each = %" PRIu64 ")\r\n", run.giM2tsUnits,
+              run.giM2tsUnits * kUnitBytes);
+  pid_summary(run.gPidTable);
+}
+
+// A sync byte or a packet that the structure check let pass and the walk
+// finds missing after all.
+int walk_fault(M2tsFileFacts& f, uint64_t at, const char* message) {
+  out_text(message);
+  f.fault = true;
+  f.fault_at = at;
+  f.fault_text = message;
+  return 0;
 }
 
 }  // namespace
 
-int m2ts_walk(ByteView file) {
+int m2ts_walk(ByteView file, M2tsFileFacts& f) {
+  M2tsRun& run = m2ts_run();
+  PidTable& pids = run.gPidTable;
+  const bool printing = !json_mode();
   const uint64_t packets = file.size / kSourcePacket;
   const uint64_t tail = padding_tail(file, packets);
-  uint64_t pads = 0;
   ReleaseBehind behind(file);  // the pages behind the walk go back as it goes
   Place place{};
   for (uint64_t at = 0, index = 0; at < file.size; at += kSourcePacket, ++index) {
-    if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte) {
-      out_text("ERROR: Missing SYNC byte (0x47)!\r\n");
-      return 0;
-    }
-    if (file.size - at < kSourcePacket) {
-      out_text("ERROR: NOT correct source packet sizing (192)!\r\n");
-      return 0;
-    }
+    if (!file.has(at + kArrivalHeader, 1) || u8(file, at + kArrivalHeader) != kSyncByte)
+      return walk_fault(f, at, "ERROR: Missing SYNC byte (0x47)!\r\n");
+    if (file.size - at < kSourcePacket) return walk_fault(f, at, "ERROR: NOT correct source packet sizing (192)!\r\n");
     const ByteView sp = file.sub(at, kSourcePacket);
     const ByteView ts = sp.sub(kArrivalHeader, kTsPacket);
     behind.passed(at);
-    place.set_where(at);
     place.number = static_cast<int>(index % kUnitPackets) + 1;
-    if (place.number == 1) out_message("Block %" PRIu64 ":\r\n", ++place.block);
-
-    const TsHeader h = decode_ts_header(ts);
-    Line line;
-    line.text(place.where);
-    line.text(": ");
-    line.dec(place.block, 4);
-    line.put(':');
-    line.dec(static_cast<uint64_t>(place.number), 2);
-    line.text(": ");
-    for (uint64_t i = 0; i < kArrivalHeader; ++i) {
-      line.hex2(u8(sp, i), true);
-      line.put(' ');
+    if (place.number == 1) {
+      ++place.block;
+      if (printing) out_message("Block %" PRIu64 ":\r\n", place.block);
     }
-    line.put('P');
-    line.dec(h.pid);
-    line.text(" cc=");
-    line.dec(static_cast<uint64_t>(h.cc));
-    line.print();
-    pid_count(h.pid, 0);
-    const TsPayload p = m2ts_payload(ts);
-    if (p.present) {
-      payload_line(file, at + kArrivalHeader, ts, h, p);
+    const SourcePacket s = decode_source_packet(sp, at);
+    ++f.packets;
+    pid_count(pids, s.packet.header.PID, 0);
+    if (printing) {
+      place.set_where(at);
+      print_packet(file, ts, place, s);
     } else {
-      no_payload_line(ts, h);
-      pid_count(h.pid, 1);
+      count_in_file(f, s.packet);
     }
+    if (!s.packet.payload.present) pid_count(pids, s.packet.header.PID, 1);
 
     const uint64_t body_at = at + kArrivalHeader + 4;
     if (is_padding(file, at)) {
       const uint64_t rest = file.size - (at + kSourcePacket);
       if (rest >= kSourcePacket && rest % kSourcePacket == 0 && index + 1 >= tail) {
-        out_message("Padding only to END - all 0xFF for %" PRIu64 " bytes.\r\n", rest);
+        if (printing) out_message("Padding only to END - all 0xFF for %" PRIu64 " bytes.\r\n", rest);
         // This packet and every one after it.
-        pads += rest / kSourcePacket + 1;
+        f.pads += rest / kSourcePacket + 1;
+        f.padding_to_end = true;
+        f.padding_to_end_at = at;
+        f.padding_to_end_bytes = rest;
         break;
       }
-      if (gpWork->verbosity >= kPaddingVerbosity) out_message("padding only - all 0xFF for 184 bytes.\r\n");
-      ++pads;
-    } else if (!p.present) {
+      if (printing && gpWork->verbosity >= kPaddingVerbosity) out_message("padding only - all 0xFF for 184 bytes.\r\n");
+      ++f.pads;
+    } else if (!s.packet.payload.present && printing) {
       body_lines(file, body_at, place);
     }
   }
-  totals(file, pads);
+  f.blocks = place.block;
+  totals(file, run, f.pads);
   return 1;
 }

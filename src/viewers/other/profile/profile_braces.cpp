@@ -43,38 +43,56 @@ size_t profile_escape(uint8_t c, char* dest, size_t len) {
   return len;
 }
 
+uint64_t profile_first_brace(ByteView file, uint64_t area) { return skip_zero_words(file, area); }
+
+bool decode_brace_item(ByteView file, uint64_t at, BraceItem* item) {
+  *item = BraceItem{};
+  item->offset = at;
+  ByteReader r(file.from(at));
+  item->begin_length = r.le16();
+  if (r.failed() || item->begin_length == 0) return false;
+  item->begin = r.bytes(item->begin_length);
+  if (r.failed()) return false;
+  // The End part: its length, its text, the type and the value.
+  ByteReader end = r;
+  const uint16_t end_length = end.le16();
+  const ByteView end_text = end.bytes(end_length);
+  const uint16_t type = end.le16();
+  const uint16_t value = end.le16();
+  if (end.failed()) return true;
+  item->end_inside = true;
+  item->end_length = end_length;
+  item->end = end_text;
+  item->type = type;
+  item->value = value;
+  return true;
+}
+
 uint64_t profile_brace_items(ByteView file, uint64_t area, bool print) {
-  uint64_t at = skip_zero_words(file, area);
+  uint64_t at = profile_first_brace(file, area);
   std::string line;
   uint64_t items = 0;
+  BraceItem item;
   ReleaseBehind behind(file);
-  for (;; behind.passed(at)) {
-    if (!file.has(at, 2)) break;
-    const uint16_t begin_length = le16(file, at);
-    if (begin_length == 0 || !file.has(at + 2, begin_length)) break;
+  for (; decode_brace_item(file, at, &item); behind.passed(at)) {
     ++items;
-    const uint64_t end_at = at + 2 + begin_length;
-    // The End part: its length, its text, the type and the value.
-    const bool end_fits = file.has(end_at, 2) && file.has(end_at + 2, uint64_t{le16(file, end_at)} + 4);
-    const uint16_t end_length = end_fits ? le16(file, end_at) : 0;
     if (print) {
       line.clear();
-      append_format(line, "Begin l=%u [", begin_length);
-      append_escaped(line, file.sub(at + 2, begin_length));
+      append_format(line, "Begin l=%u [", item.begin_length);
+      append_escaped(line, item.begin);
       line += "] ";
-      if (end_fits) {
-        const uint64_t tail = end_at + 2 + end_length;
-        append_format(line, "End l=%u [", end_length);
-        append_escaped(line, file.sub(end_at + 2, end_length));
+      if (item.end_inside) {
+        append_format(line, "End l=%u [", item.end_length);
+        append_escaped(line, item.end);
         line += "] ";
-        append_format(line, "Type %u", le16(file, tail));
-        append_format(line, "(val? %#x)", le16(file, tail + 2));
+        append_format(line, "Type %u", item.type);
+        append_format(line, "(val? %#x)", item.value);
       }
       line += "\r\n";
       out_text(line.c_str());
     }
-    if (!end_fits) break;
-    at = end_at + 2 + end_length + 4;
+    if (!item.end_inside) break;
+    at = item.next();
   }
   return items;
 }

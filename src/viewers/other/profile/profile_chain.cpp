@@ -9,13 +9,14 @@
 
 bool lead_block(ByteView file, uint64_t* at, LeadBlock* block, bool* inside) {
   *inside = false;
-  if (!file.has(*at, 2)) return false;
-  const uint16_t length = le16(file, *at);
+  ByteReader r(file.from(*at));
+  const uint16_t length = r.le16();
+  if (r.failed()) return false;
   if (length == 0) {
     *inside = true;
     return false;
   }
-  block->at = *at;
+  block->offset = *at;
   block->length = length;
   if (block->next() >= file.size) return false;
   *at = block->next();

@@ -9,6 +9,9 @@
 // file then goes on to the usual dispatch).
 int shp_view(const char* path);
 
+// Forgets the files the library held for the last input.
+void shp_reset();
+
 // The files the viewer opens for an input name: the shapes and the index
 // named like it (its extension, if any, replaced), each in both cases of the
 // extension, as the library tries them. A wildcard in the name stays one.

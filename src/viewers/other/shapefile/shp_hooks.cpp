@@ -8,20 +8,13 @@
 #include "kit/run_inputs.h"
 #include "kit/text_scan.h"
 #include "kit/work.h"
+#include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_index.h"
+#include "viewers/other/shapefile/shp_run.h"
 
 namespace {
 
-struct HeldFile {
-  MappedFile map;
-  uint64_t pos = 0;
-};
-
-// The .shp the library holds, and the last .shx it opened (kept after the
-// library closes it), for the index check.
-const HeldFile* g_shapes = nullptr;
-const HeldFile* g_index = nullptr;
-std::unique_ptr<HeldFile> g_kept_index;
+using HeldFile = ShpHeldFile;
 
 constexpr SAOffset kFailed = ~SAOffset{0};
 
@@ -50,11 +43,12 @@ SAFile open_mapped(const char* name, const char* access) {
   note_run_input(&seen);
   const bool index = has_extension(name, ".shx");
   if (index && !shx_claim_fits(f->map.bytes())) return nullptr;
+  ShpRun& run = shp_run();
   if (index) {
-    g_kept_index.reset();
-    g_index = f.get();
+    run.kept_index.reset();
+    run.index = f.get();
   }
-  if (has_extension(name, ".shp")) g_shapes = f.get();
+  if (has_extension(name, ".shp")) run.shapes = f.get();
   return handle_of(f.release());
 }
 
@@ -106,8 +100,9 @@ int flush_nothing(SAFile) { return 0; }
 
 int close_mapped(SAFile h) {
   std::unique_ptr<HeldFile> f(file_of(h));
-  if (f.get() == g_shapes) g_shapes = nullptr;
-  if (f.get() == g_index) g_kept_index = std::move(f);
+  ShpRun& run = shp_run();
+  if (f.get() == run.shapes) run.shapes = nullptr;
+  if (f.get() == run.index) run.kept_index = std::move(f);
   return 0;
 }
 
@@ -128,10 +123,24 @@ void shp_mapped_hooks(SAHooks* hooks, void (*error)(const char* message)) {
   hooks->Error = error;
 }
 
-ShpFilesScope::~ShpFilesScope() {
-  g_index = nullptr;
-  g_kept_index.reset();
+ShpRun& shp_run() {
+  static ShpRun g_run;
+  return g_run;
 }
 
-ByteView ShpFilesScope::shapes() const { return g_shapes != nullptr ? g_shapes->map.bytes() : ByteView(); }
-ByteView ShpFilesScope::index() const { return g_index != nullptr ? g_index->map.bytes() : ByteView(); }
+void shp_reset() {
+  ShpRun& run = shp_run();
+  run.index = nullptr;
+  run.kept_index.reset();
+}
+
+ShpFilesScope::~ShpFilesScope() { shp_reset(); }
+
+ByteView ShpFilesScope::shapes() const {
+  const ShpRun& run = shp_run();
+  return run.shapes != nullptr ? run.shapes->map.bytes() : ByteView();
+}
+ByteView ShpFilesScope::index() const {
+  const ShpRun& run = shp_run();
+  return run.index != nullptr ? run.index->map.bytes() : ByteView();
+}

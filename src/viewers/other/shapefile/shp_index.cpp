@@ -30,17 +30,23 @@ uint64_t ShapeIndex::entries() const {
   return size > kShpHeaderSize ? (size - kShpHeaderSize) / kShxEntrySize : 0;
 }
 
-bool ShapeIndex::entry(uint64_t i, ShapeRecord* rec) const {
+ShxRecord decode_shx_record(ByteView shx, uint64_t at) {
+  ShxRecord rec;
+  rec.offset = at;
+  ByteReader r(shx.sub(at, kShxEntrySize));
+  rec.Offset = r.be32();
+  rec.ContentLength = r.be32();
+  return rec;
+}
+
+bool ShapeIndex::entry(uint64_t i, ShxRecord* rec) const {
   if (i >= entries()) return false;
-  const ByteView shx = shx_;
-  const uint64_t at = kShpHeaderSize + i * kShxEntrySize;
-  rec->offset = uint64_t{be32(shx, at)} * 2;
-  rec->length = uint64_t{be32(shx, at + 4)} * 2;
+  *rec = decode_shx_record(shx_, kShpHeaderSize + i * kShxEntrySize);
   return true;
 }
 
-bool ShapeIndex::inside_shp(const ShapeRecord& rec) const {
-  if (rec.offset < kShpHeaderSize) return false;
+bool ShapeIndex::inside_shp(uint64_t at, uint64_t length) const {
+  if (at < kShpHeaderSize) return false;
   // Both are at most 2 * 0xFFFFFFFF, so the sum cannot overflow.
-  return shp_.has(rec.offset, kShpRecordHeaderSize + rec.length);
+  return shp_.has(at, kShpRecordHeaderSize + length);
 }

@@ -20,11 +20,18 @@ constexpr uint64_t kShpRecordHeaderSize = 8;  // record number and length
 bool shx_claim_fits(ByteView shx);
 bool shx_claim_fits(const char* name);
 
-// Where an index entry says a shape's record lies.
-struct ShapeRecord {
-  uint64_t offset;  // bytes from the start of the .shp
-  uint64_t length;  // bytes of content after the record header
+// An index record of the .shx: where the shape's record lies in the .shp
+// and the length of its content, both in 16-bit words; `offset` is where the
+// index record itself lies in the .shx.
+struct ShxRecord {
+  uint64_t offset = 0;
+  uint32_t Offset = 0;
+  uint32_t ContentLength = 0;
+  uint64_t record_at() const { return uint64_t{Offset} * 2; }             // bytes from the start of the .shp
+  uint64_t content_bytes() const { return uint64_t{ContentLength} * 2; }  // after the record header
 };
+// The index record at `at` of the .shx (its 8 bytes there).
+ShxRecord decode_shx_record(ByteView shx, uint64_t at);
 
 class ShapeIndex {
  public:
@@ -36,9 +43,14 @@ class ShapeIndex {
   // Index entries the .shx holds whole.
   uint64_t entries() const;
   // The entry of shape i; false when the index holds no such entry.
-  bool entry(uint64_t i, ShapeRecord* rec) const;
+  bool entry(uint64_t i, ShxRecord* rec) const;
   // True when the record lies wholly inside the .shp, after its header.
-  bool inside_shp(const ShapeRecord& rec) const;
+  bool inside_shp(const ShxRecord& rec) const { return inside_shp(rec.record_at(), rec.content_bytes()); }
+  // The same for a record at `at` with `length` bytes of content.
+  bool inside_shp(uint64_t at, uint64_t length) const;
+  // The .shp and the .shx.
+  ByteView shapes() const { return shp_; }
+  ByteView index() const { return shx_; }
 
  private:
   MappedFile own_shp_, own_shx_;

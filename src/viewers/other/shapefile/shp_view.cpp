@@ -1,31 +1,35 @@
 // The shapefile listing: the file's type, count and bounds, then every shape
 // with its bounds and vertices, part starts marked. shapelib reads the
 // shapes from the mappings of its files; each index entry is checked against
-// those same bytes before the library is asked for its shape.
+// those same bytes before the library is asked for its shape. The walk hands
+// each shape, decoded, to the text printer or to the JSON writer.
 #include <shapefil.h>
 
 #include <cinttypes>
+#include <cstdio>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/other/shapefile/shapefile.h"
 #include "viewers/other/shapefile/shp_hooks.h"
 #include "viewers/other/shapefile/shp_index.h"
+#include "viewers/other/shapefile/shp_json.h"
 #include "viewers/other/shapefile/shp_lines.h"
+#include "viewers/other/shapefile/shp_run.h"
 
 namespace {
 
-// The library's default services, for its error report.
-SAHooks g_library_hooks;
-
 // The library reports damage on standard error: what the listing printed so
-// far goes out first, so the two streams keep their order.
+// far goes out first, so the two streams keep their order. In the JSON form
+// the report is also a diagnostic of the document.
 void library_error(const char* message) {
   out_flush();
-  g_library_hooks.Error(message);
+  shp_run().library_hooks.Error(message);
+  if (json_mode()) json().diagnostic(message != nullptr ? message : "");
 }
 
 SHPHandle open_shapefile(const char* path) {
-  SASetupDefaultHooks(&g_library_hooks);
+  SASetupDefaultHooks(&shp_run().library_hooks);
   SAHooks hooks;
   shp_mapped_hooks(&hooks, library_error);
   return SHPOpenLL(path, "rb", &hooks);
@@ -39,8 +43,17 @@ struct ShapefileGuard {
 
 double at_or_zero(const double* values, int j) { return values != nullptr ? values[j] : 0.0; }
 
-void print_shape(int index, const SHPObject& s) {
-  shp_print_shape({index,
+void print_info(const ShpInfo& info) {
+  const double* lo = info.min;
+  const double* hi = info.max;
+  out_message("Shapefile Type: %s   # of Shapes: %d\n\n", SHPTypeName(info.type), info.count);
+  out_message("File Bounds: (%3.5f,%3.5f,%lg,%lg)\n         to  (%3.5f,%3.5f,%lg,%lg)\n", lo[0], lo[1], lo[2], lo[3],
+              hi[0], hi[1], hi[2], hi[3]);
+}
+
+void print_shape(const ShpShape& shape) {
+  const SHPObject& s = *shape.object;
+  shp_print_shape({shape.index,
                    SHPTypeName(s.nSHPType),
                    s.nVertices,
                    s.nParts,
@@ -60,20 +73,35 @@ void print_shape(int index, const SHPObject& s) {
   }
 }
 
-// One shape: its index entry checked, then read and printed.
-void list_shape(SHPHandle h, const ShapeIndex& index, int i, const ShapeRecord& rec) {
+// A fault of a shape: the line printed, and the same text as a diagnostic
+// at the offset of the .shp where its index entry says it lies.
+void fault(uint64_t at, const char* text) {
+  out_message("\n%s\n", text);
+  if (json_mode()) json().diagnostic(at, text);
+}
+
+// One shape: its index entry checked, then read and handed on.
+void list_shape(SHPHandle h, const ShapeIndex& index, int i, const ShxRecord& rec, ShpJson* sink) {
+  char text[160];
   if (!index.inside_shp(rec)) {
-    out_message("\nERROR: Shape %d lies outside the file (offset %" PRIu64 ", %" PRIu64 " bytes)!\n", i, rec.offset,
-                rec.length);
+    std::snprintf(text, sizeof text, "ERROR: Shape %d lies outside the file (offset %" PRIu64 ", %" PRIu64 " bytes)!",
+                  i, rec.record_at(), rec.content_bytes());
+    fault(rec.record_at(), text);
     return;
   }
-  SHPObject* shape = SHPReadObject(h, i);
-  if (shape == nullptr) {
-    out_message("\nERROR: Unable to read Shape %d!\n", i);
+  ShpShape shape;
+  shape.index = i;
+  shape.record = decode_shp_record_header(index.shapes(), rec.record_at());
+  shape.object.reset(SHPReadObject(h, i));
+  if (shape.object == nullptr) {
+    std::snprintf(text, sizeof text, "ERROR: Unable to read Shape %d!", i);
+    fault(rec.record_at(), text);
     return;
   }
-  print_shape(i, *shape);
-  SHPDestroyObject(shape);
+  if (sink != nullptr)
+    sink->shape(shape);
+  else
+    print_shape(shape);
 }
 
 }  // namespace
@@ -91,21 +119,24 @@ int shp_view(const char* path) {
     out_message("Unable to open:%s\n", path);
     return 0;
   }
-  int count = 0;
-  int type = 0;
-  double lo[4] = {0, 0, 0, 0};
-  double hi[4] = {0, 0, 0, 0};
-  SHPGetInfo(h, &count, &type, lo, hi);
-  out_message("Shapefile Type: %s   # of Shapes: %d\n\n", SHPTypeName(type), count);
-  out_message("File Bounds: (%3.5f,%3.5f,%lg,%lg)\n         to  (%3.5f,%3.5f,%lg,%lg)\n", lo[0], lo[1], lo[2], lo[3],
-              hi[0], hi[1], hi[2], hi[3]);
-  for (int i = 0; i < count; ++i) {
-    ShapeRecord rec{};
+  ShpInfo info;
+  SHPGetInfo(h, &info.count, &info.type, info.min, info.max);
+  ShpJson json_form;
+  ShpJson* sink = nullptr;
+  if (json_mode()) {
+    sink = &json_form;
+    sink->begin(decode_shp_file_header(index.shapes()), info);
+  }
+  print_info(info);
+  for (int i = 0; i < info.count; ++i) {
+    ShxRecord rec{};
     if (!index.entry(static_cast<uint64_t>(i), &rec)) {
-      out_message("\nERROR: The index holds only %" PRIu64 " of %d shapes!\n", index.entries(), count);
+      // (The index is another file: the diagnostic has no place in this one.)
+      out_message("\nERROR: The index holds only %" PRIu64 " of %d shapes!\n", index.entries(), info.count);
       break;
     }
-    list_shape(h, index, i, rec);
+    list_shape(h, index, i, rec, sink);
   }
+  if (sink != nullptr) sink->end(index);
   return 1;
 }

@@ -12,7 +12,7 @@
 #include "viewers/other/sonic/sonic_parts.h"
 
 void sonic_pad(size_t length, uint32_t width) {
-  static const char kBlanks[] =
+  static constexpr char kBlanks[] =
       "                                                                                                    "
       "                                                                                                    "
       "                                                                       ";
@@ -24,15 +24,11 @@ void sonic_pad(size_t length, uint32_t width) {
 namespace {
 
 // " [FIL] SIZE DATE TIME", " [DIR] ... DATE TIME" or " NOT FOUND!".
-void found_text(const char* path) {
-  plat::EntryInfo info;
-  if (!plat::lookup_entry(path, &info)) {
+void found_text(const SonicLookup& info) {
+  if (!info.found) {
     out_text(" NOT FOUND!");
     return;
   }
-  // A source of the project is an input of the run: no file it writes may
-  // replace one.
-  if (!info.is_dir) note_run_input_name(path);
   char text[96];
   if (info.is_dir) {
     std::snprintf(text, sizeof text, " [DIR]                ");
@@ -49,14 +45,28 @@ void found_text(const char* path) {
 
 }  // namespace
 
+SonicLookup sonic_lookup(const char* path) {
+  SonicLookup found;
+  plat::EntryInfo info;
+  if (!plat::lookup_entry(path, &info)) return found;
+  // A source of the project is an input of the run: no file it writes may
+  // replace one.
+  if (!info.is_dir) note_run_input_name(path);
+  found.found = true;
+  found.is_dir = info.is_dir;
+  found.size = info.size;
+  found.write_time = info.write_time;
+  return found;
+}
+
 void sonic_entry_line(const char* path, const char* text) {
   out_text(path);
-  sonic_pad(std::strlen(path), giSonicPathWidth);
+  sonic_pad(std::strlen(path), sonic_run().giSonicPathWidth);
   out_text(" ");
   if (*text != '\0') {
     out_text(text);
-    sonic_pad(std::strlen(text), giSonicTextWidth);
+    sonic_pad(std::strlen(text), sonic_run().giSonicTextWidth);
   }
-  found_text(path);
+  found_text(sonic_lookup(path));
   out_text("\r\n");
 }

@@ -13,7 +13,7 @@ struct EntryTexts {
   bool show_text = false;
 };
 
-void list_entry(const SonicEntry& e, void* ctx) {
+void list_entry(const SONIC_ENTRY& e, void* ctx) {
   EntryTexts& t = *static_cast<EntryTexts*>(ctx);
   t.path.assign(reinterpret_cast<const char*>(e.path.ptr), e.path.size);
   if (t.show_text)
@@ -28,9 +28,9 @@ void list_entry(const SonicEntry& e, void* ctx) {
 int sonic_list(FileView* fv) {
   const ByteView file = fv->bytes().sub(0, fv->size32());
   if (!sonic_size_tests(file)) return 0;
-  out_message("File has %u entries...\r\n", le32(file, kSonicCountAt));
+  out_message("File has %u entries...\r\n", decode_sonic_header(file).count);
   out_text("SOURCE");
-  sonic_pad(6, giSonicPathWidth);
+  sonic_pad(6, sonic_run().giSonicPathWidth);
   out_text("  TYPE  SIZE (if file)   DATE     TIME\r\n");
   EntryTexts texts;
   texts.show_text = gpWork->verbosity >= 9;

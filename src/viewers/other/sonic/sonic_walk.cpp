@@ -2,84 +2,125 @@
 // test that its 4 bytes are in the file, and every text only after the test
 // that it ends inside the file, so a list that runs past the end fails with
 // its message instead of reading beyond it.
+#include <cstdarg>
+#include <cstdio>
+
+#include "kit/json.h"
 #include "kit/output.h"
+#include "kit/record.h"
 #include "viewers/other/sonic/sonic_parts.h"
 
-uint32_t giSonicPathWidth = 0;
-uint32_t giSonicTextWidth = 0;
+SonicRun& sonic_run() {
+  static SonicRun g_run;
+  return g_run;
+}
 
 namespace {
 
-// One length and its text at `at`: the zero-length and the beyond-the-end
-// tests, then every byte printable. `next` becomes the offset after the text.
-bool take_text(ByteView file, uint64_t at, ByteView* text, uint64_t* next, uint32_t* width) {
-  const uint32_t length = le32(file, at);
-  if (length == 0) {
-    out_message("ERROR: Length at offset %u in file is ZERO!\r\n", static_cast<unsigned>(at));
+// A failed test (or the warning of another signature): its line, and in the
+// JSON form its diagnostic where the walk found it.
+__attribute__((format(printf, 2, 3))) void sonic_error(uint64_t at, const char* fmt, ...) {
+  char text[160];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  out_line("%s", text);
+  if (json_mode()) json().diagnostic(at, text);
+}
+
+// One length and its text, read from the entry's reader: the zero-length and
+// the beyond-the-end tests, then every byte printable.
+bool take_text(ByteReader& r, uint64_t entry, uint32_t* length, ByteView* text, uint32_t* width) {
+  const uint64_t at = entry + r.offset();
+  *length = r.le32();
+  if (*length == 0) {
+    sonic_error(at, "ERROR: Length at offset %u in file is ZERO!", static_cast<unsigned>(at));
     return false;
   }
   const uint64_t start = at + 4;
-  if (!file.has(start, length)) {
-    out_message("ERROR: At offset %u gives length %u, beyond end of file!\r\n", static_cast<unsigned>(start), length);
+  const ByteView bytes = r.bytes(*length);
+  if (r.failed()) {
+    sonic_error(start, "ERROR: At offset %u gives length %u, beyond end of file!", static_cast<unsigned>(start),
+                *length);
     return false;
   }
-  const ByteView bytes = file.sub(start, length);
   for (uint64_t i = 0; i < bytes.size; ++i) {
     const uint8_t c = bytes.ptr[i];
     if (c < 0x20 || c > 0x7E) {
-      out_message("ERROR: At offset %u gives non significant char %02x!\r\n", static_cast<unsigned>(start), c);
+      sonic_error(start, "ERROR: At offset %u gives non significant char %02x!", static_cast<unsigned>(start), c);
       return false;
     }
   }
-  if (length > *width) *width = length;
+  if (*length > *width) *width = *length;
   *text = bytes;
-  *next = start + length;
   return true;
 }
 
-bool length_fits(ByteView file, uint64_t at) {
-  if (file.has(at, 4)) return true;
-  out_message("ERROR: At offset %u is beyond end of file!\r\n", static_cast<unsigned>(at));
+// The next length's four bytes are in the file.
+bool length_fits(const ByteReader& r, uint64_t entry) {
+  if (r.remaining() >= 4) return true;
+  const uint64_t at = entry + r.offset();
+  sonic_error(at, "ERROR: At offset %u is beyond end of file!", static_cast<unsigned>(at));
   return false;
+}
+
+// Decodes the entry at `at` in file order, each length tested before its text
+// is read; false at the first test that fails (with its message).
+bool decode_sonic_entry(ByteView file, uint64_t at, SONIC_ENTRY* e) {
+  SonicRun& run = sonic_run();
+  e->offset = at;
+  ByteReader r(file.from(at));
+  if (!length_fits(r, at) || !take_text(r, at, &e->path_length, &e->path, &run.giSonicPathWidth)) return false;
+  if (!length_fits(r, at) || !take_text(r, at, &e->text_length, &e->text, &run.giSonicTextWidth)) return false;
+  return true;
 }
 
 }  // namespace
 
 bool sonic_size_tests(ByteView file) {
   if (file.size < kSonicHeader) {
-    out_message("ERROR: At beginning, and insufficient size %u for even HEADER block (%u)!\r\n",
+    sonic_error(0, "ERROR: At beginning, and insufficient size %u for even HEADER block (%u)!",
                 static_cast<unsigned>(file.size), static_cast<unsigned>(kSonicHeader));
     return false;
   }
   if (file.size < kSonicFirstBlock) {
-    out_message("ERROR: At offset %u with insufficient size %u for first block!\r\n",
+    sonic_error(kSonicHeader, "ERROR: At offset %u with insufficient size %u for first block!",
                 static_cast<unsigned>(kSonicFirstBlock), static_cast<unsigned>(file.size));
     return false;
   }
   return true;
 }
 
-bool sonic_walk(ByteView file, void (*on_entry)(const SonicEntry&, void*), void* ctx) {
-  const uint32_t count = le32(file, kSonicCountAt);
+SONIC_HEADER decode_sonic_header(ByteView file) {
+  SONIC_HEADER h;
+  ByteReader r(record_bytes(file, 0, SONIC_HEADER::kSize));
+  h.signature = r.le32();
+  r.skip(kSonicCountAt - 4);  // not read
+  h.count = r.le32();
+  return h;
+}
+
+bool sonic_walk(ByteView file, void (*on_entry)(const SONIC_ENTRY&, void*), void* ctx) {
+  const uint32_t count = decode_sonic_header(file).count;
   uint64_t at = kSonicHeader;
   // Every entry takes at least 10 bytes of the file, so the walk ends at the
   // end of the file whatever the count says.
   for (uint32_t n = 0; n < count; ++n) {
-    SonicEntry e;
-    if (!length_fits(file, at) || !take_text(file, at, &e.path, &at, &giSonicPathWidth)) return false;
-    if (!length_fits(file, at) || !take_text(file, at, &e.text, &at, &giSonicTextWidth)) return false;
+    SONIC_ENTRY e;
+    if (!decode_sonic_entry(file, at, &e)) return false;
+    at = e.text_offset() + e.text_length;
     if (on_entry != nullptr) on_entry(e, ctx);
   }
   return true;
 }
 
-int sonic_check(ByteView file) {
+int sonic_check(ByteView file, void (*on_entry)(const SONIC_ENTRY&, void*), void* ctx) {
   if (!sonic_size_tests(file)) return 0;
-  const uint32_t signature = le32(file, 0);
-  const uint32_t count = le32(file, kSonicCountAt);
-  if (signature == kSonicSignature)
-    out_message("Signature (0xbb00bb00) looks good, with %u entries...\r\n", count);
+  const SONIC_HEADER h = decode_sonic_header(file);
+  if (h.signature == kSonicSignature)
+    out_message("Signature (0xbb00bb00) looks good, with %u entries...\r\n", h.count);
   else
-    out_message("WARNING: Signature %08x NOT 0xbb00bb00, with %u entries...\r\n", signature, count);
-  return sonic_walk(file, nullptr, nullptr) ? 1 : 0;
+    sonic_error(0, "WARNING: Signature %08x NOT 0xbb00bb00, with %u entries...", h.signature, h.count);
+  return sonic_walk(file, on_entry, ctx) ? 1 : 0;
 }

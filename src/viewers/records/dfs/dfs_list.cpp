@@ -18,37 +18,42 @@ size_t after(size_t len, int n) {
   return end < kScratchSize - 1 ? end : kScratchSize - 1;
 }
 
-void position_line(uint32_t number, const char* name, const DfsPosition& p, uint64_t at) {
+void position_line(const DFS_RECORD& r, const char* name) {
   char* text = scratch_text();
-  size_t len = after(0, std::snprintf(text, kScratchSize, "%5u: %s", number, name));
+  size_t len = after(0, std::snprintf(text, kScratchSize, "%5u: %s", r.number, name));
   while (len < kNameColumn) text[len++] = ' ';
   text[len] = '\0';
-  len = after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", p.lat, p.lon));
-  if (gpWork->verbosity > 8) std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(at));
+  len =
+      after(len, std::snprintf(text + len, kScratchSize - len, "at lat %3.7f, lon %3.7f ...", r.latitude, r.longitude));
+  if (gpWork->verbosity > 8)
+    std::snprintf(text + len, kScratchSize - len, " Offset %#08X", static_cast<unsigned>(r.offset));
   out_message("%s\r\n", text);
 }
 
 }  // namespace
+
+void dfs_record_line(const DFS_RECORD& r) {
+  const char* name = dfs_type_name(r.type);
+  switch (r.reading) {
+    case DfsReading::Position: position_line(r, name); break;
+    case DfsReading::Short:
+    case DfsReading::None: out_message("%u: %s - NO lat/lon tranlation available...\r\n", r.number, name); break;
+    case DfsReading::Unknown: out_message("%u: %s - UNKNOWN TYPE...\r\n", r.number, name); break;
+  }
+}
 
 void dfs_list_records(ByteView file) {
   uint64_t at = kDfsFirstRecord;
   uint32_t number = 0;
   ReleaseBehind behind(file);
   for (; at < file.size; behind.passed(at)) {
-    ++number;
-    const int32_t type = dfs_record_type(file, at);
-    const int64_t length = dfs_record_length(file, at);
+    DFS_RECORD rec = decode_dfs_record(file, at);
+    rec.number = ++number;
+    const int64_t length = rec.length;
     // The chain was checked; a record that does not fit ends the listing all
     // the same.
     if (length <= 0 || !file.has(at, static_cast<uint64_t>(length))) return;
-    const char* name = dfs_type_name(type);
-    DfsPosition p;
-    switch (dfs_read_position(file, at, static_cast<uint64_t>(length), type, &p)) {
-      case DfsReading::Position: position_line(number, name, p, at); break;
-      case DfsReading::Short:
-      case DfsReading::None: out_message("%u: %s - NO lat/lon tranlation available...\r\n", number, name); break;
-      case DfsReading::Unknown: out_message("%u: %s - UNKNOWN TYPE...\r\n", number, name); break;
-    }
+    dfs_record_line(rec);
     at += static_cast<uint64_t>(length);
   }
 }

@@ -48,37 +48,45 @@ constexpr uint64_t width_of(Field f) {
   return 0;
 }
 
-uint64_t le48(ByteView v, uint64_t at) {
-  return le16(v, at) | (uint64_t{le16(v, at + 2)} << 16) | (uint64_t{le16(v, at + 4)} << 32);
-}
-
 constexpr int64_t kTwo24 = int64_t{1} << 24;
 constexpr int64_t kTwo48 = int64_t{1} << 48;
 
-double degrees(ByteView v, uint64_t at, Field f) {
+// The next field of the record, of the encoding's width, as its signed value.
+int64_t read_field(ByteReader& r, Field f) {
   switch (f) {
-    case Field::Lat32: return static_cast<int32_t>(le32(v, at)) * 90.0 / 1280224000.0;
-    case Field::Lon32: return static_cast<int32_t>(le32(v, at)) * 180.0 / 2147483648.0;
+    case Field::Lat32:
+    case Field::Lon32: return static_cast<int32_t>(r.le32());
     case Field::Lat48: {
-      const int64_t raw = static_cast<int64_t>(le48(v, at));
-      const int64_t value = raw > int64_t{10001750} * 65536 ? raw - kTwo48 : raw;
-      return static_cast<double>(value) * 90.0 / 10001750.0 / 65536.0;
+      const uint64_t low = r.le16(), mid = r.le16(), high = r.le16();
+      const auto raw = static_cast<int64_t>(low | (mid << 16) | (high << 32));
+      return raw > int64_t{10001750} * 65536 ? raw - kTwo48 : raw;
     }
     case Field::Lon48: {
-      const int64_t raw = static_cast<int64_t>(le48(v, at));
-      const int64_t value = (raw & (int64_t{1} << 47)) ? raw - kTwo48 : raw;
-      return static_cast<double>(value) * 180.0 / 2147483648.0 / 65536.0;
+      const uint64_t low = r.le16(), mid = r.le16(), high = r.le16();
+      const auto raw = static_cast<int64_t>(low | (mid << 16) | (high << 32));
+      return (raw & (int64_t{1} << 47)) ? raw - kTwo48 : raw;
     }
     case Field::Lat24: {
-      const int64_t raw = static_cast<int64_t>(le24(v, at));
-      const int64_t value = raw > 5000875 ? raw - kTwo24 : raw;
-      return static_cast<double>(value) * 90.0 / 5000875.0;
+      const auto raw = static_cast<int64_t>(le24(r.bytes(3), 0));
+      return raw > 5000875 ? raw - kTwo24 : raw;
     }
     case Field::Lon24: {
-      const int64_t raw = static_cast<int64_t>(le24(v, at));
-      const int64_t value = (raw & (int64_t{1} << 23)) ? raw - kTwo24 : raw;
-      return static_cast<double>(value) * 180.0 / 8388608.0;
+      const auto raw = static_cast<int64_t>(le24(r.bytes(3), 0));
+      return (raw & (int64_t{1} << 23)) ? raw - kTwo24 : raw;
     }
+  }
+  return 0;
+}
+
+double degrees(int64_t value, Field f) {
+  const auto v = static_cast<double>(value);
+  switch (f) {
+    case Field::Lat32: return v * 90.0 / 1280224000.0;
+    case Field::Lon32: return v * 180.0 / 2147483648.0;
+    case Field::Lat48: return v * 90.0 / 10001750.0 / 65536.0;
+    case Field::Lon48: return v * 180.0 / 2147483648.0 / 65536.0;
+    case Field::Lat24: return v * 90.0 / 5000875.0;
+    case Field::Lon24: return v * 180.0 / 8388608.0;
   }
   return 0;
 }
@@ -98,14 +106,42 @@ const char* dfs_type_name(int32_t type) {
   return text;
 }
 
-DfsReading dfs_read_position(ByteView file, uint64_t at, uint64_t length, int32_t type, DfsPosition* out) {
-  const PositionReader* r = reader_of(type);
-  if (r == nullptr) return type >= 9 && type <= 11 ? DfsReading::None : DfsReading::Unknown;
+DFS_HEADER decode_dfs_header(ByteView file) {
+  DFS_HEADER h;
+  ByteReader r(file);
+  h.marker = r.le32();
+  h.file_size = r.le32();
+  h.inside = !r.failed();
+  return h;
+}
+
+DFS_RECORD decode_dfs_record(ByteView file, uint64_t at) {
+  DFS_RECORD rec;
+  rec.offset = at;
+  ByteReader head(file.from(at));
+  rec.type = static_cast<int32_t>(head.le32());
+  rec.extra_length = static_cast<int32_t>(head.le32());
+  rec.length = kDfsBaseLength + rec.extra_length;
+  const PositionReader* p = reader_of(rec.type);
+  if (p == nullptr) {
+    rec.reading = rec.type >= 9 && rec.type <= 11 ? DfsReading::None : DfsReading::Unknown;
+    return rec;
+  }
   // A position is the record's own only when the record holds both fields;
   // the bytes beyond a short record belong to the next one.
-  if (r->lat_at + width_of(r->lat) > length || r->lon_at + width_of(r->lon) > length) return DfsReading::Short;
-  const ByteView record = file.sub(at, length);
-  out->lat = degrees(record, r->lat_at, r->lat);
-  out->lon = degrees(record, r->lon_at, r->lon);
-  return DfsReading::Position;
+  const auto lat_end = static_cast<int64_t>(p->lat_at + width_of(p->lat));
+  const auto lon_end = static_cast<int64_t>(p->lon_at + width_of(p->lon));
+  rec.reading = DfsReading::Short;
+  if (lat_end > rec.length || lon_end > rec.length || !file.has(at, static_cast<uint64_t>(rec.length))) return rec;
+  ByteReader r(file.sub(at, static_cast<uint64_t>(rec.length)));
+  r.skip(p->lat_at);
+  rec.latitude_at = p->lat_at;
+  rec.latitude_field = read_field(r, p->lat);
+  r.skip(p->lon_at - r.offset());
+  rec.longitude_at = p->lon_at;
+  rec.longitude_field = read_field(r, p->lon);
+  rec.latitude = degrees(rec.latitude_field, p->lat);
+  rec.longitude = degrees(rec.longitude_field, p->lon);
+  rec.reading = DfsReading::Position;
+  return rec;
 }

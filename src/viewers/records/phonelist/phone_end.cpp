@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/derived_file.h"
+#include "kit/json.h"
 #include "kit/output.h"
 #include "platform/collation.h"
 #include "viewers/records/phonelist/phone_list.h"
@@ -122,25 +123,33 @@ void phone_list_end() {
   if (n == 0) return;
   ListFile file;
   const bool to_file = w->gcGOutFile[0] != '\0' && file.open(w->gcGOutFile);
-  if (w->verbosity >= 1) {
+  // In the JSON form the documents are written: the end of the run writes
+  // the -go file and tells only of its failures.
+  const int verbosity = json_mode() ? 0 : w->verbosity;
+  if (verbosity >= 1) {
     if (to_file)
       out_message("\r\nSorted list of %d names and telephone numbers to [%s] ...\r\n", static_cast<int>(n),
                   w->gcGOutFile);
     else
       out_message("\r\nSorted list of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   }
-  for (const SortItem& item : sorted_order(list)) {
-    const PhoneEntry& e = list[item.index];
-    if (to_file) file.write(e.text, e.length);
-    if (w->verbosity > 5) out_text(e.text);
-  }
-  if (w->verbosity >= 1) out_message("End List of %d names and telephone numbers ...\r\n", static_cast<int>(n));
+  // The order is needed only where the entries go somewhere.
+  if (to_file || verbosity > 5)
+    for (const SortItem& item : sorted_order(list)) {
+      const PhoneEntry& e = list[item.index];
+      if (to_file) file.write(e.text, e.length);
+      if (verbosity > 5) out_text(e.text);
+    }
+  if (verbosity >= 1) out_message("End List of %d names and telephone numbers ...\r\n", static_cast<int>(n));
   if (to_file) file.finish();
   phone_list_reset();
 }
 
 void phone_list_reset() {
-  phone_run().entries.release();
-  phone_run().many_groups_reported = false;
+  PhoneRun& run = phone_run();
+  run.entries.release();
+  run.texts.clear();
+  run.many_groups_reported = false;
+  run.failing_request = 0;
   run_inputs_reset();
 }

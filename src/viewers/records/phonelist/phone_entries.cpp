@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/records/phonelist/phone_flags.h"
 #include "viewers/records/phonelist/phone_state.h"
@@ -12,15 +13,16 @@ namespace {
 constexpr size_t kBlockSize = size_t{256} * 1024;
 constexpr size_t kExtraRoom = 318;  // what the extra texts need beyond the line
 
-long g_fail_at = 0;  // the test seam: the request that fails, counting down
-
 }  // namespace
 
-void phone_list_fail_allocation(long nth) { g_fail_at = nth; }
+void phone_list_fail_allocation(long nth) { phone_run().failing_request = nth; }
 
 // Every request for memory passes here: the allocations, and each entry
 // added (whether its text needs a new block or not).
-bool memory_granted() { return !(g_fail_at > 0 && --g_fail_at == 0); }
+bool memory_granted() {
+  long& n = phone_run().failing_request;
+  return !(n > 0 && --n == 0);
+}
 
 void* phone_alloc(size_t size) { return memory_granted() ? std::malloc(size) : nullptr; }
 
@@ -78,8 +80,13 @@ void EntryList::release() {
 }
 
 PhoneRun& phone_run() {
-  static PhoneRun run;
-  return run;
+  static PhoneRun g_run;
+  return g_run;
+}
+
+void phone_note(const char* text) {
+  out_line("%s", text);
+  if (json_mode()) json().diagnostic(phone_run().record_offset, text);
 }
 
 namespace {
@@ -101,7 +108,7 @@ bool add_extra(TextBuf& buf, const TextBuf& form, std::string_view tail, uint32_
   buf.append(tail);
   ensure_line_end(buf);
   if (buf.empty()) {
-    out_line("What! A zero string here!!!");
+    phone_note("What! A zero string here!!!");
     return true;
   }
   return phone_run().entries.add(buf.view(), flags);
@@ -113,7 +120,7 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   EntryList& list = phone_run().entries;
   ensure_line_end(line);
   if (!list.add(line.view(), flags)) {
-    out_line("Memory FAILED!!!");
+    phone_note("Memory FAILED!!!");
     return;
   }
   const size_t first = list.count() - 1;
@@ -131,10 +138,10 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   const size_t need = line.size() + kExtraRoom;
   char* block = nullptr;
   if (need > static_cast<size_t>(kWorkBufSize)) {
-    out_line("Use mem for this size ...");
+    phone_note("Use mem for this size ...");
     block = static_cast<char*>(phone_alloc(need));
     if (block == nullptr) {
-      out_line("Bigger OUT memory FAILED ... this is BAD!!!");
+      phone_note("Bigger OUT memory FAILED ... this is BAD!!!");
       return;
     }
   }
@@ -142,15 +149,15 @@ void store_entries(TextBuf& line, uint32_t flags, RecordTexts& t) {
   uint32_t all = flags;
   if (flags & kSplitFamilies) {
     all |= kSecondFamily;
-    if (!add_extra(buf, t.partner, tail, all)) out_line("Memory FAILED!!!");
+    if (!add_extra(buf, t.partner, tail, all)) phone_note("Memory FAILED!!!");
   }
   if (extra >= 1) {
     all |= kFirstFamilyForm;
-    if (!add_extra(buf, t.family1, tail, all)) out_line("Memory FAILED!!!");
+    if (!add_extra(buf, t.family1, tail, all)) phone_note("Memory FAILED!!!");
   }
   if (extra == 2) {
     all |= kSecondFamilyForm;
-    if (!add_extra(buf, t.family2, tail, all)) out_line("GROSS ERROR: We have NO MEMORY !!! EEEK !");
+    if (!add_extra(buf, t.family2, tail, all)) phone_note("GROSS ERROR: We have NO MEMORY !!! EEEK !");
   }
   phone_free(block);
   for (size_t i = first; i < list.count(); ++i) list[i].flags = all;

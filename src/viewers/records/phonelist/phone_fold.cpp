@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/json.h"
 #include "kit/output.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -96,9 +97,12 @@ class Folder {
   void write(char c) {
     line_.push(c);
     if (line_.size() < kLineLimit) return;
-    out_line("YEEK, the size of the buffer needs to be really expanded ...");
-    out_text(line_.c_str());
-    out_text("\r\n");
+    phone_note("YEEK, the size of the buffer needs to be really expanded ...");
+    // The line so far is text of the file: the JSON form does not print it.
+    if (!json_mode()) {
+      out_text(line_.c_str());
+      out_text("\r\n");
+    }
     line_.clear();
     blank_written_ = false;
   }
@@ -153,18 +157,26 @@ void RecordTexts::clear() {
   forms = 0;
 }
 
-void fold_record(ByteView record, int number) {
+void fold_record(const PHONE_RECORD& record, PhoneFolded* out) {
   WorkRec* w = gpWork;
-  static RecordTexts texts;
-  RecordTexts& t = texts;
+  PhoneRun& run = phone_run();
+  run.record_offset = record.offset;
+  RecordTexts& t = run.texts;
   t.clear();
   uint32_t flags = 0;
   TextBuf line(reinterpret_cast<char*>(w->gcWorkBuf1), sizeof w->gcWorkBuf1);
-  Folder(line, flags).run(record);
+  Folder(line, flags).run(record.text);
+  out->first = out->end = run.entries.count();
+  out->flags = flags;
   if (!has_graphic(line.view())) return;
-  if (number == 1 && line.view().substr(0, 4) == "AAAA") append_done_stamp(line);
+  if (record.number == 1 && line.view().substr(0, 4) == "AAAA") append_done_stamp(line);
   ensure_line_end(line);
-  if (w->verbosity >= 1) out_text(line.c_str());
+  // The JSON form has no lines to show: the record's account is written
+  // from what the folding made.
+  const bool show = !json_mode();
+  if (show && w->verbosity >= 1) out_text(line.c_str());
+  out->folded = true;
+  if (json_mode()) out->line.assign(line.view());
 
   // The copy tells whether the tidying changed anything.
   char* copy = reinterpret_cast<char*>(w->gcWorkBuf2);
@@ -172,7 +184,7 @@ void fold_record(ByteView record, int number) {
   if (copied) std::memcpy(copy, line.c_str(), line.size() + 1);
 
   reformat_record(line, flags, t);
-  if (w->verbosity > 4) {
+  if (show && w->verbosity > 4) {
     if (copied && line.view() == std::string_view(copy))
       out_text("<no changes>\r\n");
     else
@@ -181,9 +193,12 @@ void fold_record(ByteView record, int number) {
   const size_t comma = line.view().find(',');
   if (comma != std::string_view::npos && comma >= 1) name_forms(line.view(), comma + 1, t);
   store_entries(line, flags, t);
+  out->flags = flags;
+  out->end = run.entries.count();
+  if (out->end > out->first) out->flags = run.entries[out->first].flags;
 
   const int extra = t.forms > 1 ? t.forms - 1 : 0;
-  if (w->verbosity > 4 && (extra > 0 || (flags & kSplitFamilies))) {
+  if (show && w->verbosity > 4 && (extra > 0 || (flags & kSplitFamilies))) {
     if (flags & kSplitFamilies) print_form(t.partner, t);
     if (extra >= 1 && comma != std::string_view::npos) print_form(t.family1, t);
     if (extra == 2) print_form(t.family2, t);

@@ -61,7 +61,7 @@ void name_forms(std::string_view line, size_t comma, RecordTexts& t) {
   if (words < 2) return;
   const size_t last_blank = name.rfind(' ');
   if (last_blank == std::string_view::npos) {
-    out_line("HEY: Word count was greater than 1, thus why HERE!!!");
+    phone_note("HEY: Word count was greater than 1, thus why HERE!!!");
     return;
   }
   size_t family = last_blank + 1;
@@ -69,7 +69,7 @@ void name_forms(std::string_view line, size_t comma, RecordTexts& t) {
     const size_t prev_blank = last_blank > 0 ? name.rfind(' ', last_blank - 1) : std::string_view::npos;
     const size_t prev = prev_blank == std::string_view::npos ? 0 : prev_blank + 1;
     if (words < 3 || word_class(name.substr(prev, last_blank - prev)) != 0) {
-      out_line("CHECK ME: Sorry, its a SAL SAL so not X1 ...");
+      phone_note("CHECK ME: Sorry, its a SAL SAL so not X1 ...");
       return;
     }
     family = prev;
@@ -83,7 +83,7 @@ void name_forms(std::string_view line, size_t comma, RecordTexts& t) {
     t.family1.cut(dash);
     t.forms = 3;
     if (t.family2.view().find('-') != std::string_view::npos)
-      out_line("TO BE DONE: This is a multiple family name ...");
+      phone_note("TO BE DONE: This is a multiple family name ...");
     t.family1.push('+');
     t.family2.push('+');
     finish_form(t.family2, before);

@@ -41,9 +41,9 @@ void scan_groups(std::string_view s, Group& of8, Group& of7) {
     if (digits == 0) continue;
     if (++digit_groups == kGroupSlots + 1 && !phone_run().many_groups_reported) {
       phone_run().many_groups_reported = true;
-      out_line("CHECK: There are MORE numbers than in 64 array size !!! ");
+      phone_note("CHECK: There are MORE numbers than in 64 array size !!! ");
     }
-    if (i == s.size() && digit_groups > kGroupSlots) out_line("CHECK: There are MORE number than in array size !!! ");
+    if (i == s.size() && digit_groups > kGroupSlots) phone_note("CHECK: There are MORE number than in array size !!! ");
     if (digits >= 8 && !of8.found) of8 = {begin, i, true};
     if (digits >= 7 && !of7.found) of7 = {begin, i, true};
   }
@@ -73,7 +73,7 @@ void find_number(TextBuf& part, RecordTexts& t, uint32_t& flags) {
   size_t from = g.begin;
   while (from < g.end && number_lead(s[from])) ++from;
   const size_t there = g.end - from;
-  if (there > kNumberMax) out_line("WARNING: Could be losing NUMBERS!!!");
+  if (there > kNumberMax) phone_note("WARNING: Could be losing NUMBERS!!!");
   t.number.assign(s.substr(from, there < kNumberMax ? there : kNumberMax));
   trim_right(t.number);
   if (!t.number.empty()) flags |= kNumberFound;

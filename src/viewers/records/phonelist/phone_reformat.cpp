@@ -148,14 +148,14 @@ void reformat_record(TextBuf& line, uint32_t& flags, RecordTexts& t) {
   while (lead < line.size() && is_blank_or_high(line[lead])) ++lead;
   line.erase(0, lead);
   if (flags == 0) {
-    out_line("No FLAG! What does it say ...???");
+    phone_note("No FLAG! What does it say ...???");
     return;
   }
   // A comma seen in the record may not be in the line (masked, or in a part
   // that went with the buffer): such a line is no more a comma entry.
   const size_t c = find_text(line.view(), ",");
   if (!(flags & kSawComma) || c == 0) {
-    out_line("YEEK, a non comma entry ... ");
+    phone_note("YEEK, a non comma entry ... ");
     return;
   }
   const bool tidy = c < kShortNameComma;
@@ -165,7 +165,7 @@ void reformat_record(TextBuf& line, uint32_t& flags, RecordTexts& t) {
   const size_t size = line.size() >= 1024 ? line.size() + 256 : 1280;
   char* buf = static_cast<char*>(phone_alloc(size));
   if (buf == nullptr) {
-    out_line("ERROR: Memory FAILED !!! ");
+    phone_note("ERROR: Memory FAILED !!! ");
     return;
   }
   TextBuf part(buf, size);

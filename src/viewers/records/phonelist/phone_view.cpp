@@ -2,6 +2,7 @@
 // separator to separator that hands each record to the folding.
 #include <cstring>
 
+#include "kit/json.h"
 #include "kit/page_release.h"
 #include "viewers/records/phonelist/phone_list.h"
 #include "viewers/records/phonelist/phone_state.h"
@@ -52,6 +53,12 @@ int phone_list_view(FileView* fv) {
   if (fv->pszName == nullptr || fv->pData == nullptr || fv->dwLength == 0) return 0;
   const ByteView v = fv->bytes().sub(0, fv->dwLength);
   if (v.empty() || !is_phone_text(v)) return 0;
+  const bool to_json = json_mode() && !json().taken();
+  if (to_json) {
+    json().take("phonelist");
+    json().key("records");
+    json().begin_array();
+  }
   uint64_t start = 0;
   int number = 0;
   uint64_t at = 0;
@@ -64,8 +71,24 @@ int phone_list_view(FileView* fv) {
       ++at;
       continue;
     }
-    fold_record(v.sub(start, at - start), ++number);
-    start = at = after_separator(v, at);
+    PHONE_RECORD rec;
+    rec.offset = start;
+    rec.number = ++number;
+    rec.text = v.sub(start, at - start);
+    rec.separator_offset = at;
+    rec.separator_length = after_separator(v, at) - at;
+    PhoneFolded folded;
+    fold_record(rec, &folded);
+    if (to_json) phone_json_record(rec, folded);
+    start = at = rec.separator_offset + rec.separator_length;
+  }
+  if (to_json) {
+    json().end_array();
+    // Where the run's sorted entries go at its end.
+    if (gpWork->gcGOutFile[0] != '\0')
+      json().field_text("go_file", gpWork->gcGOutFile);
+    else
+      json().field_null("go_file");
   }
   return 0;
 }

@@ -4,14 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kit/byteview.h"
 #include "kit/heap_block.h"
 #include "kit/work.h"
 
 // One record length that explains the file: `size` bytes per record, `count`
-// records (BlockEntry of the work record: size, count).
-using VosCandidate = BlockEntry;
+// records (a pair of the candidate list).
+struct VosCandidate {
+  uint32_t size = 0;
+  uint32_t count = 0;
+};
 
 // True when the file can be measured: more than 2 bytes, below 4 GB, fully
 // mapped, and ending in CR LF. Otherwise prints the reason (verbosity 1 or
@@ -38,6 +43,22 @@ class VosCandidates {
 // multiple of i ends in CR LF, and adds (i, length / i) in increasing order.
 void vos_find_lengths(ByteView file, VosCandidates& list);
 
+// For candidate k: the ratio to it of the count of every earlier candidate
+// (from pair 1 on) whose count is a whole multiple of its own, in order.
+std::vector<uint32_t> vos_multiples(const VosCandidates& list, size_t k);
+// How many candidates (from pair 2 on) are such simple multiples.
+size_t vos_simple_multiples(const VosCandidates& list);
+
+// The closing verdict for `candidates` candidates of which `multiples` are
+// simple multiples, as one line without its line end.
+std::string vos_verdict(size_t candidates, size_t multiples);
+
 // Prints the candidates besides pair 0 and the closing line; there is at
 // least one.
 void vos_report(const VosCandidates& list);
+// Writes the same as the JSON account of the table.
+void vos_json(const VosCandidates& list);
+
+// A verdict that the file is no table: its text (lines joined by a blank) as
+// a diagnostic of the JSON form.
+void vos_json_note(const char* text);

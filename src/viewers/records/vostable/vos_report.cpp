@@ -1,25 +1,26 @@
 // The report of the record lengths found: one text per candidate, printed as
 // soon as it is built, so that each line ends with the leading line end of
 // the next text; then the closing verdict.
+#include <cstdio>
+
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 
-namespace {
-
-// "(xN)" for every earlier candidate whose count is a whole multiple of this
-// one's; true when there was one.
-bool print_multiples(const VosCandidates& list, size_t k) {
+std::vector<uint32_t> vos_multiples(const VosCandidates& list, size_t k) {
+  std::vector<uint32_t> ratios;
   const uint32_t count = list[k].count;
-  bool any = false;
-  for (size_t j = 1; j < k; ++j) {
-    if (count == 0 || list[j].count % count != 0) continue;
-    out_message("(x%u)", list[j].count / count);
-    any = true;
-  }
-  return any;
+  for (size_t j = 1; j < k; ++j)
+    if (count != 0 && list[j].count % count == 0) ratios.push_back(list[j].count / count);
+  return ratios;
 }
 
-}  // namespace
+size_t vos_simple_multiples(const VosCandidates& list) {
+  size_t multiples = 0;
+  for (size_t k = 2; k < list.used(); ++k)
+    if (!vos_multiples(list, k).empty()) ++multiples;
+  return multiples;
+}
 
 void vos_report(const VosCandidates& list) {
   const size_t candidates = list.used() - 1;
@@ -29,13 +30,25 @@ void vos_report(const VosCandidates& list) {
   size_t multiples = 0;
   for (size_t k = 2; k < list.used(); ++k) {
     out_message("\r\nCount of %3u blocks of %4u bytes ...", list[k].count, list[k].size);
-    if (print_multiples(list, k)) ++multiples;
+    const std::vector<uint32_t> ratios = vos_multiples(list, k);
+    for (const uint32_t ratio : ratios) out_message("(x%u)", ratio);
+    if (!ratios.empty()) ++multiples;
   }
+  out_message("\r\n%s\r\n", vos_verdict(candidates, multiples).c_str());
+}
+
+std::string vos_verdict(size_t candidates, size_t multiples) {
+  char text[96];
   if (candidates == 1)
-    out_text("\r\nThis SINGLE block size seems unambiguous.\r\n");
+    std::snprintf(text, sizeof text, "This SINGLE block size seems unambiguous.");
   else if (multiples != 0)
-    out_message("\r\nBut %u of these %u can be simple multiples.\r\n", static_cast<unsigned>(multiples),
-                static_cast<unsigned>(candidates));
+    std::snprintf(text, sizeof text, "But %u of these %u can be simple multiples.", static_cast<unsigned>(multiples),
+                  static_cast<unsigned>(candidates));
   else
-    out_message("\r\nBut some of these %u can be imposters!\r\n", static_cast<unsigned>(candidates));
+    std::snprintf(text, sizeof text, "But some of these %u can be imposters!", static_cast<unsigned>(candidates));
+  return text;
+}
+
+void vos_json_note(const char* text) {
+  if (json_mode()) json().diagnostic(text);
 }

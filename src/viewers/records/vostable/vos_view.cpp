@@ -1,5 +1,6 @@
 // The fixed table viewer: the precheck, the search for record lengths, and
 // the report when a length besides the whole file explains it.
+#include "kit/json.h"
 #include "kit/output.h"
 #include "viewers/records/vostable/vos_parts.h"
 #include "viewers/records/vostable/vos_table.h"
@@ -17,8 +18,14 @@ int vos_table_view(FileView* fv) {
   vos_find_lengths(fv->bytes(), list);
   if (list.used() < 2) {
     out_text("This file only has ONE block that conforms to VOS table form!\r\n");
+    vos_json_note("This file only has ONE block that conforms to VOS table form!");
     return 0;
   }
-  vos_report(list);
+  if (!json_mode()) {
+    vos_report(list);
+  } else if (!json().taken()) {
+    json().take("vostable");
+    vos_json(list);
+  }
   return 1;
 }

@@ -1,0 +1,37 @@
+// The JSON form of a PE image (format "pe"): the serialiser of the decoded
+// records, fed by the same walks as the text printers. It writes what the
+// text shows under the same option letters, each published structure under
+// its published field names with "offset" where it lies in the file, tables
+// and walks as arrays in file order, and the walks' warnings as diagnostics.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kit/json.h"
+#include "viewers/executable/coff_symbols.h"
+#include "viewers/executable/image_util.h"
+
+// An "MZ" file was taken as an image: its DOS header, and the NT signature
+// when `nt` (kNoOffset when there is none) locates one.
+void write_dos_json(ByteView file, uint64_t nt);
+// The headers, tables and directories of the image, in the order the text
+// shows them; the debug records the directory names are remembered in
+// `image` as the text's walk remembers them.
+void write_image_json(ImageContext& image, const PeHeaders& h);
+
+// Parts of the document, one per block of the text.
+void write_imports_json(const PeHeaders& h);
+void write_bound_imports_json(const PeHeaders& h);
+void write_exports_json(const PeHeaders& h);
+void write_base_relocs_json(const PeHeaders& h);
+void write_runtime_functions_json(const PeHeaders& h, const CoffSymbolTable* symbols);
+void write_resources_json(const PeHeaders& h);
+
+// A text of the file under a key: null when it has no bytes to point to.
+inline void json_file_text(std::string_view name, const FileText& t) {
+  if (t.ptr == nullptr)
+    json().field_null(name);
+  else
+    json().field_text(name, std::string_view(t.ptr, static_cast<size_t>(t.len)));
+}

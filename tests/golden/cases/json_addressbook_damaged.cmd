@@ -1,0 +1,1 @@
+-json -cis addressbook/out_of_sequence.dat addressbook/count_past_end.dat addressbook/group_past_end.dat addressbook/not_book.dat

@@ -1,0 +1,1 @@
+-json -cis addressbook/book.dat addressbook/small.dat

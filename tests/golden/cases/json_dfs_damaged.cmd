@@ -1,0 +1,1 @@
+-json -dfs dfs/past_end.dfs dfs/extra_minus_one.dfs dfs/wrong_size.dfs dfs/bad_marker.dfs

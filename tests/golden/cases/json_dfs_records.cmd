@@ -1,0 +1,1 @@
+-json -dfs dfs/all_types.dfs dfs/header_only.dfs dfs/short_position.dfs

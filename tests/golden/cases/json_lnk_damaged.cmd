@@ -1,0 +1,1 @@
+-json -lnk lnk/bad/items_past_end.lnk lnk/bad/volume_beyond.lnk lnk/bad/path_beyond.lnk lnk/bad/network_size_small.lnk lnk/bad/ends_after_items.lnk lnk/bad/guid_three_off.lnk lnk/bad/times_zero_ones.lnk

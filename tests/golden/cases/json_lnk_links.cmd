@@ -1,0 +1,1 @@
+-json -lnk lnk/local_unicode.lnk lnk/network_ansi.lnk lnk/local_network.lnk lnk/description_only.lnk

@@ -1,0 +1,1 @@
+-json -m2ts m2ts/clip.m2ts

@@ -1,0 +1,1 @@
+-json -m2ts m2ts/bad/lost_sync.m2ts m2ts/bad/cut_packet.m2ts m2ts/bad/odd_length.m2ts m2ts/bad/cut_unit.m2ts

@@ -1,0 +1,1 @@
+-json -m2ts m2ts/hand/kinds.m2ts m2ts/hand/all_padding.m2ts

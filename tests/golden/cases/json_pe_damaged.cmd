@@ -1,0 +1,1 @@
+-json -exe:A executable/optional_cut.exe executable/sections_cut.exe executable/res_cycle.dll executable/res_outside.dll executable/imports_cut_lookup.exe executable/debugdir_cut.exe executable/lfanew_past_end.exe

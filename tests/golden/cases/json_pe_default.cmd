@@ -1,0 +1,1 @@
+-json -exe executable/tiny32.dll executable/tiny64.dll

@@ -1,0 +1,1 @@
+-json -exe:A executable/exports_alias.dll executable/exports_split.dll executable/exports_bad_rva.dll

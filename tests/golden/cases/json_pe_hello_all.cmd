@@ -1,0 +1,1 @@
+-json -exe:A executable/hello64.exe executable/hello32.exe

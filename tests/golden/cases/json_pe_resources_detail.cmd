@@ -1,0 +1,1 @@
+-json -exe:A executable/res_detail.dll

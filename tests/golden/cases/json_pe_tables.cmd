@@ -1,0 +1,1 @@
+-json -exe:A executable/bound32.exe executable/seh64.exe executable/rsds32.exe executable/reloc_highadj.exe

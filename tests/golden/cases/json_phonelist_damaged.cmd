@@ -1,0 +1,1 @@
+-json -g phonelist/long_record.txt phonelist/no_separator.txt phonelist/empty_records.txt phonelist/zero_byte.txt

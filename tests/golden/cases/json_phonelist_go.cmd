@@ -1,0 +1,1 @@
+-json -g -go/dev/null phonelist/eof_mark.txt

@@ -1,0 +1,1 @@
+-json -g phonelist/basic.txt phonelist/pwd.txt phonelist/messages.txt

@@ -1,0 +1,1 @@
+-json -prof profile/end_cut.prf profile/lead_only.prf profile/no_items.prf profile/two_bytes.prf

@@ -1,0 +1,1 @@
+-json -prof profile/profile.prf

@@ -1,0 +1,1 @@
+-json -shp shapefile/bad/index_more_entries.shp shapefile/bad/shapes_cut.shp shapefile/bad/index_cut.shp shapefile/bad/part_start_beyond.shp shapefile/bad/no_index.shp

@@ -1,0 +1,1 @@
+-json -shp shapefile/polygon.shp shapefile/points.shp

@@ -1,0 +1,1 @@
+-json -shp shapefile/ogr_polyzm.shp shapefile/multipointm.shp shapefile/arcm.shp

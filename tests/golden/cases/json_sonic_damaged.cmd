@@ -1,0 +1,1 @@
+-json -sonic sonic/text_zero.son sonic/ends_after_entry.son sonic/tab_in_path.son sonic/header_short.son

@@ -1,0 +1,1 @@
+-json -sonic sonic/project.son sonic/no_entries.son sonic/other_signature.son

@@ -1,0 +1,1 @@
+-json -aa3 text/strings.o

@@ -1,0 +1,1 @@
+-json -a dump/empty.bin dump/three.bin dump/all256.bin

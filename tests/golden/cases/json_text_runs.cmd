@@ -1,0 +1,1 @@
+-json -a text/ten_runs.bin text/run70_tail7.bin text/long_run.bin

@@ -1,0 +1,1 @@
+-json -dd vostable/three_lines.txt vostable/six_lines.txt vostable/twelve_short.txt vostable/imposters.txt

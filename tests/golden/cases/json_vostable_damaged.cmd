@@ -1,0 +1,1 @@
+-json -ddo vostable/broken_run.txt vostable/no_crlf.txt vostable/one_line.txt vostable/two_bytes.txt
