@@ -11,19 +11,6 @@
 
 namespace {
 
-// IMAGE_SYMBOL field offsets.
-constexpr uint64_t kNameOffset = 4;  // long names: 32 zero bits, then the offset
-constexpr uint64_t kValue = 8;
-constexpr uint64_t kSectionNumber = 12;
-constexpr uint64_t kType = 14;
-constexpr uint64_t kStorageClass = 16;
-constexpr uint64_t kAuxCount = 17;
-
-constexpr uint8_t kClassExternal = 2;
-constexpr uint8_t kClassStatic = 3;
-constexpr uint8_t kClassFile = 103;
-constexpr uint16_t kDerivedFunction = 2;  // bits 4 to 7 of Type
-
 constexpr NameRow kStorageClasses[] = {
     {0, "NULL"},
     {1, "AUTOMATIC"},
@@ -54,19 +41,18 @@ constexpr NameRow kStorageClasses[] = {
 
 }  // namespace
 
-uint32_t CoffSymbol::value() const { return le32(record_, kValue); }
-int16_t CoffSymbol::section_number() const { return static_cast<int16_t>(le16(record_, kSectionNumber)); }
-uint16_t CoffSymbol::type() const { return le16(record_, kType); }
-uint8_t CoffSymbol::storage_class() const { return u8(record_, kStorageClass); }
-uint8_t CoffSymbol::aux_count() const { return u8(record_, kAuxCount); }
+uint64_t CoffSymbol::aux_held() const {
+  uint64_t first = uint64_t{index_} + 1;
+  return first < table_->records_ ? std::min<uint64_t>(aux_count(), table_->records_ - first) : 0;
+}
 
 FileText CoffSymbol::name(uint64_t max) {
-  if (le32(record_, 0) != 0) {
-    copy_bytes(record_, 0, short_name_, 8);
+  if (!rec_.long_name()) {
+    std::memcpy(short_name_, rec_.Name, 8);
     short_name_[8] = 0;
     return FileText{short_name_, static_cast<int>(std::strlen(short_name_))};
   }
-  FileText t = file_text(table_->strings_, le32(record_, kNameOffset), max);
+  FileText t = file_text(table_->strings_, rec_.name_offset(), max);
   if (t.ptr == nullptr) t.ptr = "";
   return t;
 }
@@ -83,27 +69,30 @@ bool CoffSymbol::aux_text(char* buf, size_t size) const {
   buf[0] = 0;
   if (aux_count() == 0) return false;
   // The auxiliary records that follow, as far as the table holds them.
-  uint64_t first = uint64_t{index_} + 1;
-  uint64_t held = first < table_->records_ ? std::min<uint64_t>(aux_count(), table_->records_ - first) : 0;
+  uint64_t held = aux_held();
   if (held == 0) return false;
-  ByteView aux = table_->file_.sub(table_->first_ + first * kSize, held * kSize);
+  const ByteView file = table_->file_;
   switch (storage_class()) {
-    case kClassFile: {
+    case IMAGE_SYM_CLASS_FILE: {
       // The name fills as many records as it needs.
-      uint64_t n = text_length(aux, 0, std::min<uint64_t>(aux.size, size - 1));
-      copy_bytes(aux, 0, buf, n);
-      buf[n] = 0;
+      const ByteView name = decode_aux_file_name(file, aux_offset(), held, size - 1);
+      copy_bytes(name, 0, buf, name.size);
+      buf[name.size] = 0;
       return true;
     }
-    case kClassExternal:
-      if (((type() >> 4) & 0xF) == kDerivedFunction)
-        std::snprintf(buf, size, "tag: %04X  size: %04X  Line #'s: %08X  next fn: %04X", le32(aux, 0), le32(aux, 4),
-                      le32(aux, 8), le32(aux, 12));
+    case IMAGE_SYM_CLASS_EXTERNAL:
+      if (is_function_type(type())) {
+        const IMAGE_AUX_SYMBOL_FUNCTION f = decode_aux_function(file, aux_offset());
+        std::snprintf(buf, size, "tag: %04X  size: %04X  Line #'s: %08X  next fn: %04X", f.TagIndex, f.TotalSize,
+                      f.PointerToLinenumber, f.PointerToNextFunction);
+      }
       return true;
-    case kClassStatic:
-      std::snprintf(buf, size, "Section: %04X  Len: %05X  Relocs: %04X  LineNums: %04X",
-                    static_cast<int>(static_cast<int16_t>(le16(aux, 12))), le32(aux, 0), le16(aux, 4), le16(aux, 6));
+    case IMAGE_SYM_CLASS_STATIC: {
+      const IMAGE_AUX_SYMBOL_SECTION a = decode_aux_section(file, aux_offset());
+      std::snprintf(buf, size, "Section: %04X  Len: %05X  Relocs: %04X  LineNums: %04X", static_cast<int>(a.Number),
+                    a.Length, a.NumberOfRelocations, a.NumberOfLinenumbers);
       return true;
+    }
     default: std::snprintf(buf, size, "<unhandled aux symbol>"); return true;
   }
 }
@@ -120,7 +109,7 @@ CoffSymbolTable::CoffSymbolTable(ByteView file, uint64_t first, uint32_t count)
 
 std::optional<CoffSymbol> CoffSymbolTable::symbol_at(uint32_t index) const {
   if (index >= records_) return std::nullopt;
-  return CoffSymbol(this, file_.sub(first_ + uint64_t{index} * CoffSymbol::kSize, CoffSymbol::kSize), index);
+  return CoffSymbol(this, decode_symbol(file_, first_ + uint64_t{index} * CoffSymbol::kSize), index);
 }
 
 std::optional<CoffSymbol> CoffSymbolTable::next_symbol(const std::optional<CoffSymbol>& cursor) const {
@@ -135,7 +124,7 @@ std::optional<CoffSymbol> CoffSymbolTable::find_by_value(uint32_t value, bool en
   if (!sorted_) {
     for (std::optional<CoffSymbol> s = next_symbol(std::nullopt); s; s = next_symbol(s)) {
       uint8_t cls = s->storage_class();
-      if (cls == kClassExternal || (cls == kClassStatic && s->type() != 0))
+      if (cls == IMAGE_SYM_CLASS_EXTERNAL || (cls == IMAGE_SYM_CLASS_STATIC && s->type() != 0))
         by_value_.push_back({s->value(), s->index()});
     }
     // The walk runs in table order, so a stable sort keeps the first symbol

@@ -15,22 +15,28 @@
 #include <vector>
 
 #include "kit/byteview.h"
+#include "viewers/executable/coff_records.h"
 #include "viewers/executable/image_util.h"
 
 class CoffSymbolTable;
 
-// One 18-byte symbol record (IMAGE_SYMBOL) of a table. A cursor is a plain
+// One 18-byte symbol record (IMAGE_SYMBOL, decoded) of a table. A cursor is a plain
 // value: copy it, keep it, let it go.
 class CoffSymbol {
  public:
   static constexpr uint64_t kSize = 18;
 
   uint32_t index() const { return index_; }
-  uint32_t value() const;
-  int16_t section_number() const;
-  uint16_t type() const;
-  uint8_t storage_class() const;
-  uint8_t aux_count() const;  // auxiliary records that follow this one
+  const IMAGE_SYMBOL& record() const { return rec_; }
+  uint32_t value() const { return rec_.Value; }
+  int16_t section_number() const { return rec_.SectionNumber; }
+  uint16_t type() const { return rec_.Type; }
+  uint8_t storage_class() const { return rec_.StorageClass; }
+  uint8_t aux_count() const { return rec_.NumberOfAuxSymbols; }  // auxiliary records that follow this one
+  // The auxiliary records of this symbol that the table holds, and where the
+  // first of them lies in the file.
+  uint64_t aux_held() const;
+  uint64_t aux_offset() const { return rec_.offset + IMAGE_SYMBOL::kSize; }
 
   // The short name (up to 8 bytes, held by the cursor) or the long name in
   // the string table (in the mapped file), cut at the end of the string
@@ -44,10 +50,10 @@ class CoffSymbol {
 
  private:
   friend class CoffSymbolTable;
-  CoffSymbol(const CoffSymbolTable* table, ByteView record, uint32_t index)
-      : table_(table), record_(record), index_(index) {}
+  CoffSymbol(const CoffSymbolTable* table, const IMAGE_SYMBOL& record, uint32_t index)
+      : table_(table), rec_(record), index_(index) {}
   const CoffSymbolTable* table_;
-  ByteView record_;
+  IMAGE_SYMBOL rec_;
   uint32_t index_;
   char short_name_[9] = {};
   char type_[8] = {};

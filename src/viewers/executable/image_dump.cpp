@@ -6,6 +6,7 @@
 
 #include "kit/json.h"
 #include "kit/output.h"
+#include "viewers/executable/coff_json.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_json.h"
 #include "viewers/executable/image_options.h"
@@ -107,7 +108,9 @@ void image_kind(ImageContext& image) {
 void coff_kind(ByteView file) {
   IMAGE_FILE_HEADER fh = decode_file_header(file, 0);
   if (!fh.inside) return;
-  if (fh.SizeOfOptionalHeader == 0)
+  if (fh.SizeOfOptionalHeader == 0 && json_mode())
+    coff_object_json(file, fh);
+  else if (fh.SizeOfOptionalHeader == 0)
     object_sequence(file, fh, "file");
   else if (fh.SizeOfOptionalHeader == IMAGE_ROM_OPTIONAL_HEADER::kSize)
     rom_sequence(file, fh);

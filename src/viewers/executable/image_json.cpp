@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "viewers/executable/coff_json.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_linkage.h"
 #include "viewers/executable/image_names.h"
@@ -291,7 +292,9 @@ void write_image_json(ImageContext& image, const PeHeaders& h) {
   if (o.gbShowPdata) write_runtime_functions_json(h, symbols.table());
   if (o.gbShowBaseRelocs) write_base_relocs_json(h);
   write_debug_records(h, image.debug);
-  // The symbol table (S) and the COFF line numbers (L) are written by the
-  // serialiser of the COFF symbols, from `symbols`, at this place.
+  // The symbol table (S) as the serialiser of the COFF symbols writes it,
+  // where the listing prints it.
+  if (o.gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && symbols.table())
+    coff_symbols_json(symbols.table(), 0, "file");
   symbols.release();
 }

@@ -1,31 +1,23 @@
 // COFF line numbers: the listing of one run of records, and the run of every
 // section of an object.
 #include "kit/output.h"
+#include "viewers/executable/coff_records.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_tables.h"
 
-namespace {
-
-// IMAGE_LINENUMBER: a symbol index (line 0) or an address, then the line.
-constexpr uint64_t kLineNumberSize = 6;
-
-}  // namespace
-
 void print_line_numbers(ByteView file, uint64_t first, uint64_t count, const char* place,
                         const CoffSymbolTable* symbols) {
   out_text("Line Numbers\n");
-  uint64_t fit = records_that_fit(file, first, count, kLineNumberSize);
+  uint64_t fit = records_that_fit(file, first, count, IMAGE_LINENUMBER::kSize);
   char name[64];
   for (uint64_t i = 0; i < fit; ++i) {
-    uint64_t at = first + i * kLineNumberSize;
-    uint32_t where = le32(file, at);
-    uint16_t line = le16(file, at + 4);
-    if (line != 0) {
-      out_message(" Addr: %05X  Line: %04u\n", where, line);
+    const IMAGE_LINENUMBER l = decode_line_number(file, first + i * IMAGE_LINENUMBER::kSize);
+    if (l.Linenumber != 0) {
+      out_message(" Addr: %05X  Line: %04u\n", l.Type, l.Linenumber);
     } else {
-      symbol_name_at(symbols, where, name, sizeof name);
-      out_message("SymIndex: %X (%s)\n", where, name);
+      symbol_name_at(symbols, l.Type, name, sizeof name);
+      out_message("SymIndex: %X (%s)\n", l.Type, name);
     }
   }
   if (fit < count) warn_table_cut("Line numbers", place, fit, count);

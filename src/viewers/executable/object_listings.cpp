@@ -5,15 +5,13 @@
 #include "kit/formatters.h"
 #include "kit/names.h"
 #include "kit/output.h"
+#include "viewers/executable/coff_records.h"
 #include "viewers/executable/debug_info.h"
 #include "viewers/executable/image_options.h"
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_tables.h"
 
 namespace {
-
-// IMAGE_RELOCATION: VirtualAddress, SymbolTableIndex, Type.
-constexpr uint64_t kRelocationSize = 10;
 
 // i386 relocation types.
 constexpr NameRow kObjectRelocationTypes[] = {
@@ -31,11 +29,11 @@ const char* relocation_type_name(uint16_t type) {
 
 void print_section_relocs(ByteView object, uint32_t number, const IMAGE_SECTION_HEADER& s, const char* place) {
   out_message("Section %02X (%.8s) relocations\n", number, s.Name);
-  uint64_t fit = records_that_fit(object, s.PointerToRelocations, s.NumberOfRelocations, kRelocationSize);
+  uint64_t fit = records_that_fit(object, s.PointerToRelocations, s.NumberOfRelocations, IMAGE_RELOCATION::kSize);
   for (uint64_t k = 0; k < fit; ++k) {
-    uint64_t at = s.PointerToRelocations + k * kRelocationSize;
-    out_message("  Address: %08X  SymIndex: %08X  Type: %s\n", le32(object, at), le32(object, at + 4),
-                relocation_type_name(le16(object, at + 8)));
+    const IMAGE_RELOCATION r = decode_relocation(object, s.PointerToRelocations + k * IMAGE_RELOCATION::kSize);
+    out_message("  Address: %08X  SymIndex: %08X  Type: %s\n", r.VirtualAddress, r.SymbolTableIndex,
+                relocation_type_name(r.Type));
   }
   if (fit < s.NumberOfRelocations) warn_table_cut("Relocations", place, fit, s.NumberOfRelocations);
   out_text("\n");

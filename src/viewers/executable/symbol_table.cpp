@@ -24,11 +24,12 @@ void print_symbol_table(const CoffSymbolTable& table, const char* place) {
   out_message("Symbol Table - %X entries  (* = auxillary symbol)\n", table.count());
   out_text("Indx Sectn Value    Type  Storage  Name\n---- ----- -------- ----- -------  --------\n");
   char number[10];
-  static char aux[1024];
+  char aux[1024];
   for (std::optional<CoffSymbol> s = table.next_symbol(std::nullopt); s; s = table.next_symbol(s)) {
+    const IMAGE_SYMBOL& r = s->record();
     FileText name = s->name();
-    out_message("%04X %5s %08X  %s %-8s %.*s\n", s->index(), section_number_text(s->section_number(), number),
-                s->value(), s->type_text(), s->storage_class_name(), name.len, name.ptr);
+    out_message("%04X %5s %08X  %s %-8s %.*s\n", s->index(), section_number_text(r.SectionNumber, number), r.Value,
+                s->type_text(), s->storage_class_name(), name.len, name.ptr);
     if (s->aux_text(aux, sizeof aux)) out_message("     * %s\n", aux);
   }
   if (table.cut()) warn_table_cut("Symbol table", place, table.records(), table.count());

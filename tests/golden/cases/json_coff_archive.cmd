@@ -1,0 +1,1 @@
+-json -lib executable/libtiny32.a executable/static_msvc32.lib executable/implib_llvm32.a

@@ -1,0 +1,1 @@
+-json -lib executable/arch_size_text.a executable/arch_linker_index.lib executable/arch_longnames_noend.a executable/tables_huge.o executable/strtab_nonul.o

@@ -1,0 +1,1 @@
+-json -obj executable/lines32.o executable/obj32.o
