@@ -89,8 +89,8 @@ struct TableFormat {
   const char* text;
   // Implicit: a table row is written as its format text.
   consteval TableFormat(const char* format) : text(format) {
-    constexpr table_format::Kind kinds[] = {table_format::kind_of<Args>()..., table_format::Kind::None};
-    if (!table_format::fits(format, kinds, sizeof...(Args))) throw "the format does not fit its arguments";
+    constexpr table_format::Kind kKinds[] = {table_format::kind_of<Args>()..., table_format::Kind::None};
+    if (!table_format::fits(format, kKinds, sizeof...(Args))) throw "the format does not fit its arguments";
   }
 };
 

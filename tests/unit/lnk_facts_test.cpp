@@ -84,7 +84,8 @@ std::string string_after(const std::vector<std::string>& lines, const std::strin
 // "04/03/2021 05:06:07"; "Not set (0)" is the first FILETIME day.
 std::string zinth_date(const std::string& lnkinfo) {
   if (starts(lnkinfo, "Not set")) return "01/01/1601 00:00:00";
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   int month = 0;
   for (int m = 0; m < 12; ++m)
     if (starts(lnkinfo, kMonths[m])) month = m + 1;

@@ -71,7 +71,7 @@ void print_image_size_line(const BitmapInfoHeader& h) {
 
 }  // namespace
 
-const NameTable bi_compression_names{kCompressionRows};
+const NameTable kBiCompressionNames{kCompressionRows};
 
 void read_bitmap_info_header(ByteReader& r, BitmapInfoHeader& h) {
   h.biSize = r.le32();
@@ -170,7 +170,7 @@ uint64_t dib_row_count(int32_t height) {
 
 const char* bit_count_text(uint32_t bits) { return name_of(kBitCountTexts, bits, " Un-recognised BitCount value!"); }
 
-const char* bi_compression_name(uint32_t compression) { return name_of(bi_compression_names, compression, "UNKNOWN"); }
+const char* bi_compression_name(uint32_t compression) { return name_of(kBiCompressionNames, compression, "UNKNOWN"); }
 
 int distinct_colour_count(const uint32_t* entries, int count) {
   if (entries == nullptr || count <= 0) return 0;

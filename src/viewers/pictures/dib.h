@@ -116,7 +116,7 @@ uint64_t dib_row_count(int32_t height);
 const char* bit_count_text(uint32_t bits);
 // The compression names (BI_RGB, BI_RLE8, ...); bi_compression_name gives
 // "UNKNOWN" for a value the table does not hold.
-extern const NameTable bi_compression_names;
+extern const NameTable kBiCompressionNames;
 const char* bi_compression_name(uint32_t compression);
 
 // The header recap: lines printed by print_and_remember are kept, in order, and
