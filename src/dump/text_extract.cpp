@@ -59,7 +59,6 @@ void text_extract_view(FileView* fv) {
   const long long min_length = w->giMinLength;
   char* run = w->gcMsgBuf;  // the run being collected
   size_t n = 0;
-  uint64_t run_at = 0;  // where it starts in the file
   bool open = false;
   Packer packer;
   TextCounts counts;
@@ -73,9 +72,10 @@ void text_extract_view(FileView* fv) {
     else
       packer.pack(r);
   };
-  auto close_run = [&]() {
+  // `end` is where the run ends in the file; it starts n bytes before.
+  auto close_run = [&](uint64_t end) {
     if (static_cast<long long>(n) >= min_length) {
-      emit(TextRun{run_at, run, n}, false);
+      emit(TextRun{end - n, run, n}, false);
       ++counts.strings;
       counts.characters += n;
     } else {
@@ -91,20 +91,19 @@ void text_extract_view(FileView* fv) {
       if (alnum ? is_alnum(c) : is_printable_byte(c)) {
         if (open && n == kRunMax) {
           // A long run goes out in pieces; the pieces are one string.
-          emit(TextRun{run_at, run, n}, true);
+          emit(TextRun{i - n, run, n}, true);
           counts.characters += kRunMax;
           n = 0;
         }
-        if (n == 0) run_at = i;
         open = true;
         run[n++] = static_cast<char>(c);
       } else if (open) {
-        close_run();
+        close_run(i);
       }
     }
     return to;
   });
-  if (open) close_run();
+  if (open) close_run(data.size);
   packer.flush();
   if (to_json) text_json_end(counts);
   out_message("Output %" PRIu64 " ASCII strings, %" PRIu64 " characters, %" PRIu64 " shorter than %u skipped.\r\n",
