@@ -14,6 +14,8 @@
 
 namespace {
 
+using testing_support::text_of;
+
 using testing_support::json_lines;
 using testing_support::lines_of;
 using testing_support::parse_json;
@@ -26,8 +28,6 @@ std::vector<rapidjson::Document> documents(const std::string& dir, const std::st
   for (const std::string& line : json_lines(r.out)) docs.push_back(parse_json(line));
   return docs;
 }
-
-std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 void put16(std::string& s, uint16_t v) {
   s += static_cast<char>(v & 0xFF);

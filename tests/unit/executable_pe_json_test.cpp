@@ -13,6 +13,8 @@
 
 namespace {
 
+using testing_support::text_of;
+
 using testing_support::json_lines;
 using testing_support::parse_json;
 using testing_support::read_file;
@@ -80,8 +82,6 @@ std::string shape_of(const rapidjson::Value& v) {
   shape(v, s);
   return s;
 }
-
-std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 const std::string kBreakout = "\",\"x\":\"";  // ","x":"
 

@@ -33,4 +33,18 @@ inline rapidjson::Document parse_json(const std::string& line) {
   return doc;
 }
 
+// A member of an object; a missing one fails the test and reads as null.
+inline const rapidjson::Value& at(const rapidjson::Value& v, const char* key) {
+  static const rapidjson::Value kNull;
+  const auto it = v.IsObject() ? v.FindMember(key) : v.MemberEnd();
+  EXPECT_TRUE(v.IsObject() && it != v.MemberEnd()) << key;
+  return v.IsObject() && it != v.MemberEnd() ? it->value : kNull;
+}
+
+// A string value as bytes (a NUL inside kept); a value that is no string
+// reads as a text no string gives.
+inline std::string text_of(const rapidjson::Value& v) {
+  return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string("<not a string>");
+}
+
 }  // namespace testing_support

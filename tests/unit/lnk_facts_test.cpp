@@ -18,6 +18,8 @@
 
 namespace {
 
+using testing_support::text_of;
+
 using testing_support::command_output;
 
 using testing_support::lines_of;
@@ -228,8 +230,6 @@ std::string lnkinfo_date(uint64_t file_time) {
 }
 
 uint64_t count_of(const rapidjson::Value& v) { return v.IsString() ? std::stoull(v.GetString()) : v.GetUint64(); }
-
-std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 // The JSON form against lnkinfo: flags, times, size, icon, volume, paths,
 // strings and the number of shell items.

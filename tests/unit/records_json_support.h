@@ -37,8 +37,4 @@ inline std::vector<std::string> members_of(const rapidjson::Value& v) {
   return keys;
 }
 
-inline std::string text_of(const rapidjson::Value& v) {
-  return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string("<not a string>");
-}
-
 }  // namespace testing_support

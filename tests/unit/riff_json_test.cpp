@@ -15,6 +15,9 @@
 
 namespace {
 
+using testing_support::at;
+using testing_support::text_of;
+
 using testing_support::command_output;
 using testing_support::json_lines;
 using testing_support::parse_json;
@@ -24,16 +27,6 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 const std::string kFixtures = ZINTH_FIXTURES;
-
-// A member of an object; a missing one fails the test and reads as null.
-const rapidjson::Value& at(const rapidjson::Value& v, const char* key) {
-  static const rapidjson::Value kNull;
-  const auto it = v.IsObject() ? v.FindMember(key) : v.MemberEnd();
-  EXPECT_TRUE(v.IsObject() && it != v.MemberEnd()) << key;
-  return v.IsObject() && it != v.MemberEnd() ? it->value : kNull;
-}
-
-std::string text_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 // The one document of a run over one file.
 rapidjson::Document document(const std::string& dir, const std::string& args) {
