@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "app/input.h"
@@ -82,21 +83,26 @@ void start_sink() {
   std::abort();
 }
 
-// The distinct JSON lines of the runs, while a test collects them.
+// The distinct JSON lines of the runs, written to a file while a test
+// collects them. A line is known by a 64-bit hash of its bytes: the sweep's
+// hundreds of thousands of documents are not held in memory, and a line taken
+// for one seen before on a clash of hashes is a chance of about 1 in 10^9.
 struct JsonCollector {
-  std::vector<std::string>* lines = nullptr;
-  std::unordered_set<std::string> seen;
+  std::FILE* out = nullptr;
+  std::unordered_set<uint64_t> seen;
 } g_collector;
 
 void keep_json_lines(const std::string& text) {
-  if (g_collector.lines == nullptr) return;
+  if (g_collector.out == nullptr) return;
   size_t from = 0;
   while (from < text.size()) {
     size_t end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(from, end - from);
+    const std::string_view line(text.data() + from, end - from);
     from = end + 1;
-    if (g_collector.seen.insert(line).second) g_collector.lines->push_back(std::move(line));
+    if (!g_collector.seen.insert(std::hash<std::string_view>{}(line)).second) continue;
+    std::fwrite(line.data(), 1, line.size(), g_collector.out);
+    std::fputc('\n', g_collector.out);
   }
 }
 
@@ -283,8 +289,8 @@ int run_named(const ViewerRow& viewer, const char* path, int verbosity) {
 
 void json_runs(bool on) { g_json_runs = on; }
 
-void collect_json_lines(std::vector<std::string>* lines) {
-  g_collector.lines = lines;
+void collect_json_lines(std::FILE* out) {
+  g_collector.out = out;
   g_collector.seen.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -92,9 +93,9 @@ int run_viewer(const ModeByte& harness, const uint8_t* data, size_t size);
 // envelope's members and which must end with the same code; a test that
 // counts or reads the text run's output alone may turn it off.
 void json_runs(bool on);
-// While `lines` is set, every distinct JSON line of the runs is added to it
-// (for a check against the schemas); null stops the collection.
-void collect_json_lines(std::vector<std::string>* lines);
+// While `out` is set, every distinct JSON line of the runs is written to it,
+// LF-ended (for a check against the schemas); null stops the collection.
+void collect_json_lines(std::FILE* out);
 
 // Bytes the sink has taken in the current (or last) run.
 uint64_t output_bytes();

@@ -201,38 +201,71 @@ uint64_t sweep_folder(const fs::path& dir, const Family& family) {
   return runs;
 }
 
-// The distinct JSON documents of the sweep (each run is also a -json run)
-// are checked against their format's schema by scripts/check-json: all of
-// them up to kSchemaSample, else that many spread evenly over the sweep (the
-// schema checker reads a few hundred documents a second; every document of
-// every run has parsed in the frame already).
-constexpr size_t kSchemaSample = 1500;
-
-void check_against_schemas(const std::string& folder, const std::vector<std::string>& all) {
-  if (all.empty()) return;
-  std::vector<std::string> documents;
-  for (size_t i = 0; i < std::min(all.size(), kSchemaSample); ++i)
-    documents.push_back(all[i * all.size() / std::min(all.size(), kSchemaSample)]);
-  const fs::path script = fs::path(ZINTH_FIXTURES) / ".." / ".." / "scripts" / "check-json";
-  char tmpl[] = "/tmp/zinth-sweep-json.XXXXXX";
-  const int fd = mkstemp(tmpl);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  {
-    std::ofstream out(tmpl, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : documents) out << line << '\n';
+// The distinct JSON documents of the sweep (each run is also a -json run),
+// gathered in a temporary file while the folder is swept and then checked,
+// every one of them, against their format's schema by scripts/check-json.
+// The sanitizer build runs the same program on the same inputs and writes
+// the same documents; the check is left to the normal build there.
+class SweptDocuments {
+ public:
+  SweptDocuments() {
+    char name[] = "/tmp/zinth-sweep-json.XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    path_ = name;
+    file_ = fdopen(fd, "wb");
   }
-  std::string report(tmpl);
-  report.append(".report");
-  std::string command("'");
-  command.append(script.string()).append("' '").append(tmpl).append("' >'").append(report).append("' 2>&1");
-  const int status = std::system(command.c_str());
-  std::ifstream in(report);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(status, 0) << folder << ": JSON documents the schemas refuse:\n" << text.substr(0, 20000);
-  std::remove(tmpl);
-  std::remove(report.c_str());
-}
+  ~SweptDocuments() {
+    if (file_ != nullptr) std::fclose(file_);
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  SweptDocuments(const SweptDocuments&) = delete;
+  SweptDocuments& operator=(const SweptDocuments&) = delete;
+  std::FILE* file() const { return file_; }
+
+  // The checker's report, and whether it found every document valid.
+  bool check(std::string* report) {
+    if (file_ == nullptr) return false;
+    const long bytes = std::ftell(file_);
+    std::fclose(file_);
+    file_ = nullptr;
+    // Some families write a gigabyte of documents: their check is shared out.
+    const unsigned jobs = bytes > (64L << 20) ? std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u) : 1u;
+    const fs::path script = fs::path(ZINTH_FIXTURES) / ".." / ".." / "scripts" / "check-json";
+    const std::string out = path_ + ".report";
+    std::string command("'");
+    command.append(script.string())
+        .append("' --jobs ")
+        .append(std::to_string(jobs))
+        .append(" '")
+        .append(path_)
+        .append("' >'")
+        .append(out)
+        .append("' 2>&1");
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    report->assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(out.c_str());
+    return status == 0;
+  }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZINTH_SWEEP_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZINTH_SWEEP_SANITIZED 1
+#endif
+#endif
+#ifdef ZINTH_SWEEP_SANITIZED
+constexpr bool kCheckSchemas = false;
+#else
+constexpr bool kCheckSchemas = true;
+#endif
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.folder; }
 
@@ -248,12 +281,17 @@ TEST_P(Sweep, EveryDamagedFixtureEndsCleanly) {
   std::string saved = old_path ? old_path : "";
   setenv("PATH", dir.c_str(), 1);
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<std::string> documents;
-  fuzz::collect_json_lines(&documents);
+  SweptDocuments documents;
+  ASSERT_NE(documents.file(), nullptr) << "no temporary file for the JSON documents";
+  fuzz::collect_json_lines(kCheckSchemas ? documents.file() : nullptr);
   uint64_t runs = sweep_folder(dir, family);
   fuzz::collect_json_lines(nullptr);
   setenv("PATH", saved.c_str(), 1);
-  check_against_schemas(family.folder, documents);
+  std::string report;
+  if (kCheckSchemas) {
+    EXPECT_TRUE(documents.check(&report)) << family.folder << ": JSON documents the schemas refuse:\n"
+                                          << report.substr(0, 20000);
+  }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   std::printf("sweep %s: %llu runs in %lld ms\n", family.folder.c_str(), static_cast<unsigned long long>(runs),
               static_cast<long long>(ms.count()));
