@@ -97,30 +97,6 @@ void relocations_json(ByteView object, const IMAGE_SECTION_HEADER& s, uint64_t b
   if (fit < count) table_cut(base + s.PointerToRelocations, "Relocations", place, fit, count);
 }
 
-void line_numbers_json(ByteView object, const IMAGE_SECTION_HEADER& s, uint64_t base, const char* place,
-                       const CoffSymbolTable* symbols) {
-  json().key("line_numbers");
-  json().begin_array();
-  const uint64_t count = s.NumberOfLinenumbers;
-  const uint64_t fit = records_that_fit(object, s.PointerToLinenumbers, count, IMAGE_LINENUMBER::kSize);
-  for (uint64_t i = 0; i < fit; ++i) {
-    const IMAGE_LINENUMBER l = decode_line_number(object, s.PointerToLinenumbers + i * IMAGE_LINENUMBER::kSize);
-    json().begin_object();
-    json().field("offset", base + l.offset);
-    if (l.Linenumber != 0) {
-      json().field("VirtualAddress", l.Type);
-    } else {
-      json().field("SymbolTableIndex", l.Type);
-      std::optional<CoffSymbol> named = symbols ? symbols->symbol_at(l.Type) : std::nullopt;
-      if (named) json().field_text("symbol_name", file_text_view(named->name()));
-    }
-    json().field("Linenumber", l.Linenumber);
-    json().end_object();
-  }
-  json().end_array();
-  if (fit < count) table_cut(base + s.PointerToLinenumbers, "Line numbers", place, fit, count);
-}
-
 void section_json(ByteView object, uint32_t number, const IMAGE_SECTION_HEADER& s, uint64_t base, const char* place,
                   bool listings, const CoffSymbolTable* symbols) {
   json().begin_object();
@@ -138,7 +114,7 @@ void section_json(ByteView object, uint32_t number, const IMAGE_SECTION_HEADER& 
   json().field("Characteristics", s.Characteristics);
   if (listings) {
     relocations_json(object, s, base, place);
-    line_numbers_json(object, s, base, place, symbols);
+    coff_line_numbers_json(object, s.PointerToLinenumbers, s.NumberOfLinenumbers, base, place, symbols);
   }
   json().end_object();
 }
@@ -328,6 +304,29 @@ void coff_symbols_json(const CoffSymbolTable* table, uint64_t base, const char* 
       symbol_json(*table, *s, base);
   json().end_array();
   if (table && table->cut()) table_cut(base + table->first(), "Symbol table", place, table->records(), table->count());
+}
+
+void coff_line_numbers_json(ByteView view, uint64_t first, uint64_t count, uint64_t base, const char* place,
+                            const CoffSymbolTable* symbols) {
+  json().key("line_numbers");
+  json().begin_array();
+  const uint64_t fit = records_that_fit(view, first, count, IMAGE_LINENUMBER::kSize);
+  for (uint64_t i = 0; i < fit; ++i) {
+    const IMAGE_LINENUMBER l = decode_line_number(view, first + i * IMAGE_LINENUMBER::kSize);
+    json().begin_object();
+    json().field("offset", base + l.offset);
+    if (l.Linenumber != 0) {
+      json().field("VirtualAddress", l.Type);
+    } else {
+      json().field("SymbolTableIndex", l.Type);
+      std::optional<CoffSymbol> named = symbols ? symbols->symbol_at(l.Type) : std::nullopt;
+      if (named) json().field_text("symbol_name", file_text_view(named->name()));
+    }
+    json().field("Linenumber", l.Linenumber);
+    json().end_object();
+  }
+  json().end_array();
+  if (fit < count) table_cut(base + first, "Line numbers", place, fit, count);
 }
 
 void coff_object_json(ByteView object, const IMAGE_FILE_HEADER& fh) {

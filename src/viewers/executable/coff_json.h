@@ -19,3 +19,8 @@ void coff_archive_json(ByteView file);
 // offset; `place` names what cuts a table that runs past its end ("file" or
 // "member").
 void coff_symbols_json(const CoffSymbolTable* table, uint64_t base, const char* place);
+// The "line_numbers" member: the `count` IMAGE_LINENUMBER records of `view`
+// at `first` that lie in it, a function's line 0 named from `symbols`;
+// `base` and `place` as for the symbols.
+void coff_line_numbers_json(ByteView view, uint64_t first, uint64_t count, uint64_t base, const char* place,
+                            const CoffSymbolTable* symbols);

@@ -83,6 +83,7 @@ void rom_sequence(ByteView file, const IMAGE_FILE_HEADER& fh) {
 }
 
 void debug_file_sequence(ImageContext& image) {
+  if (json_mode()) return write_debug_file_json(image);
   const ByteView file = image.file;
   IMAGE_SEPARATE_DEBUG_HEADER dh = decode_debug_header(file, 0);
   if (!dh.inside) return;
@@ -112,6 +113,8 @@ void coff_kind(ByteView file) {
     coff_object_json(file, fh);
   else if (fh.SizeOfOptionalHeader == 0)
     object_sequence(file, fh, "file");
+  else if (fh.SizeOfOptionalHeader == IMAGE_ROM_OPTIONAL_HEADER::kSize && json_mode())
+    write_rom_json(file, fh);
   else if (fh.SizeOfOptionalHeader == IMAGE_ROM_OPTIONAL_HEADER::kSize)
     rom_sequence(file, fh);
 }

@@ -121,13 +121,7 @@ class SectionWriter : public SectionSink {
   }
 };
 
-void write_sections(const PeHeaders& h) {
-  json().key("sections");
-  json().begin_array();
-  SectionWriter writer;
-  walk_section_table(h.file, h.sections, h.section_count, writer);
-  json().end_array();
-}
+void write_sections(const PeHeaders& h) { write_section_table_json(h.file, h.sections, h.section_count); }
 
 class DebugEntryWriter : public DebugEntrySink {
  public:
@@ -292,9 +286,30 @@ void write_image_json(ImageContext& image, const PeHeaders& h) {
   if (o.gbShowPdata) write_runtime_functions_json(h, symbols.table());
   if (o.gbShowBaseRelocs) write_base_relocs_json(h);
   write_debug_records(h, image.debug);
+  if (o.gbShowLineNumbers && image.debug.coff != kNoOffset)
+    write_coff_lines_json(h.file, image.debug.coff, symbols.table());
   // The symbol table (S) as the serialiser of the COFF symbols writes it,
   // where the listing prints it.
   if (o.gbShowSymbols && h.fh.NumberOfSymbols != 0 && h.fh.PointerToSymbolTable != 0 && symbols.table())
     coff_symbols_json(symbols.table(), 0, "file");
   symbols.release();
 }
+
+void write_file_header_json(const IMAGE_FILE_HEADER& fh) { write_file_header(fh); }
+
+void write_section_table_json(ByteView file, uint64_t first, uint32_t count) {
+  json().key("sections");
+  json().begin_array();
+  SectionWriter writer;
+  walk_section_table(file, first, count, writer);
+  json().end_array();
+}
+
+void write_debug_directory_json(ByteView file, uint64_t off, uint64_t size, DebugRecords& records) {
+  DebugEntryWriter writer(image_options().gbDumpDebugDir != 0);
+  walk_debug_dir(file, off, size, records, writer);
+}
+
+void write_debug_misc_json(ByteView file, uint64_t record) { write_misc(file, record); }
+void write_codeview_json(ByteView file, uint64_t record) { write_codeview(file, record); }
+void write_coff_debug_header_json(ByteView file, uint64_t record) { write_coff_header(file, record); }

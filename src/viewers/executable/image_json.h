@@ -28,6 +28,27 @@ void write_base_relocs_json(const PeHeaders& h);
 void write_runtime_functions_json(const PeHeaders& h, const CoffSymbolTable* symbols);
 void write_resources_json(const PeHeaders& h);
 
+// The blocks that ROM images and separate debug files share with images:
+// the file header, the section table of `count` headers at `first` (each
+// with its VirtualSize), the debug directory at `off` of `size` bytes (the
+// table with G; its records remembered in `records` whatever G says), the
+// records it names, and the COFF line numbers of the COFF record at `record`.
+void write_file_header_json(const IMAGE_FILE_HEADER& fh);
+void write_section_table_json(ByteView file, uint64_t first, uint32_t count);
+void write_debug_directory_json(ByteView file, uint64_t off, uint64_t size, DebugRecords& records);
+void write_debug_misc_json(ByteView file, uint64_t record);
+void write_codeview_json(ByteView file, uint64_t record);
+void write_coff_debug_header_json(ByteView file, uint64_t record);
+void write_coff_lines_json(ByteView file, uint64_t record, const CoffSymbolTable* symbols);
+
+// A ROM image (format "rom"): the file header `fh`, the ROM optional header
+// behind it and the section table.
+void write_rom_json(ByteView file, const IMAGE_FILE_HEADER& fh);
+// A separate debug file (format "dbg"): its header, section table, debug
+// directory and the records it names, with the COFF record's line numbers
+// and symbols.
+void write_debug_file_json(ImageContext& image);
+
 // A text of the file under a key: null when it has no bytes to point to.
 inline void json_file_text(std::string_view name, const FileText& t) {
   if (t.ptr == nullptr)

@@ -162,5 +162,6 @@ IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off) {
                   h.ExportedNamesSize = r.le32();
                   h.DebugDirectorySize = r.le32();
                   h.SectionAlignment = r.le32();
+                  for (uint32_t& word : h.Reserved) word = r.le32();
                 }));
 }

@@ -141,5 +141,6 @@ struct IMAGE_SEPARATE_DEBUG_HEADER {
   uint32_t TimeDateStamp = 0, CheckSum = 0, ImageBase = 0, SizeOfImage = 0;
   uint32_t NumberOfSections = 0, ExportedNamesSize = 0, DebugDirectorySize = 0;
   uint32_t SectionAlignment = 0;
+  uint32_t Reserved[2] = {};
 };
 IMAGE_SEPARATE_DEBUG_HEADER decode_debug_header(ByteView file, uint64_t off);

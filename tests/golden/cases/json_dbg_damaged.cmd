@@ -1,0 +1,1 @@
+-json -exe:A executable/full_cut.dbg executable/separate_huge_count.dbg executable/full_short.dbg

@@ -1,0 +1,1 @@
+-json -obj:C- executable/full.dbg

@@ -1,0 +1,1 @@
+-json -exe:L executable/olddebug.exe executable/olddebug_nosymptr.exe

@@ -1,0 +1,1 @@
+-json -exe:LS executable/olddebug_lines_cut.exe

@@ -1,0 +1,1 @@
+-json -obj executable/rom_cut_header.obj executable/rom_cut_sections.obj

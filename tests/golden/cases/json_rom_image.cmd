@@ -1,0 +1,1 @@
+-json -exe:A executable/rom.obj
