@@ -204,7 +204,8 @@ TEST(ImportTrailJson, FoundFilesThatAreNotReadGiveTheirMessage) {
     const char* after;
   };
   const Case cases[] = {
-      {"a FIFO", "mkfifo ring_a.dll", "", "none", "none", "null", "WARNING: File [", "] is not a regular file: NOT read!"},
+      {"a FIFO", "mkfifo ring_a.dll", "", "none", "none", "null", "WARNING: File [",
+       "] is not a regular file: NOT read!"},
       {"the output file", "", "-Oring_a.dll ", "none", "none", "null", "ERROR: Input file [",
        "] is the output file of this run: NOT read!"},
       {"an empty file", ": > ring_a.dll", "", "dump", "bytes", "0", "WARNING: File [", "] is NULL!"},
