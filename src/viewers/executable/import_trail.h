@@ -43,8 +43,8 @@ enum class TrailResult : uint8_t {
 };
 
 // The steps of a trail in their order: the text prints each lookup and dumps
-// each found file in turn; the JSON form records them for the image's
-// document.
+// each found file in turn; the JSON form writes them into the image's
+// document and dumps the files after it.
 class TrailSink {
  public:
   virtual ~TrailSink() = default;
