@@ -16,6 +16,7 @@
 #include "viewers/cabinet/cab_list.h"
 #include "viewers/executable/image_dump.h"
 #include "viewers/executable/image_family.h"
+#include "viewers/executable/trail_json.h"
 #include "viewers/other/addressbook/address_book.h"
 #include "viewers/other/lnk/lnk.h"
 #include "viewers/other/m2ts/m2ts.h"
@@ -136,6 +137,7 @@ constexpr ViewerRow kViewerRows[] = {
      .view = image_dump,
      .reset = image_family_reset,
      .select = image_family_select_all,
+     .after_input = import_trail_json_files,
      .switches = "-obj:A+B+C+D+F+G+H+I+L+M+O+P+R+S+T"},
     // 13. -gif: GIF
     {.family = "gif", .flag = &WorkRec::giGifMode, .view = gif_view, .switches = "-gif"},
@@ -237,6 +239,11 @@ void reset_viewer_state() {
 void end_viewers() {
   for (const ViewerRow& row : kViewerRows)
     if (row.end != nullptr) row.end();
+}
+
+void after_input_steps() {
+  for (const ViewerRow& row : kViewerRows)
+    if (row.after_input != nullptr) row.after_input();
 }
 
 const char* row_family(const ViewerRow& row) {

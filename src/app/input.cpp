@@ -110,11 +110,9 @@ void expand_matches(const char* pattern, int depth) {
   if (count == 0 && gpWork->verbosity >= 1) out_message("WARNING: Unable to FIND any file(s)\nlike [%s]!\r\n", pattern);
 }
 
-}  // namespace
-
 // depth is 1 for a wildcard's match: a match is opened like any name, but its
 // own name (which may hold '*' or '?' on POSIX) is never expanded again.
-void expand_input_at(const char* name, int depth) {
+void take_up_input(const char* name, int depth) {
   WorkRec* w = gpWork;
   InputDocument document(name);
   {
@@ -164,6 +162,14 @@ void expand_input_at(const char* name, int depth) {
       walk_up(name);
     out_message("WARNING: Unable to OPEN file [%s]!\r\n", name);
   }
+}
+
+}  // namespace
+
+void expand_input_at(const char* name, int depth) {
+  take_up_input(name, depth);
+  // The files a viewer found while reading the input come after its document.
+  after_input_steps();
 }
 
 void expand_input(const char* name) { expand_input_at(name, 0); }

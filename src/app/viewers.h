@@ -37,6 +37,10 @@ struct ViewerRow {
   void (*reset)() = nullptr;   // clears the state the family keeps from file to file
   void (*select)() = nullptr;  // sets the switches of a sweep or fuzz run; null: the flag alone
   void (*end)() = nullptr;     // the family's step at the end of the run, switch set or not
+  // The family's step once an input's turn is over and its JSON document
+  // written, switch set or not: the files the viewer found to read after the
+  // input (the import trail's), each in a document of its own.
+  void (*after_input)() = nullptr;
   // The files the viewer reads beside an input of a name, while its switch
   // is set: the registry of the run's inputs guards them as well.
   CompanionNames companions = nullptr;
@@ -70,3 +74,5 @@ const char* row_family(const ViewerRow& row);
 void reset_viewer_state();
 // The end-of-run step of every row, in row order.
 void end_viewers();
+// The after-input step of every row, in row order.
+void after_input_steps();

@@ -21,8 +21,9 @@ eval "set -- $(cat "$cmd")"
 rc=$?
 # The size of the work record, the mapped address and the checkout's place
 # depend on the build: they are written as N, ADDR and FIXTURES in the stored
-# outputs. Under Wine the checkout's place reads as a path of its drive Z:.
-WINFIXTURES="Z:${fixtures//\//\\}" FIXTURES=$fixtures perl -0pi -e 's/(work memory of )\d+( bytes\.)/${1}N$2/; s/\(map at 0x[0-9a-f]+\)/(map at ADDR)/g; s/\Q$ENV{FIXTURES}\E/FIXTURES/g; s/\Q$ENV{WINFIXTURES}\E/FIXTURES/g' "$out"
+# outputs. Under Wine the checkout's place reads as a path of its drive Z:
+# (in a JSON text with its backslashes escaped).
+WINFIXTURES="Z:${fixtures//\//\\}" JSONWINFIXTURES="Z:${fixtures//\//\\\\}" FIXTURES=$fixtures perl -0pi -e 's/(work memory of )\d+( bytes\.)/${1}N$2/; s/\(map at 0x[0-9a-f]+\)/(map at ADDR)/g; s/\Q$ENV{FIXTURES}\E/FIXTURES/g; s/\Q$ENV{WINFIXTURES}\E/FIXTURES/g; s/\Q$ENV{JSONWINFIXTURES}\E/FIXTURES/g' "$out"
 
 if [ "$mode" = "--update" ]; then
   cp "$out" "$base.out"

@@ -13,6 +13,7 @@
 #include "viewers/executable/image_print.h"
 #include "viewers/executable/image_run.h"
 #include "viewers/executable/image_util.h"
+#include "viewers/executable/trail_json.h"
 
 namespace {
 
@@ -23,9 +24,8 @@ void image_sequence(ImageContext& image, uint64_t nt) {
   decode_pe_headers(file, nt, h);
   if (!h.fh.inside) return;  // nothing of the headers lies in the file
   if (json_mode()) {
-    // The text printers are skipped, and with them the import trail: the
-    // document holds this image alone.
     write_image_json(image, h);
+    import_trail_json(image, h);
     return;
   }
   print_file_header(h.fh);

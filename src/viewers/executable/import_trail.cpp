@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/json.h"
 #include "kit/mapped_file.h"
+#include "kit/names.h"
 #include "kit/output.h"
 #include "kit/run_inputs.h"
 #include "kit/text_scan.h"
@@ -93,34 +95,23 @@ bool find_in_dir(ImportTrail& t, const std::string& dir, const char* name, std::
   return false;
 }
 
-void trail_lookup(ImportTrail& t, const char* name, const char* image_name) {
-  if (trail_list_holds(t.names_looked, name)) return;
+// Looks one name up: where it is found, and what the trail did with it.
+TrailResult trail_lookup(ImportTrail& t, const char* name, const char* image_name, std::string* path) {
   if (!t.search_dirs_built) build_search_dirs(t, image_name);
-  out_message("Processing %s...", name);
-  if (!plain_file_name(name)) {
-    out_text(" NOT LOOKED UP (not a plain file name)!\r\n");
-    return;
-  }
+  if (!plain_file_name(name)) return TrailResult::NotLookedUp;
   for (const TrailNode& dir : t.search_dirs) {
-    std::string path;
-    if (!find_in_dir(t, dir.name, name, &path)) continue;
-    out_message(" found [%s]", path.c_str());
-    const char* result = "... added\r\n";
-    if (trail_list_holds(t.paths_dumped, path.c_str()))
-      result = "... done above.\r\n";
-    else if (trail_list_holds(t.paths_found, path.c_str()))
-      result = "... done...\r\n";
-    else
-      trail_list_append(t.paths_found, path.c_str(), path.size());
-    out_text(result);
-    return;
+    if (!find_in_dir(t, dir.name, name, path)) continue;
+    if (trail_list_holds(t.paths_dumped, path->c_str())) return TrailResult::DoneAbove;
+    if (trail_list_holds(t.paths_found, path->c_str())) return TrailResult::Done;
+    trail_list_append(t.paths_found, path->c_str(), path->size());
+    return TrailResult::Added;
   }
-  out_text(" NOT FOUND!\r\n");
+  return TrailResult::NotFound;
 }
 
-// Maps one found file and dumps it through the kind recognition, with an
-// image context of its own.
-void trail_dump_file(const char* path) {
+}  // namespace
+
+void import_trail_dump(const char* path) {
   // Found by name beside the image: a regular file only (a FIFO or a device
   // of that name would stall the trail or read as nothing).
   MappedFile found;
@@ -138,6 +129,7 @@ void trail_dump_file(const char* path) {
   note_run_input(&seen);
   WorkRec* w = gpWork;
   const uint64_t size = found.size();
+  json().set_size(size);
   const uint32_t size32 = (size >> 32) != 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   const uint8_t* view = found.view(path);
   if (view == nullptr) return;
@@ -153,6 +145,8 @@ void trail_dump_file(const char* path) {
   }
 }
 
+namespace {
+
 // Ends a trail step on every path out of it, the exit of a fatal message too.
 struct RunningStep {
   explicit RunningStep(ImportTrail& t) : trail(t) { trail.running = true; }
@@ -162,12 +156,33 @@ struct RunningStep {
   ImportTrail& trail;
 };
 
-void report_trail(const ImportTrail& t) {
-  out_text("Done ");
-  for (const TrailNode& n : t.names_looked) out_message("%s ", n.name);
-  out_text("\r\n");
-  for (const TrailNode& n : t.paths_dumped) out_message("%s\r\n", n.name);
-}
+// The lines of the lookups' results, after " found [PATH]" for a found file.
+constexpr NameRow kResultLines[] = {
+    {static_cast<uint32_t>(TrailResult::Added), "... added\r\n"},
+    {static_cast<uint32_t>(TrailResult::DoneAbove), "... done above.\r\n"},
+    {static_cast<uint32_t>(TrailResult::Done), "... done...\r\n"},
+    {static_cast<uint32_t>(TrailResult::NotFound), " NOT FOUND!\r\n"},
+    {static_cast<uint32_t>(TrailResult::NotLookedUp), " NOT LOOKED UP (not a plain file name)!\r\n"},
+};
+
+// The trail as the console shows it: each lookup's line, each found file
+// dumped where it comes, and the closing report.
+class TrailPrinter : public TrailSink {
+ public:
+  void lookup(const char* name, TrailResult result, const char* path) override {
+    out_message("Processing %s...", name);
+    if (path != nullptr) out_message(" found [%s]", path);
+    out_text(name_of(NameTable(kResultLines), static_cast<uint32_t>(result), ""));
+  }
+  void file(const char* path) override { import_trail_dump(path); }
+  void pass_end() override {}
+  void report(const ImportTrail& t) override {
+    out_text("Done ");
+    for (const TrailNode& n : t.names_looked) out_message("%s ", n.name);
+    out_text("\r\n");
+    for (const TrailNode& n : t.paths_dumped) out_message("%s\r\n", n.name);
+  }
+};
 
 }  // namespace
 
@@ -178,24 +193,35 @@ void import_trail_reset(ImportTrail& trail) {
   trail.running = false;
 }
 
-void import_trail(ImportTrail& trail, const ImageContext& image) {
+void walk_import_trail(ImportTrail& trail, const ImageContext& image, TrailSink& sink) {
   if (trail.running) return;
   RunningStep running(trail);
   TrailList pass_names, pass_paths;
   while (image_options().gbFollowImports) {
     if (!trail.queue.take(pass_names)) break;
-    for (const TrailNode& n : pass_names)
-      if (!trail_list_holds(trail.names_looked, n.name)) trail_lookup(trail, n.name, image.name);
+    for (const TrailNode& n : pass_names) {
+      if (trail_list_holds(trail.names_looked, n.name)) continue;
+      std::string path;
+      const TrailResult result = trail_lookup(trail, n.name, image.name, &path);
+      const bool found = result != TrailResult::NotFound && result != TrailResult::NotLookedUp;
+      sink.lookup(n.name, result, found ? path.c_str() : nullptr);
+    }
     trail_list_move(pass_names, trail.names_looked);
     if (trail_list_move(trail.paths_found, pass_paths)) {
       for (TrailNode& p : pass_paths) {
         if (trail_list_holds(trail.paths_dumped, p.name)) continue;
         p.mark = 1;
-        trail_dump_file(p.name);
+        sink.file(p.name);
       }
     }
     trail_list_move(pass_paths, trail.paths_dumped);
+    sink.pass_end();
   }
   free_trail_lists(trail);
-  if (image_options().gbFollowImports) report_trail(trail);
+  if (image_options().gbFollowImports) sink.report(trail);
+}
+
+void import_trail(ImportTrail& trail, const ImageContext& image) {
+  TrailPrinter printer;
+  walk_import_trail(trail, image, printer);
 }

@@ -3,6 +3,7 @@
 // until no new name turns up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,45 @@ struct ImportTrail {
     std::vector<plat::DirEntry> entries;
   };
   std::vector<DirListing> listings;
+  // The JSON form: the files the trail of the image at hand found, each read
+  // into a document of its own once the image's document is written.
+  std::vector<std::string> json_files;
+};
+
+// What one lookup of a DLL name came to.
+enum class TrailResult : uint8_t {
+  Added,        // found, and dumped in this pass
+  DoneAbove,    // found, and dumped in an earlier pass
+  Done,         // found, and another name of this pass found it first
+  NotFound,     // in none of the search directories
+  NotLookedUp,  // not a plain file name
+};
+
+// The steps of a trail in their order: the text prints each lookup and dumps
+// each found file in turn; the JSON form writes them into the image's
+// document and dumps the files after it.
+class TrailSink {
+ public:
+  virtual ~TrailSink() = default;
+  // `path` is the file found, or null.
+  virtual void lookup(const char* name, TrailResult result, const char* path) = 0;
+  // A found file not dumped yet, in the order of the dumps.
+  virtual void file(const char* path) = 0;
+  // The lookups of a pass and its files are over.
+  virtual void pass_end() = 0;
+  // The trail ended: the names looked up and the paths dumped.
+  virtual void report(const ImportTrail& trail) = 0;
 };
 
 // The trail step, run last in every image dump; it does nothing unless F is
 // on and no trail step is running already (the images it dumps run it too).
 // The search starts in the directory of `image`, the first image dumped.
 void import_trail(ImportTrail& trail, const ImageContext& image);
+// The trail's passes over the names queued so far, handed to `sink`; as
+// import_trail, it does nothing when a trail step is running already.
+void walk_import_trail(ImportTrail& trail, const ImageContext& image, TrailSink& sink);
+// Maps one found file and dumps it through the kind recognition, with an
+// image context of its own (the trail's dump of a file, and the JSON form's).
+void import_trail_dump(const char* path);
 // Forgets everything of a trail that ended without its closing report.
 void import_trail_reset(ImportTrail& trail);

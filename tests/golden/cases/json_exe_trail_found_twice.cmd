@@ -1,0 +1,1 @@
+-json -exe:FC-D-O-T-M- executable/ring_a.dll

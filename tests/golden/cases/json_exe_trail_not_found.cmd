@@ -1,0 +1,1 @@
+-json -exe:C-D-O-T-F executable/imports_bad_rva.exe
