@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kit/heap_block.h"
+#include "kit/json_lib.h"
 #include "kit/json_text.h"
 #include "kit/output.h"
 #include "kit/work.h"
@@ -63,44 +63,53 @@ void write_error_stream(const char* text, size_t len) {
   if (fd != kNoHandle) plat::write_all(fd, text, len);
 }
 
-void write_text(JsonWriter& w, std::string_view bytes) {
-  if (w.PlainString(bytes)) return;
-  if (utf8_well_formed(bytes)) {
-    w.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
-    return;
+// What a byte of a text asks of the writer: nothing, an escape, or a look at
+// its UTF-8 sequence.
+enum : uint8_t { kPlainByte = 0, kEscapeByte = 1, kWideByte = 2 };
+constexpr auto kByteClass = [] {
+  struct Table {
+    uint8_t of[256];
+  } t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c < 0x20 || c == '"' || c == '\\')
+      t.of[c] = kEscapeByte;
+    else if (c >= 0x80)
+      t.of[c] = kWideByte;
   }
-  utf8_clean(bytes, g_scratch);
-  w.String(g_scratch.data(), static_cast<rapidjson::SizeType>(g_scratch.size()));
+  return t;
+}();
+
+// The classes of the bytes of a text, or-ed together.
+uint8_t classes_of(std::string_view bytes) {
+  uint8_t all = 0;
+  for (const char c : bytes) all |= kByteClass.of[static_cast<unsigned char>(c)];
+  return all;
 }
 
-void write_number(JsonWriter& w, uint64_t v) {
-  if (v <= kJsonExactLimit) {
-    w.Uint64(v);
-    return;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The escape of a byte that needs one (the short forms, else \u00XX).
+size_t escape_into(unsigned char c, char* out) {
+  out[0] = '\\';
+  switch (c) {
+    case '"': out[1] = '"'; return 2;
+    case '\\': out[1] = '\\'; return 2;
+    case '\b': out[1] = 'b'; return 2;
+    case '\t': out[1] = 't'; return 2;
+    case '\n': out[1] = 'n'; return 2;
+    case '\f': out[1] = 'f'; return 2;
+    case '\r': out[1] = 'r'; return 2;
+    default: break;
   }
-  char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(v));
-  w.String(digits, static_cast<rapidjson::SizeType>(n));
+  out[1] = 'u';
+  out[2] = '0';
+  out[3] = '0';
+  out[4] = kHexDigits[c >> 4];
+  out[5] = kHexDigits[c & 15];
+  return 6;
 }
 
 }  // namespace
-
-void* JsonAllocator::Malloc(size_t size) {
-  if (size == 0) return nullptr;
-  void* p = heap_resized(nullptr, size);
-  if (p == nullptr) out_of_memory();
-  return p;
-}
-void* JsonAllocator::Realloc(void* block, size_t, size_t new_size) {
-  if (new_size == 0) {
-    heap_release(block);
-    return nullptr;
-  }
-  void* p = heap_resized(block, new_size);
-  if (p == nullptr) out_of_memory();
-  return p;
-}
-void JsonAllocator::Free(void* block) { heap_release(block); }
 
 bool json_mode() { return g_json_mode; }
 void json_set_mode(bool on) {
@@ -112,7 +121,7 @@ JsonOut& json() { return document(); }
 
 // ---- the stream and the writer with its own nesting ----
 
-void JsonStream::Flush() {
+void JsonStream::flush() {
   if (used_ == 0) return;
   if (text_ != nullptr)
     text_->append(piece_, used_);
@@ -121,7 +130,7 @@ void JsonStream::Flush() {
   used_ = 0;
 }
 
-JsonOut::JsonOut(bool to_channel) : stream_(to_channel ? nullptr : &text_), writer_(stream_) {}
+JsonOut::JsonOut(bool to_channel) : stream_(to_channel ? nullptr : &text_) {}
 JsonOut::~JsonOut() = default;
 
 bool JsonOut::value_allowed() {
@@ -139,6 +148,99 @@ void JsonOut::misuse() {
 
 uint64_t json_misuses() { return g_misuses; }
 
+// ---- the writing ----
+
+void JsonOut::open_level(Level level) {
+  separate();
+  stream_.put(level == Level::Object ? '{' : '[');
+  levels_.push_back(level);
+  comma_ = false;
+}
+
+void JsonOut::close_level() {
+  stream_.put(levels_.back() == Level::Object ? '}' : ']');
+  levels_.pop_back();
+  comma_ = true;
+}
+
+// A key of plain ASCII goes out as it is; any other is escaped byte by byte
+// (a key is the program's own text, never cleaned).
+void JsonOut::put_key(std::string_view name) {
+  separate();
+  comma_ = false;
+  if (name.size() <= 256 && classes_of(name) == kPlainByte) {
+    char* p = stream_.room(name.size() + 3);
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    *p++ = ':';
+    stream_.commit(p);
+    return;
+  }
+  stream_.put('"');
+  for (const char c : name) {
+    if (kByteClass.of[static_cast<unsigned char>(c)] == kEscapeByte) {
+      char esc[6];
+      stream_.write(esc, escape_into(static_cast<unsigned char>(c), esc));
+    } else {
+      stream_.put(c);
+    }
+  }
+  stream_.put('"');
+  stream_.put(':');
+}
+
+void JsonOut::put_string(std::string_view bytes) {
+  separate();
+  if (bytes.size() <= JsonStream::kPiece - 2 && (classes_of(bytes) & kEscapeByte) == 0) {
+    char* p = stream_.room(bytes.size() + 2);
+    *p++ = '"';
+    std::memcpy(p, bytes.data(), bytes.size());
+    p += bytes.size();
+    *p++ = '"';
+    stream_.commit(p);
+    return;
+  }
+  stream_.put('"');
+  for (const char c : bytes) {
+    if (kByteClass.of[static_cast<unsigned char>(c)] == kEscapeByte) {
+      char esc[6];
+      stream_.write(esc, escape_into(static_cast<unsigned char>(c), esc));
+    } else {
+      stream_.put(c);
+    }
+  }
+  stream_.put('"');
+}
+
+void JsonOut::put_text(std::string_view bytes) {
+  if ((classes_of(bytes) & kWideByte) == 0 || utf8_well_formed(bytes)) return put_string(bytes);
+  utf8_clean(bytes, g_scratch);
+  put_string(g_scratch);
+}
+
+void JsonOut::put_number(uint64_t v) {
+  separate();
+  char* p = stream_.room(24);
+  if (v > kJsonExactLimit) *p++ = '"';
+  p = rapidjson::internal::u64toa(v, p);
+  if (v > kJsonExactLimit) *p++ = '"';
+  stream_.commit(p);
+}
+
+void JsonOut::put_signed(int64_t v) {
+  separate();
+  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit) && v <= static_cast<int64_t>(kJsonExactLimit);
+  char* p = stream_.room(24);
+  if (!exact) *p++ = '"';
+  p = rapidjson::internal::i64toa(v, p);
+  if (!exact) *p++ = '"';
+  stream_.commit(p);
+}
+
+// ---- the calls of the viewers ----
+
 void JsonOut::take(const char* format) {
   if (!open_ || !format_.empty() || format == nullptr || *format == '\0') return;
   format_ = format;
@@ -148,19 +250,18 @@ void JsonOut::take(const char* format) {
 
 // The envelope's head: from here on the members go out as they are written.
 void JsonOut::start(const char* viewer, const char* format) {
-  writer_.StartObject();
-  levels_.push_back(Level::Object);
-  writer_.Key("file");
-  write_text(writer_, name_);
-  writer_.Key("size");
+  open_level(Level::Object);
+  put_key("file");
+  put_text(name_);
+  put_key("size");
   if (size_known_)
-    write_number(writer_, size_);
+    put_number(size_);
   else
-    writer_.Null();
-  writer_.Key("viewer");
-  writer_.String(viewer);
-  writer_.Key("format");
-  writer_.String(format);
+    put_literal("null");
+  put_key("viewer");
+  put_string(viewer);
+  put_key("format");
+  put_string(format);
 }
 
 void JsonOut::key(std::string_view name) {
@@ -168,7 +269,7 @@ void JsonOut::key(std::string_view name) {
     misuse();
     return;
   }
-  writer_.PlainKey(name);
+  put_key(name);
   key_pending_ = true;
 }
 
@@ -177,8 +278,7 @@ void JsonOut::begin_object() {
     misuse();
     return;
   }
-  writer_.StartObject();
-  levels_.push_back(Level::Object);
+  open_level(Level::Object);
   key_pending_ = false;
 }
 
@@ -189,10 +289,9 @@ void JsonOut::end_object() {
   }
   if (key_pending_) {
     misuse();
-    writer_.Null();
+    put_literal("null");
   }
-  writer_.EndObject();
-  levels_.pop_back();
+  close_level();
   after_value();
 }
 
@@ -201,8 +300,7 @@ void JsonOut::begin_array() {
     misuse();
     return;
   }
-  writer_.StartArray();
-  levels_.push_back(Level::Array);
+  open_level(Level::Array);
   key_pending_ = false;
 }
 
@@ -211,54 +309,49 @@ void JsonOut::end_array() {
     misuse();
     return;
   }
-  writer_.EndArray();
-  levels_.pop_back();
+  close_level();
   after_value();
 }
 
 void JsonOut::number(uint64_t v) {
   if (!value_allowed()) return misuse();
-  write_number(writer_, v);
+  put_number(v);
   after_value();
 }
 
 void JsonOut::signed_number(int64_t v) {
   if (!value_allowed()) return misuse();
-  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit) && v <= static_cast<int64_t>(kJsonExactLimit);
-  if (exact) {
-    writer_.Int64(v);
-  } else {
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
-    writer_.String(digits, static_cast<rapidjson::SizeType>(n));
-  }
+  put_signed(v);
   after_value();
 }
 
 void JsonOut::boolean(bool v) {
   if (!value_allowed()) return misuse();
-  writer_.Bool(v);
+  put_literal(v ? "true" : "false");
   after_value();
 }
 
 void JsonOut::real(double v) {
   if (!value_allowed()) return misuse();
-  if (std::isfinite(v))
-    writer_.Double(v);
-  else
-    writer_.Null();
+  if (std::isfinite(v)) {
+    separate();
+    char* p = stream_.room(32);
+    stream_.commit(rapidjson::internal::dtoa(v, p));
+  } else {
+    put_literal("null");
+  }
   after_value();
 }
 
 void JsonOut::null() {
   if (!value_allowed()) return misuse();
-  writer_.Null();
+  put_literal("null");
   after_value();
 }
 
 void JsonOut::text(std::string_view bytes) {
   if (!value_allowed()) return misuse();
-  write_text(writer_, bytes);
+  put_text(bytes);
   after_value();
 }
 
@@ -273,9 +366,8 @@ void JsonOut::text(const char* nul_terminated) {
 
 void JsonOut::text_utf16le(ByteView bytes) {
   if (!value_allowed()) return misuse();
-  std::string utf8;
-  utf16le_to_utf8(bytes, utf8);
-  writer_.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+  utf16le_to_utf8(bytes, g_scratch);
+  put_string(g_scratch);
   after_value();
 }
 
@@ -334,7 +426,7 @@ void JsonOut::reset() {
   family_ = nullptr;
   taken_family_ = nullptr;
   diagnostics_.clear();
-  writer_.Reset(stream_);
+  comma_ = false;
 }
 
 void JsonOut::discard() {
@@ -352,28 +444,22 @@ std::string JsonOut::finish() {
   // A walk that ended early leaves its arrays and objects open: they are
   // closed here, innermost first.
   if (key_pending_) {
-    writer_.Null();
+    put_literal("null");
     key_pending_ = false;
   }
-  while (levels_.size() > 1) {
-    if (levels_.back() == Level::Object)
-      writer_.EndObject();
-    else
-      writer_.EndArray();
-    levels_.pop_back();
-  }
-  writer_.Key("diagnostics");
-  writer_.StartArray();
+  while (levels_.size() > 1) close_level();
+  put_key("diagnostics");
+  open_level(Level::Array);
   auto put = [&](bool placed, uint64_t offset, std::string_view message) {
-    writer_.StartObject();
-    writer_.Key("offset");
+    open_level(Level::Object);
+    put_key("offset");
     if (placed)
-      write_number(writer_, offset);
+      put_number(offset);
     else
-      writer_.Null();
-    writer_.Key("message");
-    writer_.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
-    writer_.EndObject();
+      put_literal("null");
+    put_key("message");
+    put_string(message);
+    close_level();
   };
   for (const Diagnostic& diag : diagnostics_) put(diag.placed, diag.offset, diag.message);
   if (misused_) put(false, 0, "INTERNAL: the JSON account was written out of order; parts of it were dropped!");
@@ -383,10 +469,10 @@ std::string JsonOut::finish() {
                   static_cast<unsigned long long>(dropped_));
     put(false, 0, note);
   }
-  writer_.EndArray();
-  writer_.EndObject();
-  stream_.Put('\n');
-  stream_.Flush();
+  close_level();
+  close_level();
+  stream_.put('\n');
+  stream_.flush();
   reset();
   std::string line;
   line.swap(text_);

@@ -3,10 +3,11 @@
 // taken up and closes it when the input is done; the viewer that recognises
 // the file takes it (`take`), then writes the members of its account. Every
 // text line the viewers print meanwhile is dropped by the output channel;
-// lines that are warnings or errors become diagnostics. The document is
-// written through RapidJSON; the writer here keeps the nesting itself, so that
-// a walk that ends early still gives a whole document, and a call out of
-// order is dropped (and noted) rather than handed to the library.
+// lines that are warnings or errors become diagnostics. The writer keeps the
+// nesting itself, so that a walk that ends early still gives a whole document
+// and a call out of order is dropped (and noted); it writes the punctuation,
+// keys and texts straight into its stream (the escapes are RapidJSON's) and
+// has RapidJSON's routines format the numbers.
 #pragma once
 
 #include <cstdint>
@@ -17,88 +18,43 @@
 #include <vector>
 
 #include "kit/byteview.h"
-#include "kit/json_lib.h"
-
-// The writer's memory: a failed allocation ends the run as every other
-// failed allocation does.
-struct JsonAllocator {
-  static const bool kNeedFree = true;
-  void* Malloc(size_t size);
-  void* Realloc(void* block, size_t old_size, size_t new_size);
-  static void Free(void* block);
-};
 
 // Where a document goes as it is written: the output channel, in pieces of
 // kPiece bytes (a document of any size never sits whole in memory), or a
 // text (for tests).
 class JsonStream {
  public:
-  using Ch = char;
+  static constexpr size_t kPiece = size_t{64} * 1024;
   explicit JsonStream(std::string* text) : text_(text) {}
   ~JsonStream() = default;
   JsonStream(const JsonStream&) = delete;
   JsonStream& operator=(const JsonStream&) = delete;
-  void Put(char c) {
-    if (used_ == kPiece) Flush();
+  void put(char c) {
+    if (used_ == kPiece) flush();
     piece_[used_++] = c;
   }
   void write(const char* data, size_t n) {
     if (n == 0) return;  // an empty text may have no bytes at all
     if (n > kPiece - used_) {
-      for (size_t i = 0; i < n; ++i) Put(data[i]);
+      for (size_t i = 0; i < n; ++i) put(data[i]);
       return;
     }
     std::memcpy(piece_ + used_, data, n);
     used_ += n;
   }
-  void Flush();  // hands what is held to its target
+  // Room for n bytes (at most kPiece) written in place, then handed back
+  // with the end of what was written.
+  char* room(size_t n) {
+    if (n > kPiece - used_) flush();
+    return piece_ + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - piece_); }
+  void flush();  // hands what is held to its target
 
  private:
-  static constexpr size_t kPiece = size_t{64} * 1024;
   std::string* text_;
   size_t used_ = 0;
   char piece_[kPiece];
-};
-using JsonBaseWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
-
-// The library's writer, with one more way to write a key: the program's own
-// keys (field names of published layouts) need no escaping, and a key is
-// written for every field of every record.
-class JsonWriter : public JsonBaseWriter {
- public:
-  explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
-  void PlainKey(std::string_view key) {
-    if (!plain(key)) {
-      Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-      return;
-    }
-    Prefix(rapidjson::kStringType);
-    put_quoted(key);
-    EndValue(true);
-  }
-  // A text value; true when it was printable ASCII that needs no escape and
-  // went out as it is, false when nothing was written.
-  bool PlainString(std::string_view text) {
-    if (!plain(text)) return false;
-    Prefix(rapidjson::kStringType);
-    put_quoted(text);
-    EndValue(true);
-    return true;
-  }
-
- private:
-  static bool plain(std::string_view text) {
-    for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
-    }
-    return true;
-  }
-  void put_quoted(std::string_view text) {
-    os_->Put('"');
-    os_->write(text.data(), text.size());
-    os_->Put('"');
-  }
 };
 
 // The largest integer a JSON reader takes exactly as a double; an integer
@@ -215,12 +171,29 @@ class JsonOut {
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
   void start(const char* viewer, const char* format);  // the envelope's head
   void reset();
+  // The writing itself, once a call is known to be in order: the separator
+  // before an element, then the element.
+  void separate() {
+    if (comma_) stream_.put(',');
+    comma_ = true;
+  }
+  void open_level(Level level);
+  void close_level();
+  void put_key(std::string_view name);
+  void put_string(std::string_view bytes);  // as it is, escaped
+  void put_text(std::string_view bytes);    // made well-formed UTF-8, escaped
+  void put_number(uint64_t v);
+  void put_signed(int64_t v);
+  void put_literal(std::string_view word) {
+    separate();
+    stream_.write(word.data(), word.size());
+  }
 
   std::string text_;
   JsonStream stream_;
-  JsonWriter writer_;
   std::vector<Level> levels_;
   bool key_pending_ = false;  // the object at the top has a key without its value
+  bool comma_ = false;        // the container at the top holds an element: the next one needs a comma
   bool open_ = false;
   bool misused_ = false;
   bool size_known_ = false;
