@@ -79,11 +79,60 @@ constexpr auto kByteClass = [] {
   return t;
 }();
 
-// The classes of the bytes of a text, or-ed together.
-uint8_t classes_of(std::string_view bytes) {
-  uint8_t all = 0;
-  for (const char c : bytes) all |= kByteClass.of[static_cast<unsigned char>(c)];
-  return all;
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+
+// True when one of eight bytes asks for more than a copy: a byte below 0x20,
+// '"', '\\' or one from 0x80 on (each test is exact for the word as a whole).
+constexpr bool word_asks(uint64_t x) {
+  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
+  const uint64_t low = (x - kOnes * 0x20) & ~x;
+  const uint64_t quotes = (quote - kOnes) & ~quote, backslashes = (backslash - kOnes) & ~backslash;
+  return ((low | quotes | backslashes | x) & kHighs) != 0;
+}
+
+uint64_t load8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+uint32_t load4(const char* p) {
+  uint32_t x;
+  std::memcpy(&x, p, 4);
+  return x;
+}
+
+// True when the text goes out as it is: printable ASCII without '"' and '\\'
+// (or DEL); eight bytes at a time, the last word overlapping the one before.
+bool plain_bytes(const char* s, size_t n) {
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (word_asks(load8(s + i))) return false;
+    return i == n || !word_asks(load8(s + n - 8));
+  }
+  if (n >= 4) return !word_asks(load4(s) | uint64_t{load4(s + n - 4)} << 32);
+  for (size_t i = 0; i < n; ++i)
+    if (kByteClass.of[static_cast<unsigned char>(s[i])] != kPlainByte) return false;
+  return true;
+}
+
+// A copy of n bytes; a short one takes no call.
+void copy_bytes(char* d, const char* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    const uint64_t head = load8(s), tail = load8(s + n - 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    const uint32_t head = load4(s), tail = load4(s + n - 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + n - 4, &tail, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    if (n > 1) d[1] = s[1];
+    if (n > 2) d[2] = s[2];
+  }
 }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -166,42 +215,25 @@ void JsonOut::close_level() {
 // A key of plain ASCII goes out as it is; any other is escaped byte by byte
 // (a key is the program's own text, never cleaned).
 void JsonOut::put_key(std::string_view name) {
-  separate();
-  comma_ = false;
-  if (name.size() <= 256 && classes_of(name) == kPlainByte) {
-    char* p = stream_.room(name.size() + 3);
+  if (name.size() <= kShortText && plain_bytes(name.data(), name.size())) {
+    char* p = stream_.room(name.size() + 4);
+    if (comma_) *p++ = ',';
     *p++ = '"';
-    std::memcpy(p, name.data(), name.size());
+    copy_bytes(p, name.data(), name.size());
     p += name.size();
     *p++ = '"';
     *p++ = ':';
     stream_.commit(p);
-    return;
+  } else {
+    separate();
+    put_escaped(name);
+    stream_.put(':');
   }
-  stream_.put('"');
-  for (const char c : name) {
-    if (kByteClass.of[static_cast<unsigned char>(c)] == kEscapeByte) {
-      char esc[6];
-      stream_.write(esc, escape_into(static_cast<unsigned char>(c), esc));
-    } else {
-      stream_.put(c);
-    }
-  }
-  stream_.put('"');
-  stream_.put(':');
+  comma_ = false;
 }
 
-void JsonOut::put_string(std::string_view bytes) {
-  separate();
-  if (bytes.size() <= JsonStream::kPiece - 2 && (classes_of(bytes) & kEscapeByte) == 0) {
-    char* p = stream_.room(bytes.size() + 2);
-    *p++ = '"';
-    std::memcpy(p, bytes.data(), bytes.size());
-    p += bytes.size();
-    *p++ = '"';
-    stream_.commit(p);
-    return;
-  }
+// The text between quotes, its quotes, backslashes and control bytes escaped.
+void JsonOut::put_escaped(std::string_view bytes) {
   stream_.put('"');
   for (const char c : bytes) {
     if (kByteClass.of[static_cast<unsigned char>(c)] == kEscapeByte) {
@@ -214,10 +246,34 @@ void JsonOut::put_string(std::string_view bytes) {
   stream_.put('"');
 }
 
+// A plain text goes out as it is.
+bool JsonOut::put_plain(std::string_view bytes) {
+  if (bytes.size() > kShortText || !plain_bytes(bytes.data(), bytes.size())) return false;
+  char* p = stream_.room(bytes.size() + 3);
+  if (comma_) *p++ = ',';
+  *p++ = '"';
+  copy_bytes(p, bytes.data(), bytes.size());
+  p += bytes.size();
+  *p++ = '"';
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
+void JsonOut::put_string(std::string_view bytes) {
+  if (put_plain(bytes)) return;
+  separate();
+  put_escaped(bytes);
+}
+
 void JsonOut::put_text(std::string_view bytes) {
-  if ((classes_of(bytes) & kWideByte) == 0 || utf8_well_formed(bytes)) return put_string(bytes);
-  utf8_clean(bytes, g_scratch);
-  put_string(g_scratch);
+  if (put_plain(bytes)) return;
+  if (!utf8_well_formed(bytes)) {
+    utf8_clean(bytes, g_scratch);
+    bytes = g_scratch;
+  }
+  separate();
+  put_escaped(bytes);
 }
 
 void JsonOut::put_number(uint64_t v) {
@@ -269,8 +325,43 @@ void JsonOut::key(std::string_view name) {
     misuse();
     return;
   }
-  put_key(name);
   key_pending_ = true;
+  // The common key: 4 to 16 bytes of plain ASCII, read as two overlapping
+  // words that are tested and then stored as they are.
+  const size_t n = name.size();
+  const char* s = name.data();
+  if (n >= 8 && n <= 16) {
+    const uint64_t head = load8(s), tail = load8(s + n - 8);
+    if (word_asks(head) || word_asks(tail)) return put_key(name);
+    char* p = open_key(n);
+    std::memcpy(p, &head, 8);
+    std::memcpy(p + n - 8, &tail, 8);
+    close_key(p + n);
+  } else if (n >= 4 && n < 8) {
+    const uint32_t head = load4(s), tail = load4(s + n - 4);
+    if (word_asks(head | uint64_t{tail} << 32)) return put_key(name);
+    char* p = open_key(n);
+    std::memcpy(p, &head, 4);
+    std::memcpy(p + n - 4, &tail, 4);
+    close_key(p + n);
+  } else {
+    put_key(name);
+  }
+}
+
+// Room for a key of n bytes with its separator and quotes: where its bytes go.
+char* JsonOut::open_key(size_t n) {
+  char* p = stream_.room(n + 4);
+  if (comma_) *p++ = ',';
+  *p++ = '"';
+  return p;
+}
+
+void JsonOut::close_key(char* end) {
+  *end++ = '"';
+  *end++ = ':';
+  stream_.commit(end);
+  comma_ = false;
 }
 
 void JsonOut::begin_object() {

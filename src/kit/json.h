@@ -179,7 +179,14 @@ class JsonOut {
   }
   void open_level(Level level);
   void close_level();
+  // Keys and texts up to this length that need no escape are copied in one
+  // piece.
+  static constexpr size_t kShortText = 4096;
   void put_key(std::string_view name);
+  char* open_key(size_t n);
+  void close_key(char* end);
+  void put_escaped(std::string_view bytes);
+  bool put_plain(std::string_view bytes);
   void put_string(std::string_view bytes);  // as it is, escaped
   void put_text(std::string_view bytes);    // made well-formed UTF-8, escaped
   void put_number(uint64_t v);

@@ -160,6 +160,8 @@ void init_std_output() {
     gpWork->gbStdOutFailed = 1;
     std::fputs("\nERROR: Get STD_OUTPUT_HANDLE FAILED!!!\r\n", stdout);
     std::fflush(stdout);
+  } else {
+    plat::widen_pipe(gpWork->ghStdOut, kBufSize);
   }
   gpWork->gbStdOutReady = 1;
 }
