@@ -173,9 +173,9 @@ JsonOut& json() { return document(); }
 void JsonStream::flush() {
   if (used_ == 0) return;
   if (text_ != nullptr)
-    text_->append(piece_, used_);
+    text_->append(piece_.get(), used_);
   else
-    out_json_line(piece_, used_);
+    out_json_line(piece_.get(), used_);
   used_ = 0;
 }
 
@@ -276,7 +276,17 @@ void JsonOut::put_text(std::string_view bytes) {
   put_escaped(bytes);
 }
 
+// A number in one byte, with its separator: the commonest number of all.
+void JsonOut::put_digit(unsigned digit) {
+  char* p = stream_.room(2);
+  if (comma_) *p++ = ',';
+  *p++ = static_cast<char>('0' + digit);
+  stream_.commit(p);
+  comma_ = true;
+}
+
 void JsonOut::put_number(uint64_t v) {
+  if (v < 10) return put_digit(static_cast<unsigned>(v));
   separate();
   char* p = stream_.room(24);
   if (v > kJsonExactLimit) *p++ = '"';
@@ -286,8 +296,9 @@ void JsonOut::put_number(uint64_t v) {
 }
 
 void JsonOut::put_signed(int64_t v) {
+  if (v >= 0) return put_number(static_cast<uint64_t>(v));
   separate();
-  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit) && v <= static_cast<int64_t>(kJsonExactLimit);
+  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit);
   char* p = stream_.room(24);
   if (!exact) *p++ = '"';
   p = rapidjson::internal::i64toa(v, p);
@@ -347,6 +358,18 @@ void JsonOut::key(std::string_view name) {
   } else {
     put_key(name);
   }
+}
+
+void JsonOut::key(JsonKey name) {
+  if (!open_ || format_.empty() || levels_.empty() || levels_.back() != Level::Object || key_pending_) {
+    misuse();
+    return;
+  }
+  key_pending_ = true;
+  if (name.size() > kShortText) return put_key(std::string_view(name.data(), name.size()));
+  char* p = open_key(name.size());
+  copy_bytes(p, name.data(), name.size());
+  close_key(p + name.size());
 }
 
 // Room for a key of n bytes with its separator and quotes: where its bytes go.
@@ -495,6 +518,7 @@ void JsonOut::diagnostic(std::string_view message) { add_diagnostic(false, 0, me
 
 void JsonOut::open(const char* name) {
   discard();
+  stream_.ready();
   open_ = true;
   name_ = name != nullptr ? name : "";
 }

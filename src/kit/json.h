@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,11 +21,11 @@
 #include "kit/byteview.h"
 
 // Where a document goes as it is written: the output channel, in pieces of
-// kPiece bytes (a document of any size never sits whole in memory), or a
-// text (for tests).
+// kPiece bytes (a document of any size never sits whole in memory; a whole
+// piece goes out as one write), or a text (for tests).
 class JsonStream {
  public:
-  static constexpr size_t kPiece = size_t{64} * 1024;
+  static constexpr size_t kPiece = size_t{1} << 20;
   explicit JsonStream(std::string* text) : text_(text) {}
   ~JsonStream() = default;
   JsonStream(const JsonStream&) = delete;
@@ -39,27 +40,54 @@ class JsonStream {
       for (size_t i = 0; i < n; ++i) put(data[i]);
       return;
     }
-    std::memcpy(piece_ + used_, data, n);
+    std::memcpy(piece_.get() + used_, data, n);
     used_ += n;
   }
   // Room for n bytes (at most kPiece) written in place, then handed back
   // with the end of what was written.
   char* room(size_t n) {
     if (n > kPiece - used_) flush();
-    return piece_ + used_;
+    return piece_.get() + used_;
   }
-  void commit(const char* end) { used_ = static_cast<size_t>(end - piece_); }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - piece_.get()); }
   void flush();  // hands what is held to its target
+  // Makes the piece, before a document is written (a run without one never
+  // asks for its memory).
+  void ready() {
+    if (!piece_) piece_ = std::make_unique<char[]>(kPiece);
+  }
 
  private:
   std::string* text_;
   size_t used_ = 0;
-  char piece_[kPiece];
+  std::unique_ptr<char[]> piece_;
 };
 
 // The largest integer a JSON reader takes exactly as a double; an integer
 // beyond it is written as a decimal string.
 constexpr uint64_t kJsonExactLimit = uint64_t{1} << 53;
+
+// Reached only while a JsonKey is checked at build time: a key that needs an
+// escape stops the build there.
+inline void json_key_needs_an_escape() {}
+
+// A key spelt in the program (JsonKey("offset")): checked when the program is
+// built (printable ASCII without '"' and '\\', so that it needs no escape)
+// and copied as it is when it is written.
+class JsonKey {
+ public:
+  template <size_t N>
+  explicit consteval JsonKey(const char (&name)[N]) : text_(name), size_(N - 1) {
+    for (size_t i = 0; i + 1 < N; ++i)
+      if (name[i] < 0x20 || name[i] > 0x7E || name[i] == '"' || name[i] == '\\') json_key_needs_an_escape();
+  }
+  const char* data() const { return text_; }
+  size_t size() const { return size_; }
+
+ private:
+  const char* text_;
+  size_t size_;
+};
 
 class JsonOut {
  public:
@@ -76,6 +104,7 @@ class JsonOut {
   bool taken() const { return !format_.empty(); }
 
   void key(std::string_view name);
+  void key(JsonKey name);
   void begin_object();
   void end_object();
   void begin_array();
@@ -111,6 +140,24 @@ class JsonOut {
   void field(std::string_view name, T v) {
     key(name);
     value(v);
+  }
+  template <typename T>
+  requires std::is_integral_v<T>
+  void field(JsonKey name, T v) {
+    key(name);
+    value(v);
+  }
+  void field_text(JsonKey name, std::string_view bytes) {
+    key(name);
+    text(bytes);
+  }
+  void field_text(JsonKey name, ByteView bytes) {
+    key(name);
+    text(bytes);
+  }
+  void field_null(JsonKey name) {
+    key(name);
+    null();
   }
   void field_text(std::string_view name, std::string_view bytes) {
     key(name);
@@ -189,6 +236,7 @@ class JsonOut {
   bool put_plain(std::string_view bytes);
   void put_string(std::string_view bytes);  // as it is, escaped
   void put_text(std::string_view bytes);    // made well-formed UTF-8, escaped
+  void put_digit(unsigned digit);
   void put_number(uint64_t v);
   void put_signed(int64_t v);
   void put_literal(std::string_view word) {
