@@ -372,6 +372,40 @@ void JsonOut::key(JsonKey name) {
   close_key(p + name.size());
 }
 
+bool JsonOut::number_field(JsonKey name, uint64_t v) {
+  if (!key_allowed() || v > kJsonExactLimit || name.size() > kShortText) return false;
+  char* p = open_key(name.size() + 20);
+  copy_bytes(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  if (v < 10)
+    *p++ = static_cast<char>('0' + v);
+  else
+    p = rapidjson::internal::u64toa(v, p);
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
+bool JsonOut::text_field(JsonKey name, std::string_view bytes) {
+  if (!key_allowed() || name.size() > kShortText || bytes.size() > kShortText ||
+      !plain_bytes(bytes.data(), bytes.size()))
+    return false;
+  char* p = open_key(name.size() + bytes.size() + 3);
+  copy_bytes(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  *p++ = '"';
+  copy_bytes(p, bytes.data(), bytes.size());
+  p += bytes.size();
+  *p++ = '"';
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
 // Room for a key of n bytes with its separator and quotes: where its bytes go.
 char* JsonOut::open_key(size_t n) {
   char* p = stream_.room(n + 4);

@@ -141,19 +141,31 @@ class JsonOut {
     key(name);
     value(v);
   }
+  // A field under a key spelt in the program: the key and a number from 0 to
+  // 2^53 or a plain text go out in one piece.
   template <typename T>
   requires std::is_integral_v<T>
   void field(JsonKey name, T v) {
-    key(name);
-    value(v);
+    if constexpr (std::is_same_v<T, bool>) {
+      key(name);
+      boolean(v);
+    } else if constexpr (std::is_signed_v<T>) {
+      if (v < 0 || !number_field(name, static_cast<uint64_t>(v))) {
+        key(name);
+        value(v);
+      }
+    } else if (!number_field(name, static_cast<uint64_t>(v))) {
+      key(name);
+      value(v);
+    }
   }
   void field_text(JsonKey name, std::string_view bytes) {
+    if (text_field(name, bytes)) return;
     key(name);
     text(bytes);
   }
   void field_text(JsonKey name, ByteView bytes) {
-    key(name);
-    text(bytes);
+    field_text(name, std::string_view(reinterpret_cast<const char*>(bytes.ptr), static_cast<size_t>(bytes.size)));
   }
   void field_null(JsonKey name) {
     key(name);
@@ -213,6 +225,13 @@ class JsonOut {
     bool paired;  // a printed line and a written diagnostic of one event met
   };
   bool value_allowed();
+  bool key_allowed() const {
+    return open_ && !format_.empty() && !levels_.empty() && levels_.back() == Level::Object && !key_pending_;
+  }
+  // The one-piece forms of a field; false when nothing was written (the
+  // call is out of order, the number too large or the text not plain).
+  bool number_field(JsonKey name, uint64_t v);
+  bool text_field(JsonKey name, std::string_view bytes);
   void after_value();
   void misuse();
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
