@@ -101,8 +101,8 @@ uint32_t load4(const char* p) {
   return x;
 }
 
-// True when the text goes out as it is: printable ASCII without '"' and '\\'
-// (or DEL); eight bytes at a time, the last word overlapping the one before.
+// True when the text goes out as it is: ASCII from 0x20 on without '"' and '\\'
+// (DEL too); eight bytes at a time, the last word overlapping the one before.
 bool plain_bytes(const char* s, size_t n) {
   if (n >= 8) {
     size_t i = 0;

@@ -109,7 +109,7 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
        "A\""},                                                               // a cut sequence keeps the letter after it
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // well-formed UTF-8 as it is
       {std::string(), "\"\""},                                               // empty
-      {std::string(5000, 'a'), nullptr},  // longer than a text copied in one piece
+      {std::string(5000, 'a'), nullptr},                                     // longer than a text copied in one piece
   };
   for (const Case& c : cases) {
     JsonOut j;
@@ -185,7 +185,7 @@ TEST(JsonDocument, NestingIsKeptByTheWriter) {
     j.begin_array();  // a value without a key
     j.key("list");
     j.begin_array();
-    j.key("c");      // a key inside an array
+    j.key("c");                // a key inside an array
     j.field(JsonKey("d"), 1);  // a field inside an array: its value alone
     j.field_text(JsonKey("e"), "f");
     j.end_object();  // an array is open
