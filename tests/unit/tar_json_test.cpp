@@ -143,6 +143,36 @@ TEST(TarJson, WhereRecordsAndDataLie) {
   EXPECT_TRUE(doc["end"]["after"][0]["zero"].GetBool());
 }
 
+// The member's own path, link, owner, group, size and time are written only
+// where they differ from the header field they come from (a field that does
+// not read counts as different); an empty list of extended headers is left out.
+TEST(TarJson, WhatTheWalkMakesOfAMemberIsWrittenWhereItDiffers) {
+  Header link = H("short", '2');
+  link.link = "target";
+  const Bytes archive =
+      cat({header(H("a.txt", '0', 3)), data("abc"),
+           pax_member(pax({{"path", "long/p"}, {"linkpath", "t"}, {"gname", "g2"}, {"mtime", "1614834367.25"}})),
+           header(link), header(H("bad"), [](Bytes& b) { put(b, 124, std::string("12x4\0\0\0\0\0\0\0\0", 12)); }),
+           zeros(2)});
+  const rapidjson::Document doc = document_of(archive);
+  const rapidjson::Value& m = doc["members"];
+  ASSERT_GE(m.Size(), 3u);
+  const char* resolved[] = {"extended", "owner", "group", "path", "linkpath", "size", "mtime", "mtime_ns"};
+  for (const char* k : resolved) EXPECT_FALSE(m[0].HasMember(k)) << k;
+  EXPECT_EQ(string_of(own(m[0], "path", "name")), "a.txt");
+  EXPECT_EQ(own(m[0], "size", "size").GetInt64(), 3);
+  EXPECT_EQ(m[1]["extended"].Size(), 1u);
+  EXPECT_EQ(string_of(m[1]["path"]), "long/p");
+  EXPECT_EQ(string_of(m[1]["linkpath"]), "t");
+  EXPECT_EQ(string_of(m[1]["group"]), "g2");
+  EXPECT_FALSE(m[1].HasMember("owner"));
+  EXPECT_FALSE(m[1].HasMember("size"));
+  EXPECT_EQ(m[1]["mtime"].GetInt64(), 1614834367);  // the header's second, and its fraction
+  EXPECT_EQ(m[1]["mtime_ns"].GetInt64(), 250000000);
+  EXPECT_TRUE(m[2]["header"]["size"].IsNull());
+  EXPECT_EQ(m[2]["size"].GetInt64(), -1);
+}
+
 TEST(TarJson, AContinuedMemberGivesWhereItGoesOn) {
   Header cont = H("part.bin", 'M', 5);
   cont.magic = std::string("ustar  \0", 8);

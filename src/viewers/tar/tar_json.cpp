@@ -4,8 +4,8 @@
 // a text field gives its bytes up to the first NUL. A header lies at the
 // offset of the member or extended header that holds it. What the walk makes
 // of a member (its path, link, owner, size and time) is written where it
-// differs from the header field it comes from, and an empty list of extended
-// headers or map entries is left out.
+// differs from the header field it comes from; a member without extended
+// headers and an old GNU header without map entries leave that list out.
 #include "viewers/tar/tar_json.h"
 
 #include <cstring>
