@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/heap_block.h"
 #include "kit/json_lib.h"
 #include "kit/json_text.h"
 #include "kit/output.h"
@@ -135,27 +136,37 @@ void copy_bytes(char* d, const char* s, size_t n) {
   }
 }
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// The escape of a byte that needs one (the short forms, else \u00XX).
-size_t escape_into(unsigned char c, char* out) {
-  out[0] = '\\';
-  switch (c) {
-    case '"': out[1] = '"'; return 2;
-    case '\\': out[1] = '\\'; return 2;
-    case '\b': out[1] = 'b'; return 2;
-    case '\t': out[1] = 't'; return 2;
-    case '\n': out[1] = 'n'; return 2;
-    case '\f': out[1] = 'f'; return 2;
-    case '\r': out[1] = 'r'; return 2;
-    default: break;
+// The library's memory for the escaped texts: a failed allocation ends the
+// run as every other failed allocation does.
+struct EscapeAllocator {
+  static const bool kNeedFree = true;
+  void* Malloc(size_t size) {
+    if (size == 0) return nullptr;
+    void* p = heap_resized(nullptr, size);
+    if (p == nullptr) out_of_memory();
+    return p;
   }
-  out[1] = 'u';
-  out[2] = '0';
-  out[3] = '0';
-  out[4] = kHexDigits[c >> 4];
-  out[5] = kHexDigits[c & 15];
-  return 6;
+  void* Realloc(void* block, size_t, size_t new_size) {
+    if (new_size == 0) {
+      heap_release(block);
+      return nullptr;
+    }
+    void* p = heap_resized(block, new_size);
+    if (p == nullptr) out_of_memory();
+    return p;
+  }
+  static void Free(void* block) { heap_release(block); }
+};
+using EscapeBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, EscapeAllocator>;
+using EscapeWriter = rapidjson::Writer<EscapeBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, EscapeAllocator>;
+
+// A text that needs escapes, quoted and escaped by the library.
+std::string_view library_escaped(std::string_view bytes) {
+  static EscapeBuffer g_escaped;
+  g_escaped.Clear();
+  EscapeWriter writer(g_escaped);
+  writer.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+  return {g_escaped.GetString(), g_escaped.GetSize()};
 }
 
 }  // namespace
@@ -232,18 +243,11 @@ void JsonOut::put_key(std::string_view name) {
   comma_ = false;
 }
 
-// The text between quotes, its quotes, backslashes and control bytes escaped.
+// The text between quotes, its quotes, backslashes and control bytes escaped
+// by RapidJSON's writer.
 void JsonOut::put_escaped(std::string_view bytes) {
-  stream_.put('"');
-  for (const char c : bytes) {
-    if (kByteClass.of[static_cast<unsigned char>(c)] == kEscapeByte) {
-      char esc[6];
-      stream_.write(esc, escape_into(static_cast<unsigned char>(c), esc));
-    } else {
-      stream_.put(c);
-    }
-  }
-  stream_.put('"');
+  const std::string_view quoted = library_escaped(bytes);
+  stream_.write(quoted.data(), quoted.size());
 }
 
 // A plain text goes out as it is.
