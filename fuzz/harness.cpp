@@ -16,6 +16,7 @@
 #include "app/viewers.h"
 #include "cmdline/response_file.h"
 #include "kit/json.h"
+#include "kit/json_lib.h"
 #include "kit/output.h"
 
 namespace fuzz {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kit/heap_block.h"
+#include "kit/json_lib.h"
 #include "kit/json_text.h"
 #include "kit/output.h"
 #include "kit/work.h"
@@ -63,44 +64,112 @@ void write_error_stream(const char* text, size_t len) {
   if (fd != kNoHandle) plat::write_all(fd, text, len);
 }
 
-void write_text(JsonWriter& w, std::string_view bytes) {
-  if (w.PlainString(bytes)) return;
-  if (utf8_well_formed(bytes)) {
-    w.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
-    return;
+// What a byte of a text asks of the writer: nothing, an escape, or a look at
+// its UTF-8 sequence.
+enum : uint8_t { kPlainByte = 0, kEscapeByte = 1, kWideByte = 2 };
+constexpr auto kByteClass = [] {
+  struct Table {
+    uint8_t of[256];
+  } t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c < 0x20 || c == '"' || c == '\\')
+      t.of[c] = kEscapeByte;
+    else if (c >= 0x80)
+      t.of[c] = kWideByte;
   }
-  utf8_clean(bytes, g_scratch);
-  w.String(g_scratch.data(), static_cast<rapidjson::SizeType>(g_scratch.size()));
+  return t;
+}();
+
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+
+// True when one of eight bytes asks for more than a copy: a byte below 0x20,
+// '"', '\\' or one from 0x80 on (each test is exact for the word as a whole).
+constexpr bool word_asks(uint64_t x) {
+  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
+  const uint64_t low = (x - kOnes * 0x20) & ~x;
+  const uint64_t quotes = (quote - kOnes) & ~quote, backslashes = (backslash - kOnes) & ~backslash;
+  return ((low | quotes | backslashes | x) & kHighs) != 0;
 }
 
-void write_number(JsonWriter& w, uint64_t v) {
-  if (v <= kJsonExactLimit) {
-    w.Uint64(v);
-    return;
+uint64_t load8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+uint32_t load4(const char* p) {
+  uint32_t x;
+  std::memcpy(&x, p, 4);
+  return x;
+}
+
+// True when the text goes out as it is: ASCII from 0x20 on without '"' and '\\'
+// (DEL too); eight bytes at a time, the last word overlapping the one before.
+bool plain_bytes(const char* s, size_t n) {
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (word_asks(load8(s + i))) return false;
+    return i == n || !word_asks(load8(s + n - 8));
   }
-  char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(v));
-  w.String(digits, static_cast<rapidjson::SizeType>(n));
+  if (n >= 4) return !word_asks(load4(s) | uint64_t{load4(s + n - 4)} << 32);
+  for (size_t i = 0; i < n; ++i)
+    if (kByteClass.of[static_cast<unsigned char>(s[i])] != kPlainByte) return false;
+  return true;
+}
+
+// A copy of n bytes; a short one takes no call.
+void copy_bytes(char* d, const char* s, size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    const uint64_t head = load8(s), tail = load8(s + n - 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    const uint32_t head = load4(s), tail = load4(s + n - 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + n - 4, &tail, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    if (n > 1) d[1] = s[1];
+    if (n > 2) d[2] = s[2];
+  }
+}
+
+// The library's memory for the escaped texts: a failed allocation ends the
+// run as every other failed allocation does.
+struct EscapeAllocator {
+  static const bool kNeedFree = true;
+  void* Malloc(size_t size) {
+    if (size == 0) return nullptr;
+    void* p = heap_resized(nullptr, size);
+    if (p == nullptr) out_of_memory();
+    return p;
+  }
+  void* Realloc(void* block, size_t, size_t new_size) {
+    if (new_size == 0) {
+      heap_release(block);
+      return nullptr;
+    }
+    void* p = heap_resized(block, new_size);
+    if (p == nullptr) out_of_memory();
+    return p;
+  }
+  static void Free(void* block) { heap_release(block); }
+};
+using EscapeBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, EscapeAllocator>;
+using EscapeWriter = rapidjson::Writer<EscapeBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, EscapeAllocator>;
+
+// A text that needs escapes, quoted and escaped by the library.
+std::string_view library_escaped(std::string_view bytes) {
+  static EscapeBuffer g_escaped;
+  g_escaped.Clear();
+  EscapeWriter writer(g_escaped);
+  writer.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+  return {g_escaped.GetString(), g_escaped.GetSize()};
 }
 
 }  // namespace
-
-void* JsonAllocator::Malloc(size_t size) {
-  if (size == 0) return nullptr;
-  void* p = heap_resized(nullptr, size);
-  if (p == nullptr) out_of_memory();
-  return p;
-}
-void* JsonAllocator::Realloc(void* block, size_t, size_t new_size) {
-  if (new_size == 0) {
-    heap_release(block);
-    return nullptr;
-  }
-  void* p = heap_resized(block, new_size);
-  if (p == nullptr) out_of_memory();
-  return p;
-}
-void JsonAllocator::Free(void* block) { heap_release(block); }
 
 bool json_mode() { return g_json_mode; }
 void json_set_mode(bool on) {
@@ -112,16 +181,16 @@ JsonOut& json() { return document(); }
 
 // ---- the stream and the writer with its own nesting ----
 
-void JsonStream::Flush() {
+void JsonStream::flush() {
   if (used_ == 0) return;
   if (text_ != nullptr)
-    text_->append(piece_, used_);
+    text_->append(piece_.get(), used_);
   else
-    out_json_line(piece_, used_);
+    out_json_line(piece_.get(), used_);
   used_ = 0;
 }
 
-JsonOut::JsonOut(bool to_channel) : stream_(to_channel ? nullptr : &text_), writer_(stream_) {}
+JsonOut::JsonOut(bool to_channel) : stream_(to_channel ? nullptr : &text_) {}
 JsonOut::~JsonOut() = default;
 
 bool JsonOut::value_allowed() {
@@ -139,6 +208,110 @@ void JsonOut::misuse() {
 
 uint64_t json_misuses() { return g_misuses; }
 
+// ---- the writing ----
+
+void JsonOut::open_level(Level level) {
+  separate();
+  stream_.put(level == Level::Object ? '{' : '[');
+  levels_.push_back(level);
+  comma_ = false;
+}
+
+void JsonOut::close_level() {
+  stream_.put(levels_.back() == Level::Object ? '}' : ']');
+  levels_.pop_back();
+  comma_ = true;
+}
+
+// A key of plain ASCII goes out as it is; any other is escaped byte by byte
+// (a key is the program's own text, never cleaned).
+void JsonOut::put_key(std::string_view name) {
+  if (name.size() <= kShortText && plain_bytes(name.data(), name.size())) {
+    char* p = stream_.room(name.size() + 4);
+    if (comma_) *p++ = ',';
+    *p++ = '"';
+    copy_bytes(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    *p++ = ':';
+    stream_.commit(p);
+  } else {
+    separate();
+    put_escaped(name);
+    stream_.put(':');
+  }
+  comma_ = false;
+}
+
+// The text between quotes, its quotes, backslashes and control bytes escaped
+// by RapidJSON's writer.
+void JsonOut::put_escaped(std::string_view bytes) {
+  const std::string_view quoted = library_escaped(bytes);
+  stream_.write(quoted.data(), quoted.size());
+}
+
+// A plain text goes out as it is.
+bool JsonOut::put_plain(std::string_view bytes) {
+  if (bytes.size() > kShortText || !plain_bytes(bytes.data(), bytes.size())) return false;
+  char* p = stream_.room(bytes.size() + 3);
+  if (comma_) *p++ = ',';
+  *p++ = '"';
+  copy_bytes(p, bytes.data(), bytes.size());
+  p += bytes.size();
+  *p++ = '"';
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
+void JsonOut::put_string(std::string_view bytes) {
+  if (put_plain(bytes)) return;
+  separate();
+  put_escaped(bytes);
+}
+
+void JsonOut::put_text(std::string_view bytes) {
+  if (put_plain(bytes)) return;
+  if (!utf8_well_formed(bytes)) {
+    utf8_clean(bytes, g_scratch);
+    bytes = g_scratch;
+  }
+  separate();
+  put_escaped(bytes);
+}
+
+// A number in one byte, with its separator: the commonest number of all.
+void JsonOut::put_digit(unsigned digit) {
+  char* p = stream_.room(2);
+  if (comma_) *p++ = ',';
+  *p++ = static_cast<char>('0' + digit);
+  stream_.commit(p);
+  comma_ = true;
+}
+
+void JsonOut::put_number(uint64_t v) {
+  if (v < 10) return put_digit(static_cast<unsigned>(v));
+  separate();
+  char* p = stream_.room(24);
+  if (v > kJsonExactLimit) *p++ = '"';
+  p = rapidjson::internal::u64toa(v, p);
+  if (v > kJsonExactLimit) *p++ = '"';
+  stream_.commit(p);
+}
+
+void JsonOut::put_signed(int64_t v) {
+  if (v >= 0) return put_number(static_cast<uint64_t>(v));
+  separate();
+  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit);
+  char* p = stream_.room(24);
+  if (!exact) *p++ = '"';
+  p = rapidjson::internal::i64toa(v, p);
+  if (!exact) *p++ = '"';
+  stream_.commit(p);
+}
+
+// ---- the calls of the viewers ----
+
 void JsonOut::take(const char* format) {
   if (!open_ || !format_.empty() || format == nullptr || *format == '\0') return;
   format_ = format;
@@ -148,19 +321,18 @@ void JsonOut::take(const char* format) {
 
 // The envelope's head: from here on the members go out as they are written.
 void JsonOut::start(const char* viewer, const char* format) {
-  writer_.StartObject();
-  levels_.push_back(Level::Object);
-  writer_.Key("file");
-  write_text(writer_, name_);
-  writer_.Key("size");
+  open_level(Level::Object);
+  put_key("file");
+  put_text(name_);
+  put_key("size");
   if (size_known_)
-    write_number(writer_, size_);
+    put_number(size_);
   else
-    writer_.Null();
-  writer_.Key("viewer");
-  writer_.String(viewer);
-  writer_.Key("format");
-  writer_.String(format);
+    put_literal("null");
+  put_key("viewer");
+  put_string(viewer);
+  put_key("format");
+  put_string(format);
 }
 
 void JsonOut::key(std::string_view name) {
@@ -168,8 +340,89 @@ void JsonOut::key(std::string_view name) {
     misuse();
     return;
   }
-  writer_.PlainKey(name);
   key_pending_ = true;
+  // The common key: 4 to 16 bytes of plain ASCII, read as two overlapping
+  // words that are tested and then stored as they are.
+  const size_t n = name.size();
+  const char* s = name.data();
+  if (n >= 8 && n <= 16) {
+    const uint64_t head = load8(s), tail = load8(s + n - 8);
+    if (word_asks(head) || word_asks(tail)) return put_key(name);
+    char* p = open_key(n);
+    std::memcpy(p, &head, 8);
+    std::memcpy(p + n - 8, &tail, 8);
+    close_key(p + n);
+  } else if (n >= 4 && n < 8) {
+    const uint32_t head = load4(s), tail = load4(s + n - 4);
+    if (word_asks(head | uint64_t{tail} << 32)) return put_key(name);
+    char* p = open_key(n);
+    std::memcpy(p, &head, 4);
+    std::memcpy(p + n - 4, &tail, 4);
+    close_key(p + n);
+  } else {
+    put_key(name);
+  }
+}
+
+void JsonOut::key(JsonKey name) {
+  if (!open_ || format_.empty() || levels_.empty() || levels_.back() != Level::Object || key_pending_) {
+    misuse();
+    return;
+  }
+  key_pending_ = true;
+  if (name.size() > kShortText) return put_key(std::string_view(name.data(), name.size()));
+  char* p = open_key(name.size());
+  copy_bytes(p, name.data(), name.size());
+  close_key(p + name.size());
+}
+
+bool JsonOut::number_field(JsonKey name, uint64_t v) {
+  if (!key_allowed() || v > kJsonExactLimit || name.size() > kShortText) return false;
+  char* p = open_key(name.size() + 20);
+  copy_bytes(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  if (v < 10)
+    *p++ = static_cast<char>('0' + v);
+  else
+    p = rapidjson::internal::u64toa(v, p);
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
+bool JsonOut::text_field(JsonKey name, std::string_view bytes) {
+  if (!key_allowed() || name.size() > kShortText || bytes.size() > kShortText ||
+      !plain_bytes(bytes.data(), bytes.size()))
+    return false;
+  char* p = open_key(name.size() + bytes.size() + 3);
+  copy_bytes(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  *p++ = ':';
+  *p++ = '"';
+  copy_bytes(p, bytes.data(), bytes.size());
+  p += bytes.size();
+  *p++ = '"';
+  stream_.commit(p);
+  comma_ = true;
+  return true;
+}
+
+// Room for a key of n bytes with its separator and quotes: where its bytes go.
+char* JsonOut::open_key(size_t n) {
+  char* p = stream_.room(n + 4);
+  if (comma_) *p++ = ',';
+  *p++ = '"';
+  return p;
+}
+
+void JsonOut::close_key(char* end) {
+  *end++ = '"';
+  *end++ = ':';
+  stream_.commit(end);
+  comma_ = false;
 }
 
 void JsonOut::begin_object() {
@@ -177,8 +430,7 @@ void JsonOut::begin_object() {
     misuse();
     return;
   }
-  writer_.StartObject();
-  levels_.push_back(Level::Object);
+  open_level(Level::Object);
   key_pending_ = false;
 }
 
@@ -189,10 +441,9 @@ void JsonOut::end_object() {
   }
   if (key_pending_) {
     misuse();
-    writer_.Null();
+    put_literal("null");
   }
-  writer_.EndObject();
-  levels_.pop_back();
+  close_level();
   after_value();
 }
 
@@ -201,8 +452,7 @@ void JsonOut::begin_array() {
     misuse();
     return;
   }
-  writer_.StartArray();
-  levels_.push_back(Level::Array);
+  open_level(Level::Array);
   key_pending_ = false;
 }
 
@@ -211,54 +461,49 @@ void JsonOut::end_array() {
     misuse();
     return;
   }
-  writer_.EndArray();
-  levels_.pop_back();
+  close_level();
   after_value();
 }
 
 void JsonOut::number(uint64_t v) {
   if (!value_allowed()) return misuse();
-  write_number(writer_, v);
+  put_number(v);
   after_value();
 }
 
 void JsonOut::signed_number(int64_t v) {
   if (!value_allowed()) return misuse();
-  const bool exact = v >= -static_cast<int64_t>(kJsonExactLimit) && v <= static_cast<int64_t>(kJsonExactLimit);
-  if (exact) {
-    writer_.Int64(v);
-  } else {
-    char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
-    writer_.String(digits, static_cast<rapidjson::SizeType>(n));
-  }
+  put_signed(v);
   after_value();
 }
 
 void JsonOut::boolean(bool v) {
   if (!value_allowed()) return misuse();
-  writer_.Bool(v);
+  put_literal(v ? "true" : "false");
   after_value();
 }
 
 void JsonOut::real(double v) {
   if (!value_allowed()) return misuse();
-  if (std::isfinite(v))
-    writer_.Double(v);
-  else
-    writer_.Null();
+  if (std::isfinite(v)) {
+    separate();
+    char* p = stream_.room(32);
+    stream_.commit(rapidjson::internal::dtoa(v, p));
+  } else {
+    put_literal("null");
+  }
   after_value();
 }
 
 void JsonOut::null() {
   if (!value_allowed()) return misuse();
-  writer_.Null();
+  put_literal("null");
   after_value();
 }
 
 void JsonOut::text(std::string_view bytes) {
   if (!value_allowed()) return misuse();
-  write_text(writer_, bytes);
+  put_text(bytes);
   after_value();
 }
 
@@ -273,9 +518,8 @@ void JsonOut::text(const char* nul_terminated) {
 
 void JsonOut::text_utf16le(ByteView bytes) {
   if (!value_allowed()) return misuse();
-  std::string utf8;
-  utf16le_to_utf8(bytes, utf8);
-  writer_.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+  utf16le_to_utf8(bytes, g_scratch);
+  put_string(g_scratch);
   after_value();
 }
 
@@ -312,6 +556,7 @@ void JsonOut::diagnostic(std::string_view message) { add_diagnostic(false, 0, me
 
 void JsonOut::open(const char* name) {
   discard();
+  stream_.ready();
   open_ = true;
   name_ = name != nullptr ? name : "";
 }
@@ -334,7 +579,7 @@ void JsonOut::reset() {
   family_ = nullptr;
   taken_family_ = nullptr;
   diagnostics_.clear();
-  writer_.Reset(stream_);
+  comma_ = false;
 }
 
 void JsonOut::discard() {
@@ -352,28 +597,22 @@ std::string JsonOut::finish() {
   // A walk that ended early leaves its arrays and objects open: they are
   // closed here, innermost first.
   if (key_pending_) {
-    writer_.Null();
+    put_literal("null");
     key_pending_ = false;
   }
-  while (levels_.size() > 1) {
-    if (levels_.back() == Level::Object)
-      writer_.EndObject();
-    else
-      writer_.EndArray();
-    levels_.pop_back();
-  }
-  writer_.Key("diagnostics");
-  writer_.StartArray();
+  while (levels_.size() > 1) close_level();
+  put_key("diagnostics");
+  open_level(Level::Array);
   auto put = [&](bool placed, uint64_t offset, std::string_view message) {
-    writer_.StartObject();
-    writer_.Key("offset");
+    open_level(Level::Object);
+    put_key("offset");
     if (placed)
-      write_number(writer_, offset);
+      put_number(offset);
     else
-      writer_.Null();
-    writer_.Key("message");
-    writer_.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
-    writer_.EndObject();
+      put_literal("null");
+    put_key("message");
+    put_string(message);
+    close_level();
   };
   for (const Diagnostic& diag : diagnostics_) put(diag.placed, diag.offset, diag.message);
   if (misused_) put(false, 0, "INTERNAL: the JSON account was written out of order; parts of it were dropped!");
@@ -383,10 +622,10 @@ std::string JsonOut::finish() {
                   static_cast<unsigned long long>(dropped_));
     put(false, 0, note);
   }
-  writer_.EndArray();
-  writer_.EndObject();
-  stream_.Put('\n');
-  stream_.Flush();
+  close_level();
+  close_level();
+  stream_.put('\n');
+  stream_.flush();
   reset();
   std::string line;
   line.swap(text_);

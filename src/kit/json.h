@@ -3,107 +3,91 @@
 // taken up and closes it when the input is done; the viewer that recognises
 // the file takes it (`take`), then writes the members of its account. Every
 // text line the viewers print meanwhile is dropped by the output channel;
-// lines that are warnings or errors become diagnostics. The document is
-// written through RapidJSON; the writer here keeps the nesting itself, so that
-// a walk that ends early still gives a whole document, and a call out of
-// order is dropped (and noted) rather than handed to the library.
+// lines that are warnings or errors become diagnostics. The writer keeps the
+// nesting itself, so that a walk that ends early still gives a whole document
+// and a call out of order is dropped (and noted); it writes the punctuation,
+// keys and texts straight into its stream (the escapes are RapidJSON's) and
+// has RapidJSON's routines format the numbers.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "kit/byteview.h"
-#include "kit/json_lib.h"
-
-// The writer's memory: a failed allocation ends the run as every other
-// failed allocation does.
-struct JsonAllocator {
-  static const bool kNeedFree = true;
-  void* Malloc(size_t size);
-  void* Realloc(void* block, size_t old_size, size_t new_size);
-  static void Free(void* block);
-};
 
 // Where a document goes as it is written: the output channel, in pieces of
-// kPiece bytes (a document of any size never sits whole in memory), or a
-// text (for tests).
+// kPiece bytes (a document of any size never sits whole in memory; a whole
+// piece goes out as one write), or a text (for tests).
 class JsonStream {
  public:
-  using Ch = char;
+  static constexpr size_t kPiece = size_t{1} << 20;
   explicit JsonStream(std::string* text) : text_(text) {}
   ~JsonStream() = default;
   JsonStream(const JsonStream&) = delete;
   JsonStream& operator=(const JsonStream&) = delete;
-  void Put(char c) {
-    if (used_ == kPiece) Flush();
+  void put(char c) {
+    if (used_ == kPiece) flush();
     piece_[used_++] = c;
   }
   void write(const char* data, size_t n) {
     if (n == 0) return;  // an empty text may have no bytes at all
     if (n > kPiece - used_) {
-      for (size_t i = 0; i < n; ++i) Put(data[i]);
+      for (size_t i = 0; i < n; ++i) put(data[i]);
       return;
     }
-    std::memcpy(piece_ + used_, data, n);
+    std::memcpy(piece_.get() + used_, data, n);
     used_ += n;
   }
-  void Flush();  // hands what is held to its target
+  // Room for n bytes (at most kPiece) written in place, then handed back
+  // with the end of what was written.
+  char* room(size_t n) {
+    if (n > kPiece - used_) flush();
+    return piece_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - piece_.get()); }
+  void flush();  // hands what is held to its target
+  // Makes the piece, before a document is written (a run without one never
+  // asks for its memory).
+  void ready() {
+    if (!piece_) piece_ = std::make_unique<char[]>(kPiece);
+  }
 
  private:
-  static constexpr size_t kPiece = size_t{64} * 1024;
   std::string* text_;
   size_t used_ = 0;
-  char piece_[kPiece];
-};
-using JsonBaseWriter = rapidjson::Writer<JsonStream, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonAllocator>;
-
-// The library's writer, with one more way to write a key: the program's own
-// keys (field names of published layouts) need no escaping, and a key is
-// written for every field of every record.
-class JsonWriter : public JsonBaseWriter {
- public:
-  explicit JsonWriter(JsonStream& stream) : JsonBaseWriter(stream) {}
-  void PlainKey(std::string_view key) {
-    if (!plain(key)) {
-      Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-      return;
-    }
-    Prefix(rapidjson::kStringType);
-    put_quoted(key);
-    EndValue(true);
-  }
-  // A text value; true when it was printable ASCII that needs no escape and
-  // went out as it is, false when nothing was written.
-  bool PlainString(std::string_view text) {
-    if (!plain(text)) return false;
-    Prefix(rapidjson::kStringType);
-    put_quoted(text);
-    EndValue(true);
-    return true;
-  }
-
- private:
-  static bool plain(std::string_view text) {
-    for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') return false;
-    }
-    return true;
-  }
-  void put_quoted(std::string_view text) {
-    os_->Put('"');
-    os_->write(text.data(), text.size());
-    os_->Put('"');
-  }
+  std::unique_ptr<char[]> piece_;
 };
 
 // The largest integer a JSON reader takes exactly as a double; an integer
 // beyond it is written as a decimal string.
 constexpr uint64_t kJsonExactLimit = uint64_t{1} << 53;
+
+// Reached only while a JsonKey is checked at build time: a key that needs an
+// escape stops the build there.
+inline void json_key_needs_an_escape() {}
+
+// A key spelt in the program (JsonKey("offset")): checked when the program is
+// built (printable ASCII without '"' and '\\', so that it needs no escape)
+// and copied as it is when it is written.
+class JsonKey {
+ public:
+  template <size_t N>
+  explicit consteval JsonKey(const char (&name)[N]) : text_(name), size_(N - 1) {
+    for (size_t i = 0; i + 1 < N; ++i)
+      if (name[i] < 0x20 || name[i] > 0x7E || name[i] == '"' || name[i] == '\\') json_key_needs_an_escape();
+  }
+  const char* data() const { return text_; }
+  size_t size() const { return size_; }
+
+ private:
+  const char* text_;
+  size_t size_;
+};
 
 class JsonOut {
  public:
@@ -120,6 +104,7 @@ class JsonOut {
   bool taken() const { return !format_.empty(); }
 
   void key(std::string_view name);
+  void key(JsonKey name);
   void begin_object();
   void end_object();
   void begin_array();
@@ -155,6 +140,36 @@ class JsonOut {
   void field(std::string_view name, T v) {
     key(name);
     value(v);
+  }
+  // A field under a key spelt in the program: the key and a number from 0 to
+  // 2^53 or a plain text go out in one piece.
+  template <typename T>
+  requires std::is_integral_v<T>
+  void field(JsonKey name, T v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      key(name);
+      boolean(v);
+    } else if constexpr (std::is_signed_v<T>) {
+      if (v < 0 || !number_field(name, static_cast<uint64_t>(v))) {
+        key(name);
+        value(v);
+      }
+    } else if (!number_field(name, static_cast<uint64_t>(v))) {
+      key(name);
+      value(v);
+    }
+  }
+  void field_text(JsonKey name, std::string_view bytes) {
+    if (text_field(name, bytes)) return;
+    key(name);
+    text(bytes);
+  }
+  void field_text(JsonKey name, ByteView bytes) {
+    field_text(name, std::string_view(reinterpret_cast<const char*>(bytes.ptr), static_cast<size_t>(bytes.size)));
+  }
+  void field_null(JsonKey name) {
+    key(name);
+    null();
   }
   void field_text(std::string_view name, std::string_view bytes) {
     key(name);
@@ -210,17 +225,49 @@ class JsonOut {
     bool paired;  // a printed line and a written diagnostic of one event met
   };
   bool value_allowed();
+  bool key_allowed() const {
+    return open_ && !format_.empty() && !levels_.empty() && levels_.back() == Level::Object && !key_pending_;
+  }
+  // The one-piece forms of a field; false when nothing was written (the
+  // call is out of order, the number too large or the text not plain).
+  bool number_field(JsonKey name, uint64_t v);
+  bool text_field(JsonKey name, std::string_view bytes);
   void after_value();
   void misuse();
   void add_diagnostic(bool placed, uint64_t offset, std::string_view message);
   void start(const char* viewer, const char* format);  // the envelope's head
   void reset();
+  // The writing itself, once a call is known to be in order: the separator
+  // before an element, then the element.
+  void separate() {
+    if (comma_) stream_.put(',');
+    comma_ = true;
+  }
+  void open_level(Level level);
+  void close_level();
+  // Keys and texts up to this length that need no escape are copied in one
+  // piece.
+  static constexpr size_t kShortText = 4096;
+  void put_key(std::string_view name);
+  char* open_key(size_t n);
+  void close_key(char* end);
+  void put_escaped(std::string_view bytes);
+  bool put_plain(std::string_view bytes);
+  void put_string(std::string_view bytes);  // as it is, escaped
+  void put_text(std::string_view bytes);    // made well-formed UTF-8, escaped
+  void put_digit(unsigned digit);
+  void put_number(uint64_t v);
+  void put_signed(int64_t v);
+  void put_literal(std::string_view word) {
+    separate();
+    stream_.write(word.data(), word.size());
+  }
 
   std::string text_;
   JsonStream stream_;
-  JsonWriter writer_;
   std::vector<Level> levels_;
   bool key_pending_ = false;  // the object at the top has a key without its value
+  bool comma_ = false;        // the container at the top holds an element: the next one needs a comma
   bool open_ = false;
   bool misused_ = false;
   bool size_known_ = false;

@@ -120,6 +120,10 @@ int out_text(const char* text) {
 
 void out_json_line(const char* data, size_t len) {
   if (out_discarded()) return;
+  if (g_used == 0 && len >= kFlushAt) {
+    write_streams(data, len);  // a whole piece of a document: no copy first
+    return;
+  }
   while (len != 0) {
     const size_t room = kBufSize - g_used;
     if (room == 0) {
@@ -160,6 +164,8 @@ void init_std_output() {
     gpWork->gbStdOutFailed = 1;
     std::fputs("\nERROR: Get STD_OUTPUT_HANDLE FAILED!!!\r\n", stdout);
     std::fflush(stdout);
+  } else {
+    plat::widen_pipe(gpWork->ghStdOut, kBufSize);
   }
   gpWork->gbStdOutReady = 1;
 }

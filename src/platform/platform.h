@@ -75,6 +75,10 @@ bool seek_to_end(int fd);
 // True when fd is a pipe or socket whose reading end is gone for good, so that
 // nothing written to it can ever arrive.
 bool reader_gone(int fd);
+// Lets a pipe hold at least `bytes` (where the system allows it), so that a
+// write of that size goes in whole while the reader drains the pipe; nothing
+// for any other kind of file, or when the system refuses.
+void widen_pipe(int fd, size_t bytes);
 
 // What makes a file the same file whatever name reached it.
 struct FileIdentity {

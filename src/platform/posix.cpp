@@ -148,6 +148,18 @@ bool reader_gone(int fd) {
   return ::poll(&pfd, 1, 0) == 1 && (pfd.revents & (POLLERR | POLLHUP)) != 0;
 }
 
+void widen_pipe(int fd, size_t bytes) {
+#ifdef F_SETPIPE_SZ
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  const int room = ::fcntl(fd, F_GETPIPE_SZ);
+  if (room >= 0 && static_cast<size_t>(room) < bytes) ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(bytes));
+#else
+  (void)fd;
+  (void)bytes;
+#endif
+}
+
 FileIdentity file_identity(int fd) {
   struct stat st;
   FileIdentity id;

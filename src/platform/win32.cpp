@@ -274,6 +274,9 @@ bool reader_gone(int fd) {
   return fd == g_write_fd && (g_write_error == ERROR_NO_DATA || g_write_error == ERROR_BROKEN_PIPE);
 }
 
+// A pipe's buffer is set when it is made: nothing to widen here.
+void widen_pipe(int, size_t) {}
+
 namespace {
 
 FileIdentity identity_of(HANDLE h) {

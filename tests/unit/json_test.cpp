@@ -79,6 +79,13 @@ TEST(JsonDocument, IntegersPastTwoToThe53AreDecimalStrings) {
     const std::string line = j.finish();
     EXPECT_NE(line.find(c.expected), std::string::npos) << line;
     parse_json(line);
+    // The same under keys spelt in the program (one piece up to 2^53).
+    j.open("n");
+    j.set_size(c.u);
+    j.take("x");
+    j.field(JsonKey("u"), c.u);
+    j.field(JsonKey("s"), c.s);
+    EXPECT_EQ(j.finish(), line);
   }
 }
 
@@ -102,6 +109,7 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
        "A\""},                                                               // a cut sequence keeps the letter after it
       {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},  // well-formed UTF-8 as it is
       {std::string(), "\"\""},                                               // empty
+      {std::string(5000, 'a'), nullptr},                                     // longer than a text copied in one piece
   };
   for (const Case& c : cases) {
     JsonOut j;
@@ -110,10 +118,17 @@ TEST(JsonDocument, TextFromTheFileIsEscapedAndMadeUtf8) {
     j.take("x");
     j.field_text("name", c.bytes);
     const std::string line = j.finish();
-    EXPECT_NE(line.find(std::string("\"name\":") + c.expected), std::string::npos) << line;
+    const std::string expected = c.expected != nullptr ? c.expected : "\"" + c.bytes + "\"";
+    EXPECT_NE(line.find("\"name\":" + expected), std::string::npos) << line;
     const rapidjson::Document doc = parse_json(line);
     ASSERT_TRUE(doc.IsObject());
     EXPECT_EQ(doc.MemberCount(), 6u) << line;  // file, size, viewer, format, name, diagnostics
+    // The same under a key spelt in the program.
+    j.open("t");
+    j.set_size(1);
+    j.take("x");
+    j.field_text(JsonKey("name"), c.bytes);
+    EXPECT_EQ(j.finish(), line);
   }
 }
 
@@ -170,12 +185,16 @@ TEST(JsonDocument, NestingIsKeptByTheWriter) {
     j.begin_array();  // a value without a key
     j.key("list");
     j.begin_array();
-    j.key("c");      // a key inside an array
+    j.key("c");                // a key inside an array
+    j.field(JsonKey("d"), 1);  // a field inside an array: its value alone
+    j.field_text(JsonKey("e"), "f");
     j.end_object();  // an array is open
     j.end_array();
+    j.key("g");
+    j.field(JsonKey("h"), 2);  // a field after a key: the value of that key
   });
   parse_json(wrong);
-  EXPECT_NE(wrong.find("\"a\":1,\"list\":[]"), std::string::npos) << wrong;
+  EXPECT_NE(wrong.find("\"a\":1,\"list\":[1,\"f\"],\"g\":2"), std::string::npos) << wrong;
   EXPECT_NE(wrong.find("INTERNAL:"), std::string::npos) << wrong;
 }
 

@@ -45,6 +45,29 @@ std::vector<std::string> keys_of(const rapidjson::Value& object) {
 
 std::string string_of(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
+// What the walk makes of a member: written where it differs from the field
+// of its header it comes from.
+const rapidjson::Value& own(const rapidjson::Value& m, const char* key, const char* header_key) {
+  return m.HasMember(key) ? m[key] : m["header"][header_key];
+}
+
+// The keys a member may have, in the order they are written.
+const std::vector<std::string> kMemberKeys = {"offset",   "block",    "extended",     "header",   "oldgnu", "star",
+                                              "format",   "type",     "permissions",  "owner",    "group",  "path",
+                                              "linkpath", "size",     "mtime",        "mtime_ns", "atime",  "atime_ns",
+                                              "ctime",    "ctime_ns", "continued_at", "sparse",   "data"};
+
+// True when the keys are some of kMemberKeys in their order.
+bool in_member_order(const std::vector<std::string>& keys) {
+  size_t at = 0;
+  for (const std::string& k : keys) {
+    while (at < kMemberKeys.size() && kMemberKeys[at] != k) ++at;
+    if (at == kMemberKeys.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
 TEST(TarJson, NamesFromTheFileDoNotChangeTheShape) {
   const std::string hostile = std::string("\",\"x\":\"") + '\x1b' + '\xff' + "\\";
   Header evil = H(hostile);
@@ -64,15 +87,21 @@ TEST(TarJson, NamesFromTheFileDoNotChangeTheShape) {
   const rapidjson::Value& members = doc["members"];
   ASSERT_TRUE(members.IsArray());
   ASSERT_EQ(members.Size(), 3u);
-  // Every member has the keys of the plain one, in the same order; so has
-  // every header.
+  // Every member has the keys of the plain one, and only keys a member has,
+  // in their order; every header has the keys of the plain one's.
+  const std::vector<std::string> plain = keys_of(members[0]);
+  EXPECT_TRUE(in_member_order(plain));
   for (rapidjson::SizeType i = 1; i < members.Size(); ++i) {
-    EXPECT_EQ(keys_of(members[i]), keys_of(members[0])) << i;
+    const std::vector<std::string> keys = keys_of(members[i]);
+    EXPECT_TRUE(in_member_order(keys)) << i;
+    for (const std::string& k : plain) EXPECT_TRUE(members[i].HasMember(k.c_str())) << i << " " << k;
     EXPECT_EQ(keys_of(members[i]["header"]), keys_of(members[0]["header"])) << i;
   }
-  // The bytes come back as the file holds them, the lone 0xFF as U+FFFD.
+  // The bytes come back as the file holds them, the lone 0xFF as U+FFFD; a
+  // path that is the header's name is not written twice.
   const std::string shown = std::string("\",\"x\":\"") + '\x1b' + "\xEF\xBF\xBD" + "\\";
-  EXPECT_EQ(string_of(members[1]["path"]), shown);
+  EXPECT_FALSE(members[1].HasMember("path"));
+  EXPECT_EQ(string_of(own(members[1], "path", "name")), shown);
   EXPECT_EQ(string_of(members[1]["header"]["name"]), shown);
   EXPECT_EQ(string_of(members[1]["header"]["uname"]), "u\x1b");
   EXPECT_EQ(string_of(members[2]["path"]), "p");
@@ -112,6 +141,36 @@ TEST(TarJson, WhereRecordsAndDataLie) {
   ASSERT_EQ(doc["end"]["after"].Size(), 1u);
   EXPECT_EQ(doc["end"]["after"][0]["offset"].GetUint64(), 4608u);
   EXPECT_TRUE(doc["end"]["after"][0]["zero"].GetBool());
+}
+
+// The member's own path, link, owner, group, size and time are written only
+// where they differ from the header field they come from (a field that does
+// not read counts as different); an empty list of extended headers is left out.
+TEST(TarJson, WhatTheWalkMakesOfAMemberIsWrittenWhereItDiffers) {
+  Header link = H("short", '2');
+  link.link = "target";
+  const Bytes archive =
+      cat({header(H("a.txt", '0', 3)), data("abc"),
+           pax_member(pax({{"path", "long/p"}, {"linkpath", "t"}, {"gname", "g2"}, {"mtime", "1614834367.25"}})),
+           header(link), header(H("bad"), [](Bytes& b) { put(b, 124, std::string("12x4\0\0\0\0\0\0\0\0", 12)); }),
+           zeros(2)});
+  const rapidjson::Document doc = document_of(archive);
+  const rapidjson::Value& m = doc["members"];
+  ASSERT_GE(m.Size(), 3u);
+  const char* resolved[] = {"extended", "owner", "group", "path", "linkpath", "size", "mtime", "mtime_ns"};
+  for (const char* k : resolved) EXPECT_FALSE(m[0].HasMember(k)) << k;
+  EXPECT_EQ(string_of(own(m[0], "path", "name")), "a.txt");
+  EXPECT_EQ(own(m[0], "size", "size").GetInt64(), 3);
+  EXPECT_EQ(m[1]["extended"].Size(), 1u);
+  EXPECT_EQ(string_of(m[1]["path"]), "long/p");
+  EXPECT_EQ(string_of(m[1]["linkpath"]), "t");
+  EXPECT_EQ(string_of(m[1]["group"]), "g2");
+  EXPECT_FALSE(m[1].HasMember("owner"));
+  EXPECT_FALSE(m[1].HasMember("size"));
+  EXPECT_EQ(m[1]["mtime"].GetInt64(), 1614834367);  // the header's second, and its fraction
+  EXPECT_EQ(m[1]["mtime_ns"].GetInt64(), 250000000);
+  EXPECT_TRUE(m[2]["header"]["size"].IsNull());
+  EXPECT_EQ(m[2]["size"].GetInt64(), -1);
 }
 
 TEST(TarJson, AContinuedMemberGivesWhereItGoesOn) {
@@ -202,6 +261,7 @@ std::string number_text(const rapidjson::Value& v) {
 // The member's owner as GNU tar gives it: its pax record, else its header.
 std::string owner_number(const rapidjson::Value& m, const char* key) {
   std::string value = number_text(m["header"][key]);
+  if (!m.HasMember("extended")) return value;
   for (const auto& e : m["extended"].GetArray())
     if (e.HasMember("records"))
       for (const auto& r : e["records"].GetArray())
@@ -255,13 +315,13 @@ TEST(TarJson, FactsAgreeWithGnuTar) {
       const rapidjson::Value& m = members[i];
       const TarLine& w = want[i];
       const std::string where = std::string(a) + " " + w.name;
-      EXPECT_EQ(string_of(m["path"]), w.name) << where;
-      EXPECT_EQ(string_of(m["linkpath"]), w.link) << where;
+      EXPECT_EQ(string_of(own(m, "path", "name")), w.name) << where;
+      EXPECT_EQ(string_of(own(m, "linkpath", "linkname")), w.link) << where;
       EXPECT_EQ(string_of(m["type"]), w.perms.substr(0, 1)) << where;
       EXPECT_EQ(perms_of(m["header"]["mode"].GetInt64()), w.perms.substr(1)) << where;
       EXPECT_EQ(owner_number(m, "uid"), w.uid) << where;
       EXPECT_EQ(owner_number(m, "gid"), w.gid) << where;
-      EXPECT_EQ(utc(m["mtime"].GetInt64()), w.date) << where;
+      EXPECT_EQ(utc(own(m, "mtime", "mtime").GetInt64()), w.date) << where;
       const std::string type = string_of(m["type"]);
       if (type == "c" || type == "b") {
         EXPECT_EQ(number_text(m["header"]["devmajor"]) + "," + number_text(m["header"]["devminor"]), w.size) << where;
@@ -270,7 +330,7 @@ TEST(TarJson, FactsAgreeWithGnuTar) {
         // the header's realsize field.
         EXPECT_EQ(number_text(m["oldgnu"]["realsize"]), w.size) << where;
       } else {
-        EXPECT_EQ(number_text(m["size"]), w.size) << where;
+        EXPECT_EQ(number_text(own(m, "size", "size")), w.size) << where;
       }
     }
   }

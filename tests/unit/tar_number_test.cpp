@@ -58,6 +58,11 @@ TEST(TarNumber, EveryEncodingAndItsMessages) {
       {std::string("12x4\0\0\0\0", 8), tar_gid, -1, "Archive contains [12x4] where numeric gid_t value expected"},
       {std::string("1%x\0", 4), tar_gid, -1, "Archive contains [1%%x] where numeric gid_t value expected"},
       {std::string("777777777777", 12), tar_time, 68719476735, ""},
+      // Digits read eight at a time: a whole word and the digits after it,
+      // and a digit 8 or 9 that ends the octal digits of a word.
+      {std::string("12345670123\0", 12), tar_size, 012345670123, ""},
+      {std::string("0000019\0", 8), tar_gid, -1, "Archive contains [0000019] where numeric gid_t value expected"},
+      {std::string("01234568", 8), tar_off, -1, "Archive contains [01234568] where numeric off64_t value expected"},
       {raw({0x80, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), tar_off, -1,
        "Archive base-256 value is out of off64_t range"},
       {std::string("+zzzzzzzzzzz", 12), tar_size, -1,

@@ -1,6 +1,7 @@
 // The reader of numeric header fields and its typed forms.
 #include "viewers/tar/tar_number.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,15 @@ struct Base64Map {
 };
 
 constexpr Base64Map kBase64Map;
+
+// The value of eight octal digits read as a little-endian word (one digit in
+// each byte, the first digit the most significant): pairs, then fours, then
+// all eight.
+uint64_t octal_word(uint64_t digits) {
+  uint64_t v = (digits * 8 + (digits >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 64 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return (v * 4096 + (v >> 32)) & 0xFFFFFFull;
+}
 
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -100,6 +110,28 @@ size_t read_base256(ByteView f, size_t pos, const char* type, bool quiet, Readin
 }  // namespace
 
 int64_t tar_number(ByteView f, const char* type, uint64_t lowest, uint64_t highest, bool octal_only, bool quiet) {
+  // The field as nearly every writer leaves it: octal digits from its first
+  // byte, then a NUL, a blank or the field's end, and a value in range.
+  if (f.size > 0 && is_octal_digit(f.ptr[0])) {
+    uint64_t value = 0;
+    size_t end = 0;
+    // Eight bytes at a time where eight are there: the digits at their start
+    // (a byte that is no digit ends them; the borrows it causes go only into
+    // the bytes after it, which are shifted out).
+    while (end + 8 <= f.size) {
+      const uint64_t word = le64(f, end);
+      const uint64_t odd = (word & 0xF8F8F8F8F8F8F8F8ull) ^ 0x3030303030303030ull;
+      const int digits = odd == 0 ? 8 : std::countr_zero(odd) / 8;
+      if (digits == 0) break;
+      const uint64_t values = (word - 0x3030303030303030ull) << (64 - 8 * digits);
+      value = (value << (3 * digits)) | octal_word(values);
+      end += static_cast<size_t>(digits);
+      if (digits < 8) break;
+    }
+    while (end < f.size && is_octal_digit(f.ptr[end])) value = value * 8 + (f.ptr[end++] - '0');
+    if ((end == f.size || f.ptr[end] == 0 || is_blank(f.ptr[end])) && value <= highest)
+      return static_cast<int64_t>(value);
+  }
   size_t pos = 0;
   if (f.size > 0 && f.ptr[0] == 0) pos = 1;
   while (pos < f.size && is_blank(f.ptr[pos])) ++pos;
