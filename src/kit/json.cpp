@@ -139,7 +139,7 @@ void copy_bytes(char* d, const char* s, size_t n) {
 // The library's memory for the escaped texts: a failed allocation ends the
 // run as every other failed allocation does.
 struct EscapeAllocator {
-  static const bool kNeedFree = true;
+  [[maybe_unused]] static constexpr bool kNeedFree = true;
   void* Malloc(size_t size) {
     if (size == 0) return nullptr;
     void* p = heap_resized(nullptr, size);
