@@ -38,17 +38,22 @@ HeaderStatus tar_header_sum(ByteView block, bool /*quiet*/) { return tar_header_
 
 HeaderStatus tar_header_sum(ByteView block, const posix_header& f) {
   if (!block.has(0, kTarBlock)) return HEADER_FAILURE;
-  int64_t unsigned_sum = 0, signed_sum = 0;
+  // The sum of the bytes read as unsigned, and the count of those from 0x80
+  // on, each of which the signed sum holds 256 less (a block's sum fits 32
+  // bits; narrow sums let the loop go many bytes a step).
+  uint32_t sum = 0, high = 0;
   for (uint64_t i = 0; i < kTarBlock; ++i) {
-    unsigned_sum += block.ptr[i];
-    signed_sum += static_cast<int8_t>(block.ptr[i]);
+    sum += block.ptr[i];
+    high += block.ptr[i] >> 7;
   }
-  if (unsigned_sum == 0) return HEADER_ZERO_BLOCK;
+  if (sum == 0) return HEADER_ZERO_BLOCK;
   const ByteView chksum = f.chksum;
   for (uint64_t i = 0; i < chksum.size; ++i) {
-    unsigned_sum -= chksum.ptr[i];
-    signed_sum -= static_cast<int8_t>(chksum.ptr[i]);
+    sum -= chksum.ptr[i];
+    high -= chksum.ptr[i] >> 7;
   }
+  const int64_t unsigned_sum = sum;
+  const int64_t signed_sum = unsigned_sum - int64_t{256} * high;
   // The checksum field itself counts as eight blanks.
   const int64_t recorded = tar_number(chksum, nullptr, 0, 2147483647, true, true);
   if (recorded == -1) return HEADER_FAILURE;
