@@ -54,7 +54,7 @@ class JsonStream {
   // Makes the piece, before a document is written (a run without one never
   // asks for its memory).
   void ready() {
-    if (!piece_) piece_ = std::make_unique<char[]>(kPiece);
+    if (!piece_) piece_ = std::make_unique_for_overwrite<char[]>(kPiece);
   }
 
  private:
