@@ -19,6 +19,7 @@ namespace {
 using testing_support::json_lines;
 using testing_support::parse_json;
 using testing_support::read_file;
+using testing_support::shape_of;
 using testing_support::TempDir;
 using testing_support::text_of;
 using testing_support::write_file;
@@ -125,33 +126,6 @@ std::string patched(std::string bytes, const std::string& from, const std::strin
     bytes.replace(at, to.size(), to);
   EXPECT_GT(n, 0u) << "not in the fixture: " << from;
   return bytes;
-}
-
-// The shape of a value: its members' names and the lengths of its arrays,
-// all the way down; the texts themselves are left out.
-void shape(const rapidjson::Value& v, std::string& out) {
-  if (v.IsObject()) {
-    out += '{';
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-      out.append(m->name.GetString(), m->name.GetStringLength());
-      out += ':';
-      shape(m->value, out);
-      out += ',';
-    }
-    out += '}';
-  } else if (v.IsArray()) {
-    out += '[' + std::to_string(v.Size()) + ':';
-    for (const rapidjson::Value& e : v.GetArray()) shape(e, out);
-    out += ']';
-  } else {
-    out += v.IsString() ? 's' : 'n';
-  }
-}
-
-std::string shape_of(const rapidjson::Value& v) {
-  std::string s;
-  shape(v, s);
-  return s;
 }
 
 TEST(DbgJsonEscaping, NamesKeepTheDocumentsShape) {

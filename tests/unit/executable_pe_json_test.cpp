@@ -18,6 +18,7 @@ using testing_support::text_of;
 using testing_support::json_lines;
 using testing_support::parse_json;
 using testing_support::read_file;
+using testing_support::shape_of;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -52,35 +53,6 @@ std::string document(const std::string& dir, const std::string& name) {
   std::vector<std::string> lines = json_lines(r.out);
   EXPECT_EQ(lines.size(), 1u) << r.out;
   return lines.empty() ? std::string() : lines[0];
-}
-
-// The shape of a value: its members' names and the lengths of its arrays,
-// all the way down; the texts themselves are left out.
-void shape(const rapidjson::Value& v, std::string& out) {
-  if (v.IsObject()) {
-    out += '{';
-    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
-      out.append(m->name.GetString(), m->name.GetStringLength());
-      out += ':';
-      shape(m->value, out);
-      out += ',';
-    }
-    out += '}';
-  } else if (v.IsArray()) {
-    out += '[' + std::to_string(v.Size()) + ':';
-    for (const rapidjson::Value& e : v.GetArray()) shape(e, out);
-    out += ']';
-  } else if (v.IsString()) {
-    out += 's';
-  } else {
-    out += 'n';
-  }
-}
-
-std::string shape_of(const rapidjson::Value& v) {
-  std::string s;
-  shape(v, s);
-  return s;
 }
 
 const std::string kBreakout = "\",\"x\":\"";  // ","x":"

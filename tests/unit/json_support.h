@@ -47,4 +47,34 @@ inline std::string text_of(const rapidjson::Value& v) {
   return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string("<not a string>");
 }
 
+// The shape of a value: its members' names and the lengths of its arrays,
+// all the way down, 's' for a text and 'n' for any other value; the texts
+// themselves are left out (a name from the file must not change it).
+inline void shape_into(const rapidjson::Value& v, std::string& out) {
+  if (v.IsObject()) {
+    out += '{';
+    for (auto m = v.MemberBegin(); m != v.MemberEnd(); ++m) {
+      out.append(m->name.GetString(), m->name.GetStringLength());
+      out += ':';
+      shape_into(m->value, out);
+      out += ',';
+    }
+    out += '}';
+  } else if (v.IsArray()) {
+    out += '[';
+    out += std::to_string(v.Size());
+    out += ':';
+    for (const rapidjson::Value& e : v.GetArray()) shape_into(e, out);
+    out += ']';
+  } else {
+    out += v.IsString() ? 's' : 'n';
+  }
+}
+
+inline std::string shape_of(const rapidjson::Value& v) {
+  std::string s;
+  shape_into(v, s);
+  return s;
+}
+
 }  // namespace testing_support

@@ -147,15 +147,6 @@ void import_trail_dump(const char* path) {
 
 namespace {
 
-// Ends a trail step on every path out of it, the exit of a fatal message too.
-struct RunningStep {
-  explicit RunningStep(ImportTrail& t) : trail(t) { trail.running = true; }
-  ~RunningStep() { import_trail_reset(trail); }
-  RunningStep(const RunningStep&) = delete;
-  RunningStep& operator=(const RunningStep&) = delete;
-  ImportTrail& trail;
-};
-
 // The lines of the lookups' results, after " found [PATH]" for a found file.
 constexpr NameRow kResultLines[] = {
     {static_cast<uint32_t>(TrailResult::Added), "... added\r\n"},
@@ -195,7 +186,7 @@ void import_trail_reset(ImportTrail& trail) {
 
 void walk_import_trail(ImportTrail& trail, const ImageContext& image, TrailSink& sink) {
   if (trail.running) return;
-  RunningStep running(trail);
+  TrailStep running(trail);
   TrailList pass_names, pass_paths;
   while (image_options().gbFollowImports) {
     if (!trail.queue.take(pass_names)) break;

@@ -70,3 +70,13 @@ void walk_import_trail(ImportTrail& trail, const ImageContext& image, TrailSink&
 void import_trail_dump(const char* path);
 // Forgets everything of a trail that ended without its closing report.
 void import_trail_reset(ImportTrail& trail);
+
+// A trail step while it runs: no other step starts meanwhile, and the trail
+// is forgotten on every path out of it, the exit of a fatal message too.
+struct TrailStep {
+  explicit TrailStep(ImportTrail& t) : trail(t) { trail.running = true; }
+  ~TrailStep() { import_trail_reset(trail); }
+  TrailStep(const TrailStep&) = delete;
+  TrailStep& operator=(const TrailStep&) = delete;
+  ImportTrail& trail;
+};

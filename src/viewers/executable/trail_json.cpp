@@ -139,16 +139,6 @@ class TrailWriter : public TrailSink {
   bool in_files_ = false;
 };
 
-// The files' documents run as a trail step: the images among them start no
-// trail of their own, as in the text.
-struct DumpingFiles {
-  explicit DumpingFiles(ImportTrail& t) : trail(t) { trail.running = true; }
-  ~DumpingFiles() { import_trail_reset(trail); }
-  DumpingFiles(const DumpingFiles&) = delete;
-  DumpingFiles& operator=(const DumpingFiles&) = delete;
-  ImportTrail& trail;
-};
-
 }  // namespace
 
 void import_trail_json(const ImageContext& image, const PeHeaders& h) {
@@ -165,7 +155,9 @@ void import_trail_json_files() {
   if (trail.json_files.empty()) return;
   std::vector<std::string> files;
   files.swap(trail.json_files);
-  DumpingFiles dumping(trail);
+  // The files' documents run as a trail step: the images among them start no
+  // trail of their own, as in the text.
+  TrailStep dumping(trail);
   for (const std::string& path : files) {
     json_open_file(path.c_str());
     json().set_viewer("executable");
