@@ -148,24 +148,10 @@ void sections_json(ByteView object, const IMAGE_FILE_HEADER& fh, uint64_t base, 
   json().end_array();
 }
 
-void file_header_json(const IMAGE_FILE_HEADER& fh, uint64_t base) {
-  json().key("file_header");
-  json().begin_object();
-  json().field("offset", base);
-  json().field("Machine", fh.Machine);
-  json().field("NumberOfSections", fh.NumberOfSections);
-  json().field("TimeDateStamp", fh.TimeDateStamp);
-  json().field("PointerToSymbolTable", fh.PointerToSymbolTable);
-  json().field("NumberOfSymbols", fh.NumberOfSymbols);
-  json().field("SizeOfOptionalHeader", fh.SizeOfOptionalHeader);
-  json().field("Characteristics", fh.Characteristics);
-  json().end_object();
-}
-
 // The members of an object's account, in the object document or nested in an
 // archive member.
 void object_members_json(ByteView object, const IMAGE_FILE_HEADER& fh, uint64_t base, const char* place) {
-  file_header_json(fh, base);
+  coff_file_header_json(fh, base);
   SymbolTableScope scope;
   const CoffSymbolTable* symbols =
       fh.PointerToSymbolTable != 0 ? &scope.build(object, fh.PointerToSymbolTable, fh.NumberOfSymbols) : nullptr;
@@ -295,6 +281,20 @@ void member_json(const ArchiveMember& m) {
 }
 
 }  // namespace
+
+void coff_file_header_json(const IMAGE_FILE_HEADER& fh, uint64_t offset) {
+  json().key("file_header");
+  json().begin_object();
+  json().field("offset", offset);
+  json().field("Machine", fh.Machine);
+  json().field("NumberOfSections", fh.NumberOfSections);
+  json().field("TimeDateStamp", fh.TimeDateStamp);
+  json().field("PointerToSymbolTable", fh.PointerToSymbolTable);
+  json().field("NumberOfSymbols", fh.NumberOfSymbols);
+  json().field("SizeOfOptionalHeader", fh.SizeOfOptionalHeader);
+  json().field("Characteristics", fh.Characteristics);
+  json().end_object();
+}
 
 void coff_symbols_json(const CoffSymbolTable* table, uint64_t base, const char* place) {
   json().key("symbols");

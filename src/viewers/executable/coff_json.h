@@ -13,6 +13,9 @@
 void coff_object_json(ByteView object, const IMAGE_FILE_HEADER& fh);
 // The document of an archive library (the file opens with "!<arch>\n").
 void coff_archive_json(ByteView file);
+// The "file_header" member: the IMAGE_FILE_HEADER `fh`, which lies at
+// `offset` in the file (objects, archive members, images, ROM images).
+void coff_file_header_json(const IMAGE_FILE_HEADER& fh, uint64_t offset);
 // The "symbols" member: every symbol of `table` (an empty array without one)
 // with its auxiliary records. `base` is where the view the table was built
 // on starts in the file (0 but for an archive member), added to every

@@ -24,21 +24,6 @@ void write_words(const char* name, const uint16_t (&words)[N]) {
   json().end_array();
 }
 
-void write_file_header(const IMAGE_FILE_HEADER& fh) {
-  JsonOut& j = json();
-  j.key("file_header");
-  j.begin_object();
-  j.field("offset", fh.offset);
-  j.field("Machine", fh.Machine);
-  j.field("NumberOfSections", fh.NumberOfSections);
-  j.field("TimeDateStamp", fh.TimeDateStamp);
-  j.field("PointerToSymbolTable", fh.PointerToSymbolTable);
-  j.field("NumberOfSymbols", fh.NumberOfSymbols);
-  j.field("SizeOfOptionalHeader", fh.SizeOfOptionalHeader);
-  j.field("Characteristics", fh.Characteristics);
-  j.end_object();
-}
-
 void write_optional_header(const IMAGE_OPTIONAL_HEADER& oh) {
   JsonOut& j = json();
   j.key("optional_header");
@@ -262,7 +247,7 @@ void write_dos_json(ByteView file, uint64_t nt) {
 
 void write_image_json(ImageContext& image, const PeHeaders& h) {
   const ImageOptions& o = image_options();
-  if (o.gbDumpFileHeader) write_file_header(h.fh);
+  if (o.gbDumpFileHeader) coff_file_header_json(h.fh, h.fh.offset);
   if (!h.oh.inside) {
     if (o.gbDumpOptionalHeader || o.gbDumpDataDirectory)
       json().diagnostic(h.optional, "WARNING: Optional header runs past the end of the file!");
@@ -294,8 +279,6 @@ void write_image_json(ImageContext& image, const PeHeaders& h) {
     coff_symbols_json(symbols.table(), 0, "file");
   symbols.release();
 }
-
-void write_file_header_json(const IMAGE_FILE_HEADER& fh) { write_file_header(fh); }
 
 void write_section_table_json(ByteView file, uint64_t first, uint32_t count) {
   json().key("sections");

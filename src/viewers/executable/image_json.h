@@ -28,12 +28,11 @@ void write_base_relocs_json(const PeHeaders& h);
 void write_runtime_functions_json(const PeHeaders& h, const CoffSymbolTable* symbols);
 void write_resources_json(const PeHeaders& h);
 
-// The blocks that ROM images and separate debug files share with images:
-// the file header, the section table of `count` headers at `first` (each
+// The blocks that ROM images and separate debug files share with images
+// (the file header is coff_json.h's): the section table of `count` headers at `first` (each
 // with its VirtualSize), the debug directory at `off` of `size` bytes (the
 // table with G; its records remembered in `records` whatever G says), the
 // records it names, and the COFF line numbers of the COFF record at `record`.
-void write_file_header_json(const IMAGE_FILE_HEADER& fh);
 void write_section_table_json(ByteView file, uint64_t first, uint32_t count);
 void write_debug_directory_json(ByteView file, uint64_t off, uint64_t size, DebugRecords& records);
 void write_debug_misc_json(ByteView file, uint64_t record);

@@ -83,7 +83,7 @@ void write_coff_lines_json(ByteView file, uint64_t record, const CoffSymbolTable
 
 void write_rom_json(ByteView file, const IMAGE_FILE_HEADER& fh) {
   json().take("rom");
-  if (image_options().gbDumpFileHeader) write_file_header_json(fh);
+  if (image_options().gbDumpFileHeader) coff_file_header_json(fh, fh.offset);
   const IMAGE_ROM_OPTIONAL_HEADER rom = decode_rom_header(file, IMAGE_FILE_HEADER::kSize);
   // The listing ends here without a word; the document says why it ends.
   if (!rom.inside)
